@@ -1,0 +1,23 @@
+// salon: the game's command line. `salon sim` runs headless.
+
+#include <CLI/CLI.hpp>
+
+#include "app/Headless.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Salon: a casual 3D hair-salon game"};
+  app.require_subcommand(1);
+
+  salon::app::SimOptions sim;
+  CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless and write the event log as JSON lines");
+  simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
+  auto* secs = simCmd->add_option("--seconds", sim.seconds, "Game seconds to run (default 10)");
+  simCmd->add_option("--frames", sim.frames, "Frames to run")->excludes(secs);
+  simCmd->add_option("--seed", sim.seed, "Seed of the random generator")->capture_default_str();
+  simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
+  simCmd->add_option("--scene", sim.scene, "Scene to start in (name)");
+
+  CLI11_PARSE(app, argc, argv);
+  if (*simCmd) return salon::app::RunSim(sim);
+  return 0;
+}

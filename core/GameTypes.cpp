@@ -1,0 +1,9 @@
+#include "core/GameTypes.h"
+
+#include "engine/reflect/Describe.h"
+
+namespace salon {
+
+void RegisterGameTypes() {}
+
+}  // namespace salon

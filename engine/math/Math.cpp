@@ -1,0 +1,133 @@
+#include "engine/math/Math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::math {
+
+namespace {
+constexpr float kDeg2Rad = 0.017453292519943295f;
+constexpr float kRad2Deg = 57.29577951308232f;
+}  // namespace
+
+float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+
+Quat AngleAxis(float degrees, Vec3 axis) {
+  float len = glm::length(axis);
+  if (len < kEpsilon) return Identity();
+  return glm::angleAxis(degrees * kDeg2Rad, axis / len);
+}
+
+Quat FromEuler(Vec3 d) {
+  // z first, then x, then y, all about the parent's axes.
+  return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+}
+
+float Repeat360(float degrees) {
+  float r = std::fmod(degrees, 360.0f);
+  if (r < 0) r += 360.0f;
+  if (r >= 360.0f) r = 0;  // -tiny + 360 rounds to 360
+  return r;
+}
+
+Vec3 ToEuler(Quat q) {
+  q = glm::normalize(q);
+  // Columns of R = Ry Rx Rz: right = R(1,0,0), up = R(0,1,0), forward = R(0,0,1).
+  Vec3 f = q * Vec3(0, 0, 1);
+  Vec3 r = q * Vec3(1, 0, 0);
+  Vec3 u = q * Vec3(0, 1, 0);
+  float sx = std::clamp(-f.y, -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::fabs(sx) < 0.999999f) {
+    y = std::atan2(f.x, f.z);
+    z = std::atan2(r.y, u.y);
+  } else {
+    // Gimbal lock: fold the whole turn about the vertical into y.
+    z = 0;
+    y = std::atan2(-r.z, r.x);
+  }
+  return {Repeat360(x * kRad2Deg), Repeat360(y * kRad2Deg), Repeat360(z * kRad2Deg)};
+}
+
+float DeltaAngle(float a, float b) {
+  float d = Repeat360(b - a);
+  if (d > 180.0f) d -= 360.0f;
+  return d;
+}
+
+float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+
+Vec3 LerpAngles(Vec3 a, Vec3 b, float t) {
+  return {LerpAngle(a.x, b.x, t), LerpAngle(a.y, b.y, t), LerpAngle(a.z, b.z, t)};
+}
+
+Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+
+Vec3 Slerp(Vec3 a, Vec3 b, float t) {
+  t = Clamp01(t);
+  float la = glm::length(a), lb = glm::length(b);
+  if (la < kEpsilon || lb < kEpsilon) return a + (b - a) * t;
+  Vec3 da = a / la, db = b / lb;
+  float cosAngle = std::clamp(glm::dot(da, db), -1.0f, 1.0f);
+  float angle = std::acos(cosAngle);
+  float len = la + (lb - la) * t;
+  if (angle < 1e-6f) return da * len;
+  Vec3 axis = glm::cross(da, db);
+  if (glm::length(axis) < 1e-6f) {
+    // Opposite directions: any perpendicular axis turns the same half circle.
+    axis = glm::cross(da, Vec3(1, 0, 0));
+    if (glm::length(axis) < 1e-6f) axis = glm::cross(da, Vec3(0, 1, 0));
+  }
+  Quat turn = glm::angleAxis(angle * t, glm::normalize(axis));
+  return (turn * da) * len;
+}
+
+Quat Slerp(Quat a, Quat b, float t) {
+  t = Clamp01(t);
+  if (glm::dot(a, b) < 0) b = -b;  // shortest arc
+  return glm::normalize(glm::slerp(a, b, t));
+}
+
+Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
+  Vec3 d = target - current;
+  float dist = glm::length(d);
+  if (dist <= maxDelta || dist == 0.0f) return target;
+  return current + d / dist * maxDelta;
+}
+
+float MoveTowards(float current, float target, float maxDelta) {
+  if (std::fabs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+
+float Angle(Quat a, Quat b) {
+  float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
+  return 2.0f * std::acos(d) * kRad2Deg;
+}
+
+Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
+  float angle = Angle(from, to);
+  if (angle <= maxDegrees || angle == 0.0f) return to;
+  return Slerp(from, to, maxDegrees / angle);
+}
+
+Quat LookRotation(Vec3 forward, Vec3 up) {
+  float len = glm::length(forward);
+  if (len < kEpsilon) return Identity();
+  Vec3 f = forward / len;
+  Vec3 r = glm::cross(up, f);
+  if (glm::length(r) < kEpsilon) {
+    // Up parallel to forward: pick any right-hand side.
+    r = glm::cross(Vec3(1, 0, 0), f);
+    if (glm::length(r) < kEpsilon) r = glm::cross(Vec3(0, 0, 1), f);
+  }
+  r = glm::normalize(r);
+  Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);  // columns: the rotated x, y and z axes
+  return glm::normalize(glm::quat_cast(m));
+}
+
+bool Approximately(Vec3 a, Vec3 b) { return glm::length(a - b) < kEpsilon; }
+
+}  // namespace engine::math

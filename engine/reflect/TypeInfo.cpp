@@ -1,0 +1,60 @@
+#include "engine/reflect/TypeInfo.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "engine/reflect/Arg.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, const TypeInfo*>& Types() {
+  static std::map<std::string, const TypeInfo*> types;
+  return types;
+}
+}  // namespace
+
+std::string ArgToString(const Arg& a) {
+  struct V {
+    std::string operator()(std::monostate) const { return ""; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(int i) const { return std::to_string(i); }
+    std::string operator()(float f) const {
+      std::string s = std::to_string(f);
+      return s;
+    }
+    std::string operator()(const std::string& s) const { return s; }
+  };
+  return std::visit(V{}, a);
+}
+
+const FieldInfo* TypeInfo::FindField(const std::string& n) const {
+  for (const auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
+  for (const auto& m : methods)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+  auto it = Types().find(name);
+  return it == Types().end() ? nullptr : it->second;
+}
+
+void TypeRegistry::Add(const TypeInfo& info) {
+  auto [it, inserted] = Types().emplace(info.name, &info);
+  if (!inserted && it->second != &info)
+    throw std::logic_error("two component types registered as " + info.name);
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+  std::vector<const TypeInfo*> out;
+  for (auto& [n, t] : Types()) out.push_back(t);
+  return out;
+}
+
+}  // namespace engine

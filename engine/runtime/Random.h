@@ -1,0 +1,20 @@
+#pragma once
+// The one seedable random generator of the run. A seed makes a run repeatable.
+
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+ public:
+  // Reseed the generator.
+  static void Seed(uint64_t seed);
+  // Return an integer in [a, b), b excluded; a when b <= a.
+  static int Range(int a, int b);
+  // Return a float in [a, b], both ends included.
+  static float Range(float a, float b);
+  // Return a float in [0, 1].
+  static float Value();
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Instantiation: copy an object tree with its components and field values.
+// References into the copied tree are remapped to the copy; others are kept.
+
+#include "engine/behaviour/Behaviour.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+Object& CopyTree(Scene& scene, const Object& src, Object* parent, Remap& remap,
+                 std::vector<std::pair<const Component*, Component*>>& comps) {
+  Object& dst = scene.CreateObject(src.Name(), parent);
+  remap.map[&src] = &dst;
+  dst.SetTag(src.Tag());
+  dst.SetLayer(src.Layer());
+  dst.SetLocalPosition(src.LocalPosition());
+  dst.SetLocalRotation(src.LocalRotation());
+  dst.SetLocalScale(src.LocalScale());
+  dst.SetActive(src.ActiveSelf());
+  for (const auto& c : src.Components()) {
+    Component& copy = dst.AddComponent(c->Type());
+    remap.map[c.get()] = &copy;
+    comps.emplace_back(c.get(), &copy);
+  }
+  for (int i = 0; i < src.ChildCount(); ++i) CopyTree(scene, src.GetChild(i), &dst, remap, comps);
+  return dst;
+}
+
+}  // namespace
+
+Object& Scene::Instantiate(const Object& original, Object* parent) {
+  // Build the copy under an inactive holder so no callback sees half-copied fields.
+  Object& holder = CreateObject("(instantiating)", nullptr);
+  holder.SetActive(false);
+  Remap remap;
+  std::vector<std::pair<const Component*, Component*>> comps;
+  Object& root = CopyTree(*this, original, &holder, remap, comps);
+  root.SetName(original.Name() + "(Clone)");
+
+  for (auto& [src, dst] : comps) {
+    for (const auto& f : src->Type().fields)
+      f.ops->copy(f.address(*dst), f.address(const_cast<Component&>(*src)), remap);
+  }
+  for (auto& [src, dst] : comps) dst->OnFieldsApplied();
+
+  if (parent) {
+    root.SetParent(parent, false);
+  } else {
+    Vec3 p = original.Position();
+    Quat r = original.Rotation();
+    root.SetParent(nullptr, false);
+    root.SetPosition(p);
+    root.SetRotation(r);
+  }
+  // The holder is gone at once; it never ran a callback.
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& o) { return o.get() == &holder; });
+  if (it != roots_.end()) roots_.erase(it);
+  return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include "engine/scene/Object.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/behaviour/Behaviour.h"
+#include "engine/runtime/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Object::Object(Scene* scene, std::string name) : name_(std::move(name)), scene_(scene) {}
+
+Object::~Object() {
+  // Children first, then components: the reverse of how they were made.
+  children_.clear();
+  while (!components_.empty()) components_.pop_back();
+}
+
+void Object::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) throw Error("layer " + std::to_string(layer) + " is outside 0..31");
+  layer_ = layer;
+}
+
+// ---- activation -------------------------------------------------------------
+
+void Object::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  UpdateActivity(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::UpdateActivity(bool parentActive) {
+  // First settle the flags of the whole subtree, then run callbacks in tree
+  // order, so a callback never sees a half-updated hierarchy.
+  std::vector<Object*> changed;
+  std::vector<Object*> stack{this};
+  bool first = true;
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    bool pActive = first ? parentActive : (o->parent_ && o->parent_->activeInHierarchy_);
+    first = false;
+    bool now = pActive && o->activeSelf_ && o->scene_ && o->scene_->Live();
+    if (now == o->activeInHierarchy_) continue;  // the subtree below keeps its state
+    o->activeInHierarchy_ = now;
+    changed.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  for (Object* o : changed) {
+    if (!o->scene_) continue;
+    if (o->activeInHierarchy_) o->scene_->OnActivated(*o);
+    else o->scene_->OnDeactivated(*o);
+  }
+}
+
+void Object::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+// ---- hierarchy --------------------------------------------------------------
+
+std::vector<std::unique_ptr<Object>>& Object::SiblingList() {
+  if (parent_) return parent_->children_;
+  if (!scene_) throw Error("object " + name_ + " has no scene");
+  return scene_->roots_;
+}
+
+void Object::SetParent(Object* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) throw Error("cannot parent " + name_ + " under its own descendant");
+  if (parent && parent->scene_ != scene_) throw Error("cannot parent " + name_ + " under an object of another scene");
+  Vec3 wp = Position();
+  Quat wr = Rotation();
+  Vec3 ws = LossyScale();
+
+  auto& from = SiblingList();
+  std::unique_ptr<Object> self;
+  for (auto it = from.begin(); it != from.end(); ++it)
+    if (it->get() == this) {
+      self = std::move(*it);
+      from.erase(it);
+      break;
+    }
+  parent_ = parent;
+  SiblingList().push_back(std::move(self));
+
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+  }
+  UpdateActivity(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+Object& Object::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount())
+    throw Error("child index " + std::to_string(index) + " is out of range for " + name_ + " (" +
+                std::to_string(ChildCount()) + " children)");
+  return *children_[static_cast<size_t>(index)];
+}
+
+Handle<Object> Object::FindChild(std::string_view name) const {
+  for (const auto& c : children_)
+    if (c->name_ == name) return Handle<Object>(c.get());
+  return {};
+}
+
+Handle<Object> Object::Find(std::string_view path) const {
+  const Object* cur = this;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (!part.empty()) {
+      Handle<Object> next = cur->FindChild(part);
+      if (!next) return {};
+      cur = next.Get();
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return Handle<Object>(const_cast<Object*>(cur));
+}
+
+int Object::SiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+Object& Object::Root() {
+  Object* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+bool Object::IsChildOf(const Object& other) const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (o == &other) return true;
+  return false;
+}
+
+std::string Object::Path() const {
+  std::string p = name_;
+  for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+// ---- transform --------------------------------------------------------------
+
+void Object::SetLocalPosition(Vec3 p) { localPosition_ = p; }
+void Object::SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+Vec3 Object::LocalEulerAngles() const { return math::ToEuler(localRotation_); }
+void Object::SetLocalEulerAngles(Vec3 e) { localRotation_ = math::FromEuler(e); }
+void Object::SetLocalScale(Vec3 s) { localScale_ = s; }
+
+Mat4 Object::LocalToWorld() const {
+  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  return parent_ ? parent_->LocalToWorld() * local : local;
+}
+
+Mat4 Object::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Object::Position() const {
+  return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1)) : localPosition_;
+}
+
+void Object::SetPosition(Vec3 p) {
+  localPosition_ = parent_ ? Vec3(parent_->WorldToLocal() * Vec4(p, 1)) : p;
+}
+
+Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+
+void Object::SetRotation(Quat q) {
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+}
+
+Vec3 Object::EulerAngles() const { return math::ToEuler(Rotation()); }
+void Object::SetEulerAngles(Vec3 e) { SetRotation(math::FromEuler(e)); }
+
+Vec3 Object::LossyScale() const {
+  if (!parent_) return localScale_;
+  // The world scale along the object's own axes (exact without skew).
+  Mat4 m = LocalToWorld();
+  Quat r = Rotation();
+  glm::mat3 unrot = glm::mat3_cast(glm::inverse(r)) * glm::mat3(m);
+  return {unrot[0][0], unrot[1][1], unrot[2][2]};
+}
+
+Vec3 Object::TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
+Vec3 Object::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
+Vec3 Object::TransformDirection(Vec3 d) const { return Rotation() * d; }
+
+void Object::Rotate(Vec3 euler, Space space) {
+  Quat q = math::FromEuler(euler);
+  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+  else SetRotation(q * Rotation());
+}
+
+void Object::Rotate(Vec3 axis, float degrees, Space space) {
+  Quat q = math::AngleAxis(degrees, axis);
+  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+  else SetRotation(q * Rotation());
+}
+
+void Object::Translate(Vec3 delta, Space space) {
+  if (space == Space::Self) SetPosition(Position() + TransformDirection(delta));
+  else SetPosition(Position() + delta);
+}
+
+void Object::LookAt(Vec3 target, Vec3 up) { SetRotation(math::LookRotation(target - Position(), up)); }
+
+// ---- components -------------------------------------------------------------
+
+Component& Object::AddComponent(const TypeInfo& type) {
+  if (!type.create) throw Error("cannot add a component of type " + type.name);
+  auto c = type.create();
+  c->object_ = this;
+  c->type_ = &type;
+  Component& ref = *c;
+  AttachComponent(std::move(c));
+  return ref;
+}
+
+void Object::AttachComponent(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (scene_) scene_->OnComponentAdded(ref);
+}
+
+Component* Object::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (&c->Type() == &type) return c.get();
+  return nullptr;
+}
+
+// ---- messages ---------------------------------------------------------------
+
+void Object::SendMessage(const std::string& name, const Arg& arg) {
+  if (!activeInHierarchy_) return;
+  Events::Emit("message", {{"object", name_}, {"name", name}});
+  // Receivers may add or remove components: call through handles.
+  std::vector<Handle<Component>> receivers;
+  for (const auto& c : components_)
+    if (c->Type().isBehaviour && c->Type().FindMethod(name)) receivers.emplace_back(c.get());
+  if (receivers.empty()) {
+    Log::Error("SendMessage " + name + " has no receiver!");
+    return;
+  }
+  for (auto& h : receivers) {
+    Component* c = h.Get();
+    if (!c) continue;
+    const MethodInfo* m = c->Type().FindMethod(name);
+    Guard(("message " + name).c_str(), [&] { m->call(*c, arg); });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#pragma once
+// Scene objects: name, tag, layer, activation, transform, ordered children and
+// ordered components.
+//
+// Objects belong to a scene (or, for templates loaded as assets, to no scene:
+// those never run callbacks). Children are owned by their parent, roots by the
+// scene. Lookups that may miss return absent handles; GetChild past the end
+// raises the engine error.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/reflect/Arg.h"
+#include "engine/scene/Handle.h"
+
+namespace engine {
+
+class Component;
+class Behaviour;
+class Scene;
+struct TypeInfo;
+
+enum class Space { Self, World };
+
+class Object final : public Tracked {
+ public:
+  ~Object() override;
+
+  // -- identity ------------------------------------------------------------
+  // Return the object's name.
+  const std::string& Name() const { return name_; }
+  // Rename the object.
+  void SetName(std::string name) { name_ = std::move(name); }
+  // Return the tag ("Untagged" by default).
+  const std::string& Tag() const { return tag_; }
+  // Set the tag.
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  // Return whether the tag equals `tag`.
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  // Return the layer number (0..31).
+  int Layer() const { return layer_; }
+  // Set the layer number; outside 0..31 raises the engine error.
+  void SetLayer(int layer);
+  // Return the scene the object lives in, or nullptr for a template.
+  Scene* GetScene() const { return scene_; }
+
+  // -- activation ----------------------------------------------------------
+  // Return the object's own active flag.
+  bool ActiveSelf() const { return activeSelf_; }
+  // Return whether the object and all its parents are active (and it lives in a running scene).
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  // Set the own active flag; enables or disables the behaviours below as activity changes.
+  void SetActive(bool active);
+
+  // -- hierarchy -----------------------------------------------------------
+  // Return the parent, or nullptr at the root.
+  Object* Parent() const { return parent_; }
+  // Move under `parent` (nullptr: the scene root) keeping the world placement, or the local one.
+  void SetParent(Object* parent, bool worldPositionStays = true);
+  // Return the number of children (objects waiting for destruction still count).
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  // Return the child at `index`; past the end raises the engine error.
+  Object& GetChild(int index) const;
+  // Return the first direct child of that name, or absent.
+  Handle<Object> FindChild(std::string_view name) const;
+  // Return the descendant along a slash-separated path of names, or absent.
+  Handle<Object> Find(std::string_view path) const;
+  // Return the index among the parent's children (or the scene's roots).
+  int SiblingIndex() const;
+  // Return the topmost ancestor.
+  Object& Root();
+  // Return whether this object is `other` or one of its descendants.
+  bool IsChildOf(const Object& other) const;
+  // Return the slash-separated path of names from the root, for messages.
+  std::string Path() const;
+
+  // -- transform -----------------------------------------------------------
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  Quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q);
+  // Return the local Euler angles in degrees, each in [0, 360).
+  Vec3 LocalEulerAngles() const;
+  // Set the local rotation from Euler angles in degrees.
+  void SetLocalEulerAngles(Vec3 e);
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+
+  // Return the world position.
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  // Return the world rotation.
+  Quat Rotation() const;
+  void SetRotation(Quat q);
+  // Return the world Euler angles in degrees, each in [0, 360).
+  Vec3 EulerAngles() const;
+  void SetEulerAngles(Vec3 e);
+  // Return the world scale as seen along the local axes (no skew).
+  Vec3 LossyScale() const;
+
+  // Return the local-to-world matrix.
+  Mat4 LocalToWorld() const;
+  // Return the world-to-local matrix.
+  Mat4 WorldToLocal() const;
+  // Return a local point in world space.
+  Vec3 TransformPoint(Vec3 p) const;
+  // Return a world point in local space.
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  // Return a local direction in world space (rotation only).
+  Vec3 TransformDirection(Vec3 d) const;
+  Vec3 Forward() const { return TransformDirection({0, 0, 1}); }
+  Vec3 Right() const { return TransformDirection({1, 0, 0}); }
+  Vec3 Up() const { return TransformDirection({0, 1, 0}); }
+
+  // Turn by Euler angles, about the local axes (Self) or the world axes.
+  void Rotate(Vec3 euler, Space space = Space::Self);
+  // Turn by `degrees` about `axis`, local (Self) or world.
+  void Rotate(Vec3 axis, float degrees, Space space);
+  // Move by `delta`, along the local axes (Self) or the world axes.
+  void Translate(Vec3 delta, Space space = Space::Self);
+  // Turn so that +z points at a world point.
+  void LookAt(Vec3 target, Vec3 up = {0, 1, 0});
+
+  // -- components ----------------------------------------------------------
+  // Add a component of type T and return it.
+  template <class T>
+  T& AddComponent();
+  // Add a component of a registered type; raises the engine error for an abstract type.
+  Component& AddComponent(const TypeInfo& type);
+  // Return the first component that is a T, or absent.
+  template <class T>
+  Handle<T> GetComponent() const;
+  // Return every component that is a T.
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // Return the first T on this object or its descendants (active ones unless includeInactive).
+  template <class T>
+  Handle<T> GetComponentInChildren(bool includeInactive = false) const;
+  // Return every T on this object and its descendants.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // Return the first T on this object or its ancestors.
+  template <class T>
+  Handle<T> GetComponentInParent() const;
+  // Return the components in order.
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Return the first component whose type is `type`, or nullptr.
+  Component* GetComponent(const TypeInfo& type) const;
+
+  // -- messages ------------------------------------------------------------
+  // Call the operation `name` on every behaviour that has it (disabled ones
+  // too); nothing for an inactive object; no receiver writes an error line.
+  void SendMessage(const std::string& name, const Arg& arg = {});
+
+  // Return whether destruction has been asked for (still alive until the end of the frame).
+  bool DestroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  friend class World;
+  Object(Scene* scene, std::string name);
+
+  void AttachComponent(std::unique_ptr<Component> c);
+  void UpdateActivity(bool parentActive);
+  void SetSceneRecursive(Scene* scene);
+  std::vector<std::unique_ptr<Object>>& SiblingList();
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyPending_ = false;
+  Scene* scene_ = nullptr;
+  Object* parent_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+template <class T>
+T& Object::AddComponent() {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+  return static_cast<T&>(AddComponent(TypeOf<T>()));
+}
+
+template <class T>
+Handle<T> Object::GetComponent() const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return Handle<T>(t);
+  return {};
+}
+
+template <class T>
+std::vector<T*> Object::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  if (!includeInactive && !activeInHierarchy_ && scene_) return;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  }
+  for (const auto& ch : children_) {
+    ch->CollectInChildren(out, includeInactive, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+Handle<T> Object::GetComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, true);
+  return out.empty() ? Handle<T>() : Handle<T>(out.front());
+}
+
+template <class T>
+std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, false);
+  return out;
+}
+
+template <class T>
+Handle<T> Object::GetComponentInParent() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (auto h = o->GetComponent<T>()) return h;
+  return {};
+}
+
+}  // namespace engine
+
+namespace engine {
+template <class T>
+Handle<T> Component::GetComponent() const {
+  return object_->GetComponent<T>();
+}
+}  // namespace engine
+
+#include "engine/scene/ObjectFields.h"

@@ -1,0 +1,100 @@
+#pragma once
+// A scene: the objects of one level, their lifecycle and their frame tasks.
+//
+// A scene is built first (objects made while it is not live get no
+// callbacks), then goes live: awake and enable run for every active object in
+// tree order. Destruction is deferred to the end of the frame, children first.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/tasks/Scheduler.h"
+
+namespace engine {
+
+class World;
+
+class Scene {
+ public:
+  explicit Scene(std::string name = "", int buildIndex = -1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // Return the scene's name.
+  const std::string& Name() const { return name_; }
+  // Return the build index (-1 when the scene is not in the build list).
+  int BuildIndex() const { return buildIndex_; }
+  // Return whether the scene runs callbacks.
+  bool Live() const { return live_; }
+  // Run awake and enable for every active object, in tree order.
+  void GoLive();
+
+  // Make an object at the root, or under `parent` (local placement zero).
+  Object& CreateObject(std::string name, Object* parent = nullptr);
+  // Copy a live tree or a template into this scene (see engine/scene/Clone.cpp).
+  Object& Instantiate(const Object& original, Object* parent = nullptr);
+  // Return the root objects in order.
+  const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  // Return the object along a slash-separated path from a root, or absent.
+  Handle<Object> Find(std::string_view path) const;
+  // Return the first active object with the tag, or absent.
+  Handle<Object> FindWithTag(std::string_view tag) const;
+  // Return every active object with the tag, in tree order.
+  std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+  // Return the first T on an active object, in tree order.
+  template <class T>
+  Handle<T> FindObjectOfType() const;
+
+  // Ask for the object's destruction at the end of the frame.
+  void Destroy(Object& o);
+  // Ask for the component's destruction at the end of the frame.
+  void Destroy(Component& c);
+  // Carry out the destructions asked for (step 9 of the frame).
+  void ProcessDestroys();
+  // Destroy every object with its callbacks, and drop tasks and delayed calls.
+  void DestroyAll();
+
+  // Run Start of behaviours that are enabled, active and not started (step 5).
+  void RunStarts();
+  // Run Update of enabled behaviours on active objects, in scene order (step 6).
+  void RunUpdates();
+
+  // Return the scheduler of this scene's tasks and delayed calls.
+  Scheduler& Tasks() { return scheduler_; }
+
+ private:
+  friend class Object;
+  friend class Behaviour;
+  void OnActivated(Object& o);
+  void OnDeactivated(Object& o);
+  void OnComponentAdded(Component& c);
+  void AddPendingStart(Behaviour& b);
+  void DestroyNow(Object& o);
+  void DestroyComponentNow(Component& c);
+  void Unregister(Component& c);
+  void DisableAndDestroyCallbacks(Component& c);
+
+  std::string name_;
+  int buildIndex_;
+  bool live_ = false;
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<Behaviour*> updaters_;  // scene order; holes compacted at end of frame
+  size_t updaterHoles_ = 0;
+  std::vector<Handle<Behaviour>> pendingStart_;
+  std::vector<Handle<Object>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+  Scheduler scheduler_;
+};
+
+template <class T>
+Handle<T> Scene::FindObjectOfType() const {
+  for (const auto& r : roots_)
+    if (auto h = r->GetComponentInChildren<T>()) return h;
+  return {};
+}
+
+}  // namespace engine

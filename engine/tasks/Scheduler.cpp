@@ -1,0 +1,287 @@
+#include "engine/tasks/Scheduler.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/behaviour/Behaviour.h"
+#include "engine/runtime/Log.h"
+
+namespace engine {
+
+// ---- awaiters ---------------------------------------------------------------
+
+void Task::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation && p.state) {
+    // Hand control back to the parent on the scheduler's trampoline.
+    p.state->leaf = p.continuation;
+    p.state->runAgain = true;
+  }
+}
+
+void Task::InlineAwaiter::await_suspend(Handle parent) noexcept {
+  TaskState* s = parent.promise().state;
+  child.promise().state = s;
+  child.promise().continuation = parent;
+  s->leaf = child;
+  s->runAgain = true;
+}
+
+void Task::InlineAwaiter::await_resume() {
+  if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+}
+
+void NextFrame::await_suspend(Task::Handle h) noexcept {
+  TaskState* s = h.promise().state;
+  s->leaf = h;
+  s->scheduler->ParkFrame(*s);
+}
+
+void WaitSeconds::await_suspend(Task::Handle h) noexcept {
+  TaskState* s = h.promise().state;
+  s->leaf = h;
+  s->scheduler->ParkTime(*s, seconds);
+}
+
+bool TaskHandle::Awaiter::await_ready() const noexcept { return !target || target->ended; }
+
+void TaskHandle::Awaiter::await_suspend(Task::Handle h) noexcept {
+  TaskState* s = h.promise().state;
+  s->leaf = h;
+  s->scheduler->ParkOn(*s, target);
+}
+
+bool TaskHandle::Running() const { return state_ && !state_->ended; }
+bool TaskHandle::Failed() const { return state_ && state_->failed; }
+
+// ---- scheduler ------------------------------------------------------------
+
+Scheduler::Scheduler() = default;
+
+Scheduler::~Scheduler() { Clear(); }
+
+void Scheduler::ParkFrame(TaskState& s) {
+  s.wait = TaskState::Wait::Frame;
+  s.wakeFrame = frame_ + 1;
+}
+
+void Scheduler::ParkTime(TaskState& s, float seconds) {
+  s.wait = TaskState::Wait::Time;
+  s.wakeTime = time_ + static_cast<double>(seconds);
+  // A wait always lasts at least until the next frame.
+  s.wakeFrame = frame_ + 1;
+}
+
+void Scheduler::ParkOn(TaskState& s, const std::shared_ptr<TaskState>& target) {
+  s.wait = TaskState::Wait::Task;
+  target->waiters.push_back(s.shared_from_this());
+}
+
+TaskHandle Scheduler::Start(Behaviour& owner, Task task) {
+  auto sp = std::make_shared<TaskState>();
+  sp->scheduler = this;
+  sp->owner = Handle<Behaviour>(&owner);
+  sp->ownerName = owner.Type().name + " on " + owner.GetObject().Path();
+  if (!task.Valid()) {
+    sp->ended = true;
+    return TaskHandle(sp);
+  }
+  sp->root = std::move(task);
+  sp->root.h_.promise().state = sp.get();
+  sp->leaf = sp->root.h_;
+  ++owner.runningTasks_;
+  all_.push_back(sp);
+  TaskHandle handle(sp);
+  Resume(std::move(sp));
+  return handle;
+}
+
+void Scheduler::Resume(std::shared_ptr<TaskState> sp) {
+  TaskState& s = *sp;
+  s.running = true;
+  do {
+    s.runAgain = false;
+    s.wait = TaskState::Wait::None;
+    s.leaf.resume();
+  } while (s.runAgain && !s.killRequested);
+  s.running = false;
+
+  if (s.killRequested) {
+    Kill(sp);
+    return;
+  }
+  if (s.root.Done()) {
+    bool failed = false;
+    if (auto err = s.root.h_.promise().error) {
+      failed = true;
+      try {
+        std::rethrow_exception(err);
+      } catch (const std::exception& e) {
+        Log::Error(std::string(e.what()) + " (in a task of " + s.ownerName + ")");
+      } catch (...) {
+        Log::Error("unknown error (in a task of " + s.ownerName + ")");
+      }
+    }
+    Finish(sp, failed);
+    return;
+  }
+  switch (s.wait) {
+    case TaskState::Wait::Time:
+      timeQueue_.push_back(std::move(sp));
+      break;
+    case TaskState::Wait::Task:
+      break;  // held by the awaited task's waiters
+    default:
+      // One-frame waits, and any foreign awaitable, go on next frame.
+      if (s.wait == TaskState::Wait::None) s.wakeFrame = frame_ + 1;
+      frameQueue_.push_back(std::move(sp));
+      break;
+  }
+}
+
+void Scheduler::Finish(const std::shared_ptr<TaskState>& sp, bool failed) {
+  TaskState& s = *sp;
+  if (s.ended) return;
+  s.ended = true;
+  s.failed = failed;
+  ++endedSinceCompact_;
+  if (Behaviour* b = s.owner.Get()) --b->runningTasks_;
+  s.root = Task();  // frees the coroutine frames, inline children included
+  auto waiters = std::move(s.waiters);
+  s.waiters.clear();
+  for (auto& w : waiters) {
+    if (w->ended) continue;
+    if (failed) {
+      Finish(w, true);  // an error ends the tasks that wait on it, without further lines
+    } else {
+      w->wait = TaskState::Wait::None;
+      ready_.push_back(w);
+    }
+  }
+}
+
+void Scheduler::Kill(const std::shared_ptr<TaskState>& sp) {
+  if (sp->ended) return;
+  if (sp->running) {
+    sp->killRequested = true;
+    return;
+  }
+  Finish(sp, false);
+}
+
+void Scheduler::StopAll(const Behaviour& owner) {
+  if (owner.runningTasks_ == 0) return;
+  // Copy: finishing a task may wake others into the queues.
+  auto all = all_;
+  for (auto& sp : all)
+    if (!sp->ended && sp->owner.Get() == &owner) Kill(sp);
+}
+
+void Scheduler::Clear() {
+  auto all = std::move(all_);
+  all_.clear();
+  for (auto& sp : all) {
+    if (sp->ended) continue;
+    sp->waiters.clear();
+    if (sp->running) {
+      sp->killRequested = true;
+      continue;
+    }
+    Finish(sp, false);
+  }
+  frameQueue_.clear();
+  timeQueue_.clear();
+  ready_.clear();
+  delayed_.clear();
+}
+
+void Scheduler::DrainReady() {
+  for (size_t i = 0; i < ready_.size(); ++i) {
+    auto sp = std::move(ready_[i]);
+    if (!sp->ended && !sp->running) Resume(std::move(sp));
+  }
+  ready_.clear();
+}
+
+void Scheduler::RunFrame() {
+  RunDelayed();
+  DrainReady();
+
+  scratch_.clear();
+  scratch_.swap(frameQueue_);
+  for (auto& sp : scratch_) {
+    if (sp->ended) continue;
+    if (sp->wakeFrame > frame_) {
+      frameQueue_.push_back(std::move(sp));
+      continue;
+    }
+    Resume(std::move(sp));
+    if (!ready_.empty()) DrainReady();
+  }
+  scratch_.clear();
+
+  if (!timeQueue_.empty()) {
+    scratch_.swap(timeQueue_);
+    for (auto& sp : scratch_) {
+      if (sp->ended) continue;
+      if (sp->wakeFrame > frame_ || sp->wakeTime > time_ + 1e-9) {
+        timeQueue_.push_back(std::move(sp));
+        continue;
+      }
+      Resume(std::move(sp));
+      if (!ready_.empty()) DrainReady();
+    }
+    scratch_.clear();
+  }
+  Compact();
+}
+
+void Scheduler::Compact() {
+  if (endedSinceCompact_ < 64 || endedSinceCompact_ * 2 < all_.size()) return;
+  std::erase_if(all_, [](const std::shared_ptr<TaskState>& s) { return s->ended; });
+  endedSinceCompact_ = 0;
+}
+
+size_t Scheduler::RunningCount() const {
+  return static_cast<size_t>(std::count_if(all_.begin(), all_.end(), [](const auto& s) { return !s->ended; }));
+}
+
+void Scheduler::Invoke(Behaviour& target, const std::string& method, double time) {
+  delayed_.push_back(Delayed{Handle<Behaviour>(&target), method, time, nextSeq_++});
+}
+
+void Scheduler::CancelInvoke(const Behaviour& target) {
+  std::erase_if(delayed_, [&](const Delayed& d) { return !d.target || d.target.Get() == &target; });
+}
+
+bool Scheduler::IsInvoking(const Behaviour& target) const {
+  return std::any_of(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.target.Get() == &target; });
+}
+
+void Scheduler::RunDelayed() {
+  if (delayed_.empty()) return;
+  std::vector<Delayed> due;
+  std::vector<Delayed> later;
+  for (auto& d : delayed_) {
+    if (!d.target) continue;  // destroyed meanwhile: dropped
+    (d.due <= time_ + 1e-9 ? due : later).push_back(std::move(d));
+  }
+  delayed_ = std::move(later);
+  std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (auto& d : due) {
+    Behaviour* b = d.target.Get();
+    if (!b) continue;
+    Events::Emit("message", {{"object", b->GetObject().Name()}, {"name", d.method}, {"via", "invoke"}});
+    const MethodInfo* m = b->Type().FindMethod(d.method);
+    if (!m) {
+      Log::Error("Trying to Invoke method: " + b->Type().name + "." + d.method + " couldn't be called.");
+      continue;
+    }
+    Guard(("delayed call " + d.method).c_str(), [&] { m->call(*b, Arg{}); });
+  }
+}
+
+}  // namespace engine
