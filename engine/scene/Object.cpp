@@ -153,7 +153,7 @@ std::string Object::Path() const {
 // ---- transform --------------------------------------------------------------
 
 void Object::SetLocalPosition(Vec3 p) { localPosition_ = p; }
-void Object::SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+void Object::SetLocalRotation(Quat q) { localRotation_ = q; }
 Vec3 Object::LocalEulerAngles() const { return math::ToEuler(localRotation_); }
 void Object::SetLocalEulerAngles(Vec3 e) { localRotation_ = math::FromEuler(e); }
 void Object::SetLocalScale(Vec3 s) { localScale_ = s; }

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/World.h"
+#include "tests/support/Probe.h"
+
+using namespace engine;
+using testing_support::Journal;
+using testing_support::Probe;
+
+namespace {
+
+void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+class ObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Journal().clear(); }
+  World world;
+  Scene& scene = world.ActiveScene();
+};
+
+TEST_F(ObjectTest, FindsChildrenByNamePathAndIndex) {
+  Object& root = scene.CreateObject("Root");
+  Object& a = scene.CreateObject("A", &root);
+  Object& b = scene.CreateObject("B", &a);
+  scene.CreateObject("C", &root);
+
+  EXPECT_EQ(root.ChildCount(), 2);
+  EXPECT_EQ(root.FindChild("A").Get(), &a);
+  EXPECT_FALSE(root.FindChild("B"));  // only direct children
+  EXPECT_EQ(root.Find("A/B").Get(), &b);
+  EXPECT_FALSE(root.Find("A/X"));
+  EXPECT_EQ(scene.Find("Root/A/B").Get(), &b);
+  EXPECT_EQ(&root.GetChild(1), root.FindChild("C").Get());
+  EXPECT_EQ(b.Path(), "Root/A/B");
+  EXPECT_THROW(root.GetChild(2), Error);
+  EXPECT_THROW(root.GetChild(-1), Error);
+  // Using an absent lookup raises the engine's null-object error.
+  EXPECT_THROW(root.FindChild("missing")->Name(), NullReferenceError);
+}
+
+TEST_F(ObjectTest, ReparentingKeepsTheWorldPlacement) {
+  Object& parent = scene.CreateObject("Parent");
+  parent.SetLocalPosition({1, 2, 3});
+  parent.SetLocalEulerAngles({0, 90, 0});
+  parent.SetLocalScale({2, 2, 2});
+  Object& o = scene.CreateObject("O");
+  o.SetLocalPosition({5, 0, 0});
+  o.SetLocalEulerAngles({10, 20, 30});
+  o.SetLocalScale({4, 4, 4});
+  Quat worldRot = o.Rotation();
+
+  o.SetParent(&parent);
+  ExpectVec(o.Position(), {5, 0, 0});
+  EXPECT_NEAR(math::Angle(o.Rotation(), worldRot), 0, 1e-2f);
+  ExpectVec(o.LossyScale(), {4, 4, 4});
+  ExpectVec(o.LocalScale(), {2, 2, 2});
+
+  // The other variant keeps the local values.
+  Object& k = scene.CreateObject("K");
+  k.SetLocalPosition({1, 0, 0});
+  k.SetParent(&parent, false);
+  ExpectVec(k.LocalPosition(), {1, 0, 0});
+  ExpectVec(k.Position(), parent.TransformPoint({1, 0, 0}));
+  ExpectVec(k.Position(), {1, 2, 1});  // +x turned by +90 about y is -z, times 2
+}
+
+TEST_F(ObjectTest, ActivationCascadesAndRunsCallbacks) {
+  Object& root = scene.CreateObject("Root");
+  Object& child = scene.CreateObject("Child", &root);
+  auto& p = child.AddComponent<Probe>();
+  p.label = "child";
+  EXPECT_TRUE(child.ActiveInHierarchy());
+  root.SetActive(false);
+  EXPECT_TRUE(child.ActiveSelf());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  root.SetActive(true);
+  // Awake ran with the label still the default: it ran inside AddComponent.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"probe:Awake", "probe:OnEnable", "child:OnDisable", "child:OnEnable"}));
+}
+
+TEST_F(ObjectTest, DestructionWaitsForTheEndOfTheFrameAndGoesChildrenFirst) {
+  Object& root = scene.CreateObject("Root");
+  Object& child = scene.CreateObject("Child", &root);
+  Object& victim = scene.CreateObject("Victim", &child);
+  auto& pc = child.AddComponent<Probe>();
+  pc.label = "child";
+  auto& pv = victim.AddComponent<Probe>();
+  pv.label = "victim";
+  Handle<Object> hChild(child), hVictim(victim);
+  Journal().clear();
+
+  Destroy(child);
+  EXPECT_EQ(root.ChildCount(), 1);  // still counted until the end of the frame
+  EXPECT_TRUE(hChild);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(root.ChildCount(), 0);
+  EXPECT_FALSE(hChild);
+  EXPECT_FALSE(hVictim);
+  std::erase_if(Journal(), [](const std::string& e) { return e.find("Dis") == std::string::npos && e.find("Destroy") == std::string::npos; });
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"victim:OnDisable", "victim:OnDestroy", "child:OnDisable",
+                                                 "child:OnDestroy"}));
+}
+
+TEST_F(ObjectTest, ComponentsAreFoundOnTheObjectChildrenAndParents) {
+  Object& root = scene.CreateObject("Root");
+  Object& mid = scene.CreateObject("Mid", &root);
+  Object& leaf = scene.CreateObject("Leaf", &mid);
+  auto& p = leaf.AddComponent<Probe>();
+  auto& q = mid.AddComponent<testing_support::Quiet>();
+  EXPECT_EQ(root.GetComponentInChildren<Probe>().Get(), &p);
+  EXPECT_EQ(leaf.GetComponentInParent<testing_support::Quiet>().Get(), &q);
+  EXPECT_FALSE(root.GetComponent<Probe>());
+  mid.SetActive(false);
+  EXPECT_FALSE(root.GetComponentInChildren<Probe>());
+  EXPECT_TRUE(root.GetComponentInChildren<Probe>(true));
+  EXPECT_EQ(root.GetComponentsInChildren<Behaviour>(true).size(), 2u);
+
+  // A destroyed component reads as absent after the frame.
+  Handle<Probe> h(p);
+  Destroy(&p);
+  world.Frame(1.0 / 60);
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(leaf.GetComponent<Probe>());
+}
+
+TEST_F(ObjectTest, InstantiateNamesTheCopyAndRemapsInternalReferences) {
+  Object& original = scene.CreateObject("Hero");
+  original.SetLocalPosition({1, 2, 3});
+  Object& hand = scene.CreateObject("Hand", &original);
+  Object& outside = scene.CreateObject("Outside");
+  auto& p = original.AddComponent<Probe>();
+  p.label = "hero";
+  p.target = Handle<Object>(hand);
+  auto& q = hand.AddComponent<Probe>();
+  q.peer = Handle<Probe>(p);
+  q.target = Handle<Object>(outside);
+
+  Object& copy = Instantiate(original);
+  EXPECT_EQ(copy.Name(), "Hero(Clone)");
+  EXPECT_EQ(copy.GetChild(0).Name(), "Hand");
+  EXPECT_EQ(copy.Parent(), nullptr);
+  ExpectVec(copy.Position(), {1, 2, 3});
+  auto cp = copy.GetComponent<Probe>();
+  auto cq = copy.GetChild(0).GetComponent<Probe>();
+  EXPECT_EQ(cp->label, "hero");
+  EXPECT_EQ(cp->target.Get(), &copy.GetChild(0));  // remapped into the copy
+  EXPECT_EQ(cq->peer.Get(), cp.Get());             // component reference remapped
+  EXPECT_EQ(cq->target.Get(), &outside);           // outside reference kept
+
+  // Under a parent, the original's placement becomes local.
+  Object& holder = scene.CreateObject("Holder");
+  holder.SetLocalPosition({10, 0, 0});
+  Object& under = Instantiate(original, holder);
+  ExpectVec(under.LocalPosition(), {1, 2, 3});
+  ExpectVec(under.Position(), {11, 2, 3});
+}
+
+TEST_F(ObjectTest, InstantiatedBehavioursAwakeAtOnceAndStartLater) {
+  Object& original = scene.CreateObject("T");
+  original.AddComponent<Probe>().label = "t";
+  Journal().clear();
+  Object& copy = Instantiate(original);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(copy.GetComponent<Probe>()->starts, 1);
+}
+
+}  // namespace

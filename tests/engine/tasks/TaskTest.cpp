@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/runtime/Time.h"
+#include "engine/runtime/World.h"
+#include "tests/support/Probe.h"
+
+using namespace engine;
+using testing_support::Probe;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60;
+
+// Records the frame of each step a task reaches.
+struct Steps {
+  std::vector<std::string> log;
+  void At(const std::string& what) { log.push_back(what + "@" + std::to_string(Time::FrameCount())); }
+};
+
+class TaskTest : public ::testing::Test {
+ protected:
+  World world;
+  Object& obj = world.ActiveScene().CreateObject("Runner");
+  Probe& runner = obj.AddComponent<Probe>();
+  Steps steps;
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Frame(kDt);
+  }
+};
+
+Task Waits(Steps& s) {
+  s.At("begin");
+  co_await NextFrame();
+  s.At("frame");
+  co_await WaitSeconds(0.5f);
+  s.At("seconds");
+}
+
+TEST_F(TaskTest, FirstStepRunsAtOnceAndWaitsLandOnTheExpectedFrames) {
+  Frames(2);  // now at frame 2
+  Task t = Waits(steps);
+  EXPECT_TRUE(steps.log.empty());  // creating runs nothing
+  TaskHandle h = runner.StartTask(std::move(t));
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"begin@2"}));
+  Frames(1);
+  EXPECT_EQ(steps.log.back(), "frame@3");
+  Frames(29);
+  EXPECT_TRUE(h.Running());
+  Frames(1);  // 0.5 s after frame 3 is frame 33 at 60 fps
+  EXPECT_EQ(steps.log.back(), "seconds@33");
+  EXPECT_TRUE(h.Ended());
+}
+
+Task Leaf(Steps& s, int frames) {
+  for (int i = 0; i < frames; ++i) co_await NextFrame();
+  s.At("leaf-end");
+}
+
+Task Parent(Steps& s) {
+  s.At("parent-begin");
+  co_await Leaf(s, 3);
+  s.At("parent-after");
+}
+
+TEST_F(TaskTest, ANestedChainResumesItsParentInTheFrameItEnds) {
+  runner.StartTask(Parent(steps));
+  Frames(3);
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"parent-begin@0", "leaf-end@3", "parent-after@3"}));
+}
+
+Task Inline(Steps& s) {
+  co_await Leaf(s, 0);  // ends in its first step: the parent goes on in the same step
+  s.At("after-inline");
+}
+
+TEST_F(TaskTest, AnInlineTaskThatEndsAtOnceDoesNotCostAFrame) {
+  runner.StartTask(Inline(steps));
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"leaf-end@0", "after-inline@0"}));
+}
+
+Task WaitsOnHandle(Steps& s, TaskHandle h) {
+  co_await h;
+  s.At("waiter");
+}
+
+TEST_F(TaskTest, WaitingOnAStartedTaskGoesOnInTheSameFrameItEnds) {
+  TaskHandle leaf = runner.StartTask(Leaf(steps, 4));
+  runner.StartTask(WaitsOnHandle(steps, leaf));
+  Frames(4);
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"leaf-end@4", "waiter@4"}));
+  // Waiting on an ended task does not wait at all.
+  runner.StartTask(WaitsOnHandle(steps, leaf));
+  EXPECT_EQ(steps.log.back(), "waiter@4");
+}
+
+Task WaitsOnValue(Steps& s, std::function<TaskHandle()> make) {
+  co_await WaitOn(make());
+  s.At("handle-done");
+  co_await WaitOn(true);
+  s.At("bool-done");
+}
+
+TEST_F(TaskTest, AWaitOnAValueWaitsForAHandleOrOneFrame) {
+  runner.StartTask(WaitsOnValue(steps, [&] { return runner.StartTask(Leaf(steps, 2)); }));
+  Frames(3);
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"leaf-end@2", "handle-done@2", "bool-done@3"}));
+}
+
+Task Forever(Steps& s) {
+  for (;;) {
+    s.At("tick");
+    co_await NextFrame();
+  }
+}
+
+TEST_F(TaskTest, KeepsRunningWhenDisabledAndStopsWhenTheObjectIsDeactivated) {
+  TaskHandle h = runner.StartTask(Forever(steps));
+  runner.SetEnabled(false);
+  Frames(2);
+  EXPECT_EQ(steps.log.size(), 3u);
+  obj.SetActive(false);
+  EXPECT_TRUE(h.Ended());
+  obj.SetActive(true);
+  Frames(2);
+  EXPECT_EQ(steps.log.size(), 3u);  // stopped for good
+}
+
+TEST_F(TaskTest, StopsWhenTheObjectIsDestroyedOrTheSceneReplaced) {
+  TaskHandle h = runner.StartTask(Forever(steps));
+  Destroy(obj);
+  Frames(1);
+  EXPECT_TRUE(h.Ended());
+
+  world.RegisterScene("Other", [](Scene& s) { s.CreateObject("x"); });
+  Object& o2 = world.ActiveScene().CreateObject("Second");
+  auto& p2 = o2.AddComponent<Probe>();
+  TaskHandle h2 = p2.StartTask(Forever(steps));
+  size_t before = steps.log.size();
+  world.LoadScene("Other");
+  Frames(1);  // the load happens at the end of this frame
+  EXPECT_TRUE(h2.Ended());
+  Frames(3);
+  EXPECT_EQ(steps.log.size(), before + 1);
+  EXPECT_EQ(world.ActiveScene().Name(), "Other");
+}
+
+Task Throws(Steps& s) {
+  co_await NextFrame();
+  s.At("throwing");
+  throw NullReferenceError();
+}
+
+Task CatchesNothing(Steps& s) {
+  co_await Throws(s);
+  s.At("never");
+}
+
+TEST_F(TaskTest, AnErrorEndsTheTaskAndItsWaitersWithOneLine) {
+  LogCapture log;
+  TaskHandle failing = runner.StartTask(CatchesNothing(steps));
+  TaskHandle waiter = runner.StartTask(WaitsOnHandle(steps, failing));
+  Frames(3);
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"throwing@1"}));
+  EXPECT_TRUE(failing.Failed());
+  EXPECT_TRUE(waiter.Ended());
+  EXPECT_EQ(log.ErrorCount(), 1);
+  // The behaviour goes on.
+  EXPECT_EQ(runner.updates, 3);
+}
+
+Task Deep(int depth, int& reached) {
+  if (depth == 0) {
+    co_await NextFrame();
+    reached = 1;
+    co_return;
+  }
+  co_await Deep(depth - 1, reached);
+}
+
+TEST_F(TaskTest, DeepInlineChainsDoNotGrowTheNativeStack) {
+  int reached = 0;
+  TaskHandle h = runner.StartTask(Deep(20000, reached));
+  Frames(1);
+  EXPECT_EQ(reached, 1);
+  EXPECT_TRUE(h.Ended());
+}
+
+TEST_F(TaskTest, StartingOnAnInactiveObjectIsRefused) {
+  obj.SetActive(false);
+  EXPECT_THROW(runner.StartTask(Forever(steps)), Error);
+}
+
+}  // namespace
