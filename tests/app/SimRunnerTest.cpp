@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& p) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(p);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+int RunSalon(const std::string& args) {
+  std::string cmd = std::string(SALON_BINARY) + " " + args + " 2>/dev/null";
+  int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(SimRunner, WritesAJsonLineEventLogThatRepeatsWithTheSeed) {
+  auto dir = std::filesystem::temp_directory_path() / ("salon-sim-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto a = dir / "a.jsonl", b = dir / "b.jsonl";
+  ASSERT_EQ(RunSalon("sim --scene Demo --seconds 3 --fps 30 --seed 7 --events " + a.string()), 0);
+  ASSERT_EQ(RunSalon("sim --scene Demo --seconds 3 --fps 30 --seed 7 --events " + b.string()), 0);
+
+  auto events = ReadEvents(a);
+  ASSERT_FALSE(events.empty());
+  bool sawScene = false, sawDebug = false;
+  for (const auto& e : events) {
+    ASSERT_TRUE(e.contains("frame") && e["frame"].is_number_integer()) << e;
+    ASSERT_TRUE(e.contains("t") && e["t"].is_number()) << e;
+    ASSERT_TRUE(e.contains("kind") && e["kind"].is_string()) << e;
+    if (e["kind"] == "scene" && e["name"] == "Demo") sawScene = true;
+    if (e["kind"] == "log" && e["level"] == "debug") sawDebug = true;
+    EXPECT_FALSE(e["kind"] == "log" && e["level"] == "error") << e;
+  }
+  EXPECT_TRUE(sawScene);
+  EXPECT_TRUE(sawDebug);
+  EXPECT_EQ(events.back()["kind"], "end");
+  EXPECT_EQ(events.back()["frame"], 90);
+  EXPECT_EQ(events, ReadEvents(b));  // same seed, same run
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SimRunner, RejectsBadOptions) {
+  EXPECT_NE(RunSalon("sim --fps 0 --frames 1 --events /dev/null"), 0);
+  EXPECT_NE(RunSalon("sim --frames 1 --events /nonexistent-dir/x.jsonl"), 0);
+  EXPECT_NE(RunSalon("bogus"), 0);
+}
+
+}  // namespace
