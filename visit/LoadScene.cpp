@@ -1,0 +1,15 @@
+#include "visit/LoadScene.h"
+
+#include "engine/runtime/World.h"
+
+namespace salon {
+
+void LoadScene::Declare(engine::Describe<LoadScene>& d) { d.Name("LoadScene"); }
+
+void LoadScene::Start() { engine::LoadScene(kSalonBuildIndex); }
+
+void Transition::Declare(engine::Describe<Transition>& d) { d.Name("Transition").Method("LoadScene", &Transition::LoadScene); }
+
+void Transition::LoadScene() { engine::LoadScene(std::string(kDemoScene)); }
+
+}  // namespace salon
