@@ -63,6 +63,7 @@ class InputSystem : public System {
   // Return the pointer position in pixels.
   Vec2 Position() const { return position_; }
 
+  // Take this frame's sample from the queue and the sources.
   void SampleInput(World& world) override;
 
  private:

@@ -27,6 +27,7 @@ class Canvas : public Behaviour {
 
   // Start the interface event service of the world (taps on buttons).
   void Awake() override;
+  // Clamp a loaded match into [0, 1].
   void OnFieldsApplied() override;
 };
 

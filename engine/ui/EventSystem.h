@@ -24,7 +24,9 @@ class Scene;
 
 class EventSystem : public System {
  public:
+  // Hit-test this frame's press or release and click the button under both.
   void InterfaceEvents(World& world) override;
+  // Forget the held button of the old scene.
   void SceneReplaced(World& world) override;
 
   // Return the top-most element that takes the pointer at a screen point (pixels), or absent.

@@ -10,7 +10,8 @@ void Image::Declare(Describe<Image>& d) {
       .Field("texture", &Image::texture)
       .Field("filled", &Image::filled)
       .Field("fillAmount", &Image::fillAmount_)
-      .Field("raycastTarget", &Image::raycastTarget);
+      .Field("raycastTarget", &Image::raycastTarget)
+      .Method("SetFillAmount", &Image::SetFillAmount);
 }
 
 void Image::SetFillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }

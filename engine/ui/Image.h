@@ -26,6 +26,7 @@ class Image : public Behaviour {
   // Set the fill amount, clamped to [0, 1].
   void SetFillAmount(float f);
 
+  // Clamp a loaded fill amount.
   void OnFieldsApplied() override;
 
  private:

@@ -36,6 +36,7 @@ class Slider : public Behaviour {
   // Set the value from a fraction from min to max, clamped to [0, 1].
   void SetNormalizedValue(float t);
 
+  // Clamp the value and place the fill and handle (built in code, or loaded).
   void Awake() override;
   void OnFieldsApplied() override;
 
