@@ -77,22 +77,25 @@ void World::Frame(double dt) {
   ++frameCount_;
   scene_->Tasks().SetClock(frameCount_, time_);
 
+  // Services are called by index: game code they call (a button's bound call,
+  // a trigger callback) may make a new service on first use, which appends.
+
   // 2. Input.
-  for (auto& s : systems_) s->SampleInput(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SampleInput(*this);
 
   // 3. Physics: as many fixed steps as the accumulated time asks, capped.
   fixedAccumulator_ += scaled;
   const double h = settings_.fixedStep > 0 ? settings_.fixedStep : 0.02;
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= h && steps < settings_.maxFixedStepsPerFrame) {
-    for (auto& s : systems_) s->FixedStep(*this, static_cast<float>(h));
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, static_cast<float>(h));
     fixedAccumulator_ -= h;
     ++steps;
   }
   if (steps == settings_.maxFixedStepsPerFrame) fixedAccumulator_ = std::fmod(fixedAccumulator_, h);
 
   // 4. Interface events.
-  for (auto& s : systems_) s->InterfaceEvents(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->InterfaceEvents(*this);
 
   // 5-7. Start, Update, delayed calls and tasks.
   scene_->RunStarts();
@@ -100,7 +103,7 @@ void World::Frame(double dt) {
   scene_->Tasks().RunFrame();
 
   // 8. Animation.
-  for (auto& s : systems_) s->Animate(*this, deltaTime_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this, deltaTime_);
 
   // 9. Destructions, then a pending scene load.
   scene_->ProcessDestroys();
@@ -177,7 +180,7 @@ bool World::LoadSceneNow(const std::string& name, int index, const SceneBuilder&
   scene_->Tasks().SetClock(frameCount_, time_);
   Events::Emit("scene", {{"name", name}, {"index", index}});
   scene_->GoLive();
-  for (auto& s : systems_) s->SceneReplaced(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneReplaced(*this);
   return true;
 }
 

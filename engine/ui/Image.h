@@ -1,6 +1,10 @@
 #pragma once
-// An interface image: colour, optional texture, and a fill amount in [0, 1]
-// for filled images (bars).
+// An interface image: a rectangle drawn in a colour, optionally textured; a
+// filled image (a bar) shows only the part given by its fill amount, growing
+// from the left edge. Images take taps by default (raycastTarget), so they
+// block the elements under them.
+
+#include <string>
 
 #include "engine/behaviour/Behaviour.h"
 
@@ -9,7 +13,11 @@ namespace engine {
 class Image : public Behaviour {
  public:
   Color color = Color::White();
+  // The texture's resource path; empty draws the plain colour.
+  std::string texture;
   bool filled = false;
+  // Whether the image takes the pointer (and hides what lies under it).
+  bool raycastTarget = true;
 
   static void Declare(Describe<Image>& d);
 
@@ -17,6 +25,9 @@ class Image : public Behaviour {
   float FillAmount() const { return fillAmount_; }
   // Set the fill amount, clamped to [0, 1].
   void SetFillAmount(float f);
+
+  // Clamp a loaded fill amount.
+  void OnFieldsApplied() override;
 
  private:
   float fillAmount_ = 1;

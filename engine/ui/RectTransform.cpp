@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/Layout.h"
+
 namespace engine {
 
 void RectTransform::Declare(Describe<RectTransform>& d) {
@@ -20,5 +22,7 @@ void RectTransform::SetAnchoredPosition3D(Vec3 p) {
   Vec3 lp = GetObject().LocalPosition();
   GetObject().SetLocalPosition({lp.x, lp.y, p.z});
 }
+
+Rect RectTransform::rect() const { return FrameOf(GetObject()).local; }
 
 }  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/ui/Button.h"
+
+#include <climits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime/Log.h"
+
+namespace engine {
+
+void ButtonCall::Invoke() const {
+  Object* o = target.Get();
+  if (!o) throw NullReferenceError("the target object of " + Name() + " is null or has been destroyed");
+  const TypeInfo* type = TypeRegistry::Find(component);
+  if (!type) throw Error("no component type is registered as " + component);
+  Component* c = o->GetComponent(*type);
+  if (!c) throw Error(o->Path() + " has no " + component + " component");
+  const MethodInfo* m = type->FindMethod(operation);
+  if (!m) throw Error(component + " has no operation " + operation);
+  m->call(*c, argument);
+}
+
+void Button::Declare(Describe<Button>& d) {
+  d.Name("Button").Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+}
+
+bool Button::IsClickable() const { return interactable && IsActiveAndEnabled(); }
+
+void Button::Click() {
+  // A call may change the list (or the button): run the calls as they were at the tap.
+  const std::vector<ButtonCall> calls = onClick;
+  const std::string name = GetObject().Name();
+  if (calls.empty()) {
+    Events::Emit("click", {{"object", name}, {"call", nullptr}});
+    return;
+  }
+  const std::string path = GetObject().Path();
+  for (const ButtonCall& call : calls) {
+    Events::Emit("click", {{"object", name}, {"call", call.Name()}});
+    Guard(("click on " + path + " calling " + call.Name()).c_str(), [&] { call.Invoke(); });
+  }
+}
+
+// ---- content ---------------------------------------------------------------
+
+void FieldTraits<ButtonCall>::Copy(ButtonCall& d, const ButtonCall& s, const Remap& r) {
+  FieldTraits<Handle<Object>>::Copy(d.target, s.target, r);
+  d.component = s.component;
+  d.operation = s.operation;
+  d.argument = s.argument;
+}
+
+nlohmann::json FieldTraits<ButtonCall>::Save(const ButtonCall& v) {
+  nlohmann::json j = {{"target", FieldTraits<Handle<Object>>::Save(v.target)}, {"component", v.component}, {"operation", v.operation}};
+  std::visit(
+      [&](const auto& a) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(a)>, std::monostate>) j["argument"] = a;
+      },
+      v.argument);
+  return j;
+}
+
+namespace {
+
+std::string LoadName(const nlohmann::json& j, const char* key, LoadContext& c) {
+  c.Push(key);
+  if (!j.contains(key)) c.Fail(std::string("the key \"") + key + "\"");
+  if (!j[key].is_string() || j[key].get<std::string>().empty()) c.Fail("a non-empty string");
+  std::string s = j[key].get<std::string>();
+  c.Pop();
+  return s;
+}
+
+Arg LoadArgument(const nlohmann::json& j, LoadContext& c) {
+  if (j.is_null()) return {};
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_number_integer()) {
+    long long x = j.get<long long>();
+    if (x < INT_MIN || x > INT_MAX) c.Fail("a 32-bit integer");
+    return static_cast<int>(x);
+  }
+  if (!j.is_number()) c.Fail("a boolean, a number, a string or null");
+  return detail::LoadFloat(j, c);
+}
+
+const char* KindName(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Bool: return "a boolean argument";
+    case ArgKind::Int: return "an integer argument";
+    case ArgKind::Float: return "a number argument";
+    case ArgKind::String: return "a string argument";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void FieldTraits<ButtonCall>::Load(ButtonCall& v, const nlohmann::json& j, LoadContext& c) {
+  if (!j.is_object()) c.Fail("a bound call: an object with \"target\", \"component\", \"operation\" and an optional \"argument\"");
+  for (const auto& [key, value] : j.items())
+    if (key != "target" && key != "component" && key != "operation" && key != "argument") {
+      c.Push(key);
+      c.Fail("no such key: a bound call has \"target\", \"component\", \"operation\" and \"argument\"");
+    }
+
+  c.Push("target");
+  if (!j.contains("target")) c.Fail("the key \"target\" (an object reference, or null)");
+  v.target = Handle<Object>(c.ResolveObject(j["target"]));
+  c.Pop();
+
+  v.component = LoadName(j, "component", c);
+  const TypeInfo* type = TypeRegistry::Find(v.component);
+  if (!type) {
+    c.Push("component");
+    c.Fail("the name of a registered component type");
+  }
+  v.operation = LoadName(j, "operation", c);
+  const MethodInfo* m = type->FindMethod(v.operation);
+  if (!m) {
+    std::string known;
+    for (const auto& mi : type->methods) known += (known.empty() ? "" : ", ") + mi.name;
+    c.Push("operation");
+    c.Fail("an operation of " + v.component + (known.empty() ? " (it declares none)" : " (one of: " + known + ")"));
+  }
+
+  v.argument = {};
+  if (j.contains("argument")) {
+    c.Push("argument");
+    v.argument = LoadArgument(j["argument"], c);
+    // The operation converts numbers among themselves; anything else must match.
+    bool given = !std::holds_alternative<std::monostate>(v.argument);
+    bool isString = std::holds_alternative<std::string>(v.argument);
+    bool fits = !given || (m->arg == ArgKind::String ? isString : m->arg != ArgKind::None && !isString);
+    if (!fits) c.Fail(std::string(KindName(m->arg)) + " (what " + v.Name() + " takes)");
+    c.Pop();
+  }
+}
+
+}  // namespace engine

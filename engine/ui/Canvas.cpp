@@ -1,0 +1,38 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/World.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiScreen.h"
+
+namespace engine {
+
+void Canvas::Declare(Describe<Canvas>& d) {
+  d.Name("Canvas").Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::ScaleFactor() const {
+  const ProjectSettings& s = World::Current().Settings();
+  if (!(s.referenceWidth > 0) || !(s.referenceHeight > 0)) return 1;
+  // Blending in log space makes a screen twice as wide and half as tall come
+  // out at scale 1 with a match of 0.5, whatever the reference.
+  float lw = std::log2(static_cast<float>(UiScreen::Width()) / s.referenceWidth);
+  float lh = std::log2(static_cast<float>(UiScreen::Height()) / s.referenceHeight);
+  float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+Vec2 Canvas::Size() const {
+  float k = ScaleFactor();
+  return {static_cast<float>(UiScreen::Width()) / k, static_cast<float>(UiScreen::Height()) / k};
+}
+
+void Canvas::Awake() { World::Current().Service<EventSystem>(); }
+
+void Canvas::OnFieldsApplied() {
+  matchWidthOrHeight = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+}
+
+}  // namespace engine

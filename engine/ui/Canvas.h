@@ -1,0 +1,34 @@
+#pragma once
+// The root of an interface: its children are laid out in a rectangle that
+// covers the whole screen, in canvas units scaled from the project's reference
+// resolution (referenceWidth x referenceHeight) to the screen.
+//
+// A canvas nested inside another canvas's tree is laid out as an ordinary
+// element of the outer one. A disabled canvas draws nothing and takes no taps.
+
+#include "engine/behaviour/Behaviour.h"
+
+namespace engine {
+
+class Canvas : public Behaviour {
+ public:
+  // How the scale follows the screen: 0 keeps the reference width, 1 the
+  // reference height, values between blend the two (in log space).
+  float matchWidthOrHeight = 0;
+  // Canvases draw in ascending sorting order, equal orders in scene order.
+  int sortingOrder = 0;
+
+  static void Declare(Describe<Canvas>& d);
+
+  // Return the factor from canvas units to screen pixels.
+  float ScaleFactor() const;
+  // Return the canvas size in canvas units: the screen divided by the scale.
+  Vec2 Size() const;
+
+  // Start the interface event service of the world (taps on buttons).
+  void Awake() override;
+  // Clamp a loaded match into [0, 1].
+  void OnFieldsApplied() override;
+};
+
+}  // namespace engine

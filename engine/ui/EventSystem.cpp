@@ -1,0 +1,64 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/input/Input.h"
+#include "engine/runtime/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+// Return whether the element itself stops the pointer.
+bool TakesPointer(const Object& o) {
+  for (const auto& c : o.Components()) {
+    if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->IsClickable()) return true;
+    if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->Enabled() && i->raycastTarget) return true;
+    if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->Enabled() && t->raycastTarget) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Handle<Object> EventSystem::HitTest(const Scene& scene, Vec2 screenPoint) {
+  Object* top = nullptr;
+  for (Canvas* canvas : CanvasesInDrawOrder(scene)) {
+    Vec2 p = screenPoint / canvas->ScaleFactor();
+    ForEachElement(*canvas, [&](Object& o, const ElementFrame& f) {
+      if (TakesPointer(o) && f.InCanvas().Contains(p)) top = &o;  // later ones lie on top
+    });
+  }
+  return Handle<Object>(top);
+}
+
+Handle<Button> EventSystem::ButtonFor(const Object& element) {
+  // The nearest button decides, clickable or not: a tap on the label of a
+  // disabled button does not reach a button further up.
+  for (const Object* o = &element; o; o = o->Parent())
+    if (auto b = o->GetComponent<Button>()) return b->IsClickable() ? b : Handle<Button>();
+  return {};
+}
+
+void EventSystem::InterfaceEvents(World& world) {
+  const InputSystem* in = world.GetSystem<InputSystem>();
+  if (!in || (!in->Pressed() && !in->Released())) return;
+  Scene& scene = world.ActiveScene();
+  auto buttonAt = [&](Vec2 p) {
+    Handle<Object> hit = HitTest(scene, p);
+    return hit ? ButtonFor(*hit) : Handle<Button>();
+  };
+  if (in->Pressed()) pressed_ = buttonAt(in->Position());
+  if (in->Released()) {
+    Handle<Button> pressed = pressed_;
+    pressed_ = {};
+    if (pressed && buttonAt(in->Position()) == pressed) pressed->Click();
+  }
+}
+
+void EventSystem::SceneReplaced(World&) { pressed_ = {}; }
+
+}  // namespace engine
