@@ -76,6 +76,16 @@ std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& s) {
   return nullptr;
 }
 
+// Return whether a rotation only swaps and flips axes (multiples of 90 degrees).
+bool SquareToAxes(Quat r) {
+  const glm::mat3 m = glm::mat3_cast(r);
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 col = glm::abs(m[i]);
+    if (std::max({col.x, col.y, col.z}) < 1.0f - 1e-6f) return false;
+  }
+  return true;
+}
+
 uint64_t ChainStamp(const Object* o) {
   uint64_t m = 0;
   for (; o; o = o->Parent()) m = std::max(m, o->TransformStamp());
@@ -95,6 +105,8 @@ struct PhysicsBody {
   bool dead = false;
   bool inWorld = false;
   bool badPlacementReported = false;
+  bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
+  btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
   uint64_t stamp = 0;            // highest transform stamp along the parent chain when placed
   ColliderShape shape;           // the collider's volume when placed
   ScaledShape scaled;            // what btShape was built from
@@ -106,14 +118,10 @@ namespace {
 
 PhysicsBody* BodyOf(const btCollisionObject* co) { return static_cast<PhysicsBody*>(co->getUserPointer()); }
 
-// Only pairs with a trigger, on two different objects, are worth tracking.
-struct TriggerPairFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* a = BodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-    auto* b = BodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-    return a && b && (a->trigger || b->trigger) && a->object != b->object;
-  }
-};
+// Broadphase groups: only pairs with a trigger are worth tracking, so solid
+// colliders look for triggers only. Bullet checks these bits itself, cheaply.
+constexpr int kTriggerGroup = 1 << 6;
+constexpr int kSolidGroup = 1 << 7;
 
 // The nearest hit on a layer of the mask.
 struct MaskedClosestRay : btCollisionWorld::ClosestRayResultCallback {
@@ -160,7 +168,6 @@ struct Physics::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &config};
-  TriggerPairFilter filter;
 
   std::vector<std::unique_ptr<PhysicsBody>> live;
   std::vector<std::unique_ptr<PhysicsBody>> departed;  // left since the last step
@@ -169,10 +176,11 @@ struct Physics::Impl {
   std::vector<Contact> found;     // scratch of the step
   std::vector<Delivery> deliveries;
   std::vector<Handle<Behaviour>> receivers;
+  btManifoldArray manifolds;
+  const TypeInfo* colliderTypes[3] = {&TypeOf<BoxCollider>(), &TypeOf<SphereCollider>(), &TypeOf<CapsuleCollider>()};
   bool stepping = false;
 
   Impl() {
-    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     // Only colliders that moved get new bounds; see SyncAll.
     world.setForceUpdateAllAabbs(false);
   }
@@ -215,8 +223,11 @@ struct Physics::Impl {
       b.co.setCollisionShape(b.btShape.get());
     }
     b.co.setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z)));
+    b.btShape->getAabb(b.co.getWorldTransform(), b.aabbMin, b.aabbMax);
+    b.alignedBox = shape.kind == ColliderShape::Kind::Box && SquareToAxes(r);
     if (rebuild) {
-      world.addCollisionObject(&b.co);
+      world.addCollisionObject(&b.co, trigger ? kTriggerGroup : kSolidGroup,
+                               trigger ? (kTriggerGroup | kSolidGroup) : kTriggerGroup);
       b.inWorld = true;
     } else {
       world.updateSingleAabb(&b.co);
@@ -236,19 +247,37 @@ struct Physics::Impl {
     }
   }
 
+  // Return whether the two placed volumes touch or overlap.
+  bool Touching(btBroadphasePair& pair, PhysicsBody& a, PhysicsBody& b) {
+    // Bullet's exact bounds of the shapes rule most pairs out at once (the
+    // broadphase keeps pairs a little longer than their bounds overlap).
+    if (!TestAabbAgainstAabb2(a.aabbMin, a.aabbMax, b.aabbMin, b.aabbMax)) return false;
+    // Two boxes square to the axes overlap exactly when their bounds do.
+    if (a.alignedBox && b.alignedBox) return true;
+    btCollisionObjectWrapper wa(nullptr, a.co.getCollisionShape(), &a.co, a.co.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b.co.getCollisionShape(), &b.co, b.co.getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return false;
+    btManifoldResult result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+      for (int j = 0; j < manifolds[i]->getNumContacts(); ++j)
+        if (manifolds[i]->getContactPoint(j).getDistance() <= 0) return true;
+    return false;
+  }
+
   void FindContacts() {
     broadphase.calculateOverlappingPairs(&dispatcher);
-    dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(), world.getDispatchInfo(), &dispatcher);
     found.clear();
-    const int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      bool touching = false;
-      for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
-      if (!touching) continue;
-      PhysicsBody* a = BodyOf(m->getBody0());
-      PhysicsBody* b = BodyOf(m->getBody1());
-      if (!a || !b || a->dead || b->dead) continue;
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      btBroadphasePair& pair = pairs[i];
+      PhysicsBody* a = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+      PhysicsBody* b = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+      // Two colliders of one object never touch each other.
+      if (!a || !b || a->dead || b->dead || a->object == b->object || !Touching(pair, *a, *b)) continue;
       if (a->serial > b->serial) std::swap(a, b);
       found.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
     }
@@ -280,8 +309,12 @@ struct Physics::Impl {
 
   void DeliverTo(PhysicsBody& self, PhysicsBody& other, ContactEvent kind) {
     receivers.clear();
-    for (const auto& c : self.object->Components())
-      if (c->Type().isBehaviour) receivers.emplace_back(static_cast<Behaviour*>(c.get()));
+    for (const auto& c : self.object->Components()) {
+      const TypeInfo* t = &c->Type();
+      // Colliders hear nothing themselves; objects with nothing else cost no handles.
+      if (!t->isBehaviour || t == colliderTypes[0] || t == colliderTypes[1] || t == colliderTypes[2]) continue;
+      receivers.emplace_back(static_cast<Behaviour*>(c.get()));
+    }
     for (auto& h : receivers) {
       if (self.dead || other.dead) return;
       Behaviour* b = h.Get();

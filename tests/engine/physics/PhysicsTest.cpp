@@ -100,6 +100,7 @@ struct OverlapCase {
   std::function<void(Object&)> makeB;
   Vec3 posB;
   bool overlaps;
+  Vec3 eulerA{0, 0, 0};
 };
 
 TEST_F(PhysicsTest, ShapesOverlapAccordingToTheirScaledAndTurnedVolumes) {
@@ -137,12 +138,19 @@ TEST_F(PhysicsTest, ShapesOverlapAccordingToTheirScaledAndTurnedVolumes) {
       {"capsule along y reaches up", box({1, 1, 1}), capsule(0.25f, 3, 1), {0, 1.9f, 0}, true},
       {"capsule along y does not reach sideways", box({1, 1, 1}), capsule(0.25f, 3, 1), {0.8f, 0, 0}, false},
       {"capsule along x reaches sideways", box({1, 1, 1}), capsule(0.25f, 3, 0), {1.9f, 0, 0}, true},
+      // Turned boxes: a quarter turn keeps a box square to the axes, an eighth makes a diamond.
+      {"long box turned upright reaches up", box({2, 0.5f, 0.5f}), box({0.2f, 0.2f, 0.2f}, false), {0, 0.9f, 0}, true, {0, 0, 90}},
+      {"long box turned upright no longer reaches sideways", box({2, 0.5f, 0.5f}), box({0.2f, 0.2f, 0.2f}, false), {0.9f, 0, 0}, false, {0, 0, 90}},
+      {"box in the corner of a diamond's bounds", box({1, 1, 1}), box({0.2f, 0.2f, 0.2f}, false), {0.6f, 0.6f, 0}, false, {0, 0, 45}},
+      {"box at a diamond's tip", box({1, 1, 1}), box({0.2f, 0.2f, 0.2f}, false), {0.75f, 0, 0}, true, {0, 0, 45}},
+      {"sphere in the corner of a diamond's bounds", box({1, 1, 1}), sphere(0.1f), {0.6f, 0.6f, 0}, false, {0, 0, 45}},
       {"capsule end into a sphere", sphere(0.5f, true), capsule(0.25f, 2, 2), {0, 0, 1.4f}, true},
       {"capsule end short of a sphere", sphere(0.5f, true), capsule(0.25f, 2, 2), {0, 0, 1.6f}, false},
   };
   for (const auto& c : cases) {
     World w;
     Object& a = w.ActiveScene().CreateObject("a");
+    a.SetLocalEulerAngles(c.eulerA);
     c.makeA(a);
     auto& probe = a.AddComponent<ContactProbe>();
     Object& b = w.ActiveScene().CreateObject("b");
