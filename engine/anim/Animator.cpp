@@ -260,7 +260,8 @@ bool Animator::FireEvents(double from, double to, bool fromIncluded) {
 
 void Animator::Advance(float dt) {
   EnsureCompiled();
-  if (state_ < 0) return;
+  // A controller edited in place after set-up (rather than through SetController) may have lost the state.
+  if (state_ < 0 || static_cast<size_t>(state_) >= std::min(states_.size(), controller.states.size())) return;
   Handle<Animator> self(this);
 
   // Any-state transitions take precedence over the current state's own.
