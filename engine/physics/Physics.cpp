@@ -181,7 +181,7 @@ struct Physics::Impl {
   bool stepping = false;
 
   Impl() {
-    // Only colliders that moved get new bounds; see SyncAll.
+    // Bullet never recomputes every bound itself: SyncAll updates the colliders that moved.
     world.setForceUpdateAllAabbs(false);
   }
 
