@@ -8,7 +8,13 @@
 
 namespace engine {
 
-Object::Object(Scene* scene, std::string name) : name_(std::move(name)), scene_(scene) {}
+namespace {
+uint64_t gTransformClock = 0;
+}
+
+Object::Object(Scene* scene, std::string name) : name_(std::move(name)), scene_(scene) { TransformChanged(); }
+
+void Object::TransformChanged() { transformStamp_ = ++gTransformClock; }
 
 Object::~Object() {
   // Children first, then components: the reverse of how they were made.
@@ -83,6 +89,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
       break;
     }
   parent_ = parent;
+  TransformChanged();
   SiblingList().push_back(std::move(self));
 
   if (worldPositionStays) {
@@ -152,11 +159,23 @@ std::string Object::Path() const {
 
 // ---- transform --------------------------------------------------------------
 
-void Object::SetLocalPosition(Vec3 p) { localPosition_ = p; }
-void Object::SetLocalRotation(Quat q) { localRotation_ = q; }
+void Object::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  TransformChanged();
+}
+void Object::SetLocalRotation(Quat q) {
+  localRotation_ = q;
+  TransformChanged();
+}
 Vec3 Object::LocalEulerAngles() const { return math::ToEuler(localRotation_); }
-void Object::SetLocalEulerAngles(Vec3 e) { localRotation_ = math::FromEuler(e); }
-void Object::SetLocalScale(Vec3 s) { localScale_ = s; }
+void Object::SetLocalEulerAngles(Vec3 e) {
+  localRotation_ = math::FromEuler(e);
+  TransformChanged();
+}
+void Object::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  TransformChanged();
+}
 
 Mat4 Object::LocalToWorld() const {
   Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
@@ -171,12 +190,14 @@ Vec3 Object::Position() const {
 
 void Object::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? Vec3(parent_->WorldToLocal() * Vec4(p, 1)) : p;
+  TransformChanged();
 }
 
 Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Object::SetRotation(Quat q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+  TransformChanged();
 }
 
 Vec3 Object::EulerAngles() const { return math::ToEuler(Rotation()); }
@@ -197,14 +218,22 @@ Vec3 Object::TransformDirection(Vec3 d) const { return Rotation() * d; }
 
 void Object::Rotate(Vec3 euler, Space space) {
   Quat q = math::FromEuler(euler);
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
-  else SetRotation(q * Rotation());
+  if (space == Space::Self) {
+    localRotation_ = glm::normalize(localRotation_ * q);
+    TransformChanged();
+  } else {
+    SetRotation(q * Rotation());
+  }
 }
 
 void Object::Rotate(Vec3 axis, float degrees, Space space) {
   Quat q = math::AngleAxis(degrees, axis);
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
-  else SetRotation(q * Rotation());
+  if (space == Space::Self) {
+    localRotation_ = glm::normalize(localRotation_ * q);
+    TransformChanged();
+  } else {
+    SetRotation(q * Rotation());
+  }
 }
 
 void Object::Translate(Vec3 delta, Space space) {

@@ -7,6 +7,7 @@
 // scene. Lookups that may miss return absent handles; GetChild past the end
 // raises the engine error.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -159,6 +160,10 @@ class Object final : public Tracked {
   // Return whether destruction has been asked for (still alive until the end of the frame).
   bool DestroyPending() const { return destroyPending_; }
 
+  // Return the stamp of the last change to the local placement or the parent;
+  // stamps come from one counter that only grows (services compare them to see what moved).
+  uint64_t TransformStamp() const { return transformStamp_; }
+
  private:
   friend class Scene;
   friend class Component;
@@ -171,6 +176,7 @@ class Object final : public Tracked {
   std::vector<std::unique_ptr<Object>>& SiblingList();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  void TransformChanged();
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -185,6 +191,7 @@ class Object final : public Tracked {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  uint64_t transformStamp_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,91 @@
+// Physics step costs: a room of static colliders with one moving trigger, and
+// the sweep scene (a slab sweeping over a grid of trigger boxes).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/World.h"
+
+using namespace engine;
+
+namespace {
+
+class ContactCounter : public Behaviour {
+ public:
+  static void Declare(Describe<ContactCounter>& d) { d.Name("BenchContactCounter"); }
+  long long enters = 0, exits = 0;
+  void OnTriggerEnter(Collider&) override { ++enters; }
+  void OnTriggerExit(Collider&) override { ++exits; }
+};
+
+// 300 static boxes on a 20 x 15 floor; one trigger sphere circles over them.
+void BM_StaticRoomOneMovingTrigger(benchmark::State& state) {
+  World world;
+  Scene& scene = world.ActiveScene();
+  for (int i = 0; i < 300; ++i) {
+    Object& o = scene.CreateObject("static");
+    o.SetPosition({(i % 20) * 1.5f, 0, (i / 20) * 1.5f});
+    o.AddComponent<BoxCollider>();
+  }
+  Object& mover = scene.CreateObject("mover");
+  auto& s = mover.AddComponent<SphereCollider>();
+  s.isTrigger = true;
+  s.radius = 0.6f;
+  auto& counter = mover.AddComponent<ContactCounter>();
+  Physics& physics = world.Service<Physics>();
+  physics.Step();
+  float t = 0;
+  for (auto _ : state) {
+    t += 0.02f;
+    mover.SetPosition({14 + 10 * std::cos(t), 0.5f, 10 + 8 * std::sin(t)});
+    physics.Step();
+  }
+  state.counters["enters/step"] = benchmark::Counter(static_cast<double>(counter.enters) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_StaticRoomOneMovingTrigger)->Unit(benchmark::kMicrosecond);
+
+// N trigger boxes of half-size 0.4 on a unit grid; a solid slab as wide as a
+// tenth of the columns and as deep as all rows sweeps across and back in about
+// 2 s of fixed steps (0.02 s).
+void BM_SweepOverTriggerGrid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int cols = n >= 10000 ? 100 : n >= 1000 ? 40 : 10;
+  const int rows = n / cols;
+  World world;
+  Scene& scene = world.ActiveScene();
+  for (int i = 0; i < cols * rows; ++i) {
+    Object& o = scene.CreateObject("cell");
+    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
+    auto& b = o.AddComponent<BoxCollider>();
+    b.size = Vec3(0.8f);
+    b.isTrigger = true;
+  }
+  const float width = 0.1f * static_cast<float>(cols);
+  Object& slab = scene.CreateObject("slab");
+  auto& box = slab.AddComponent<BoxCollider>();
+  box.size = {width, 1, static_cast<float>(rows) + 1};
+  auto& counter = slab.AddComponent<ContactCounter>();
+  Physics& physics = world.Service<Physics>();
+  const float from = -width, to = static_cast<float>(cols) + width;
+  const int stepsPerCrossing = 100;  // 2 s at 0.02 s
+  int step = 0;
+  long long contacts = 0;
+  for (auto _ : state) {
+    int phase = step % (2 * stepsPerCrossing);
+    float f = static_cast<float>(phase < stepsPerCrossing ? phase : 2 * stepsPerCrossing - phase) / stepsPerCrossing;
+    slab.SetPosition({from + (to - from) * f, 0, (static_cast<float>(rows) - 1) * 0.5f});
+    physics.Step();
+    contacts += physics.ContactCount();
+    ++step;
+  }
+  const double it = static_cast<double>(state.iterations());
+  state.counters["enters"] = static_cast<double>(counter.enters);
+  state.counters["exits"] = static_cast<double>(counter.exits);
+  state.counters["contacts/step"] = static_cast<double>(contacts) / it;
+}
+BENCHMARK(BM_SweepOverTriggerGrid)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

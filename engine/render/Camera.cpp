@@ -1,0 +1,123 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Screen.h"
+#include "engine/runtime/System.h"
+#include "engine/runtime/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDeg2Rad = 0.017453292519943295f;
+constexpr char kMainCameraTag[] = "MainCamera";
+
+// The enabled cameras of one world, so Main() need not walk the scene.
+class Cameras : public System {
+ public:
+  std::vector<Camera*> enabled;
+};
+
+// Return the sibling indices from the root down to `o`, for tree order.
+std::vector<int> TreePath(const Object& o) {
+  std::vector<int> path;
+  for (const Object* p = &o; p; p = p->Parent()) path.push_back(p->SiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+}  // namespace
+
+void Camera::Declare(Describe<Camera>& d) {
+  d.Name("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+void Camera::OnEnable() { World::Current().Service<Cameras>().enabled.push_back(this); }
+
+void Camera::OnDisable() {
+  if (!World::Exists()) return;
+  std::erase(World::Current().Service<Cameras>().enabled, this);
+}
+
+Handle<Camera> Camera::Main() {
+  if (!World::Exists()) return {};
+  Camera* best = nullptr;
+  std::vector<int> bestPath;
+  for (Camera* c : World::Current().Service<Cameras>().enabled) {
+    const Object& o = c->GetObject();
+    if (!o.ActiveInHierarchy() || !o.CompareTag(kMainCameraTag)) continue;
+    if (!best) {
+      best = c;
+      continue;
+    }
+    // Several candidates: the first in scene order wins, as a tag search would find.
+    if (bestPath.empty()) bestPath = TreePath(best->GetObject());
+    std::vector<int> path = TreePath(o);
+    if (path < bestPath) {
+      best = c;
+      bestPath = std::move(path);
+    }
+  }
+  return Handle<Camera>(best);
+}
+
+float Camera::Near() const { return std::max(nearClipPlane, 1e-4f); }
+float Camera::Far() const { return std::max(farClipPlane, Near() + 1e-3f); }
+float Camera::TanHalfFov() const { return std::tan(std::clamp(fieldOfView, 1e-3f, 179.0f) * 0.5f * kDeg2Rad); }
+
+float Camera::Aspect() const { return Screen::Aspect(); }
+
+Ray Camera::ScreenPointToRay(Vec2 pixel) const {
+  float nx = 2.0f * pixel.x / static_cast<float>(Screen::Width()) - 1.0f;
+  float ny = 2.0f * pixel.y / static_cast<float>(Screen::Height()) - 1.0f;
+  float t = TanHalfFov();
+  // The view-space direction through the pixel at depth 1; the ray starts where it crosses the near plane.
+  Vec3 dirView(nx * t * Aspect(), ny * t, 1.0f);
+  const Object& o = GetObject();
+  Quat r = o.Rotation();
+  Vec3 origin = o.Position() + r * (dirView * Near());
+  return Ray(origin, r * dirView);
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 p) const {
+  float nx = 2.0f * p.x / static_cast<float>(Screen::Width()) - 1.0f;
+  float ny = 2.0f * p.y / static_cast<float>(Screen::Height()) - 1.0f;
+  float t = TanHalfFov();
+  Vec3 view(nx * t * Aspect() * p.z, ny * t * p.z, p.z);
+  const Object& o = GetObject();
+  return o.Position() + o.Rotation() * view;
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  const Object& o = GetObject();
+  Vec3 v = glm::inverse(o.Rotation()) * (world - o.Position());
+  float z = v.z;
+  // A point in the camera's plane has no projection; keep the numbers finite.
+  float zs = std::fabs(z) < 1e-7f ? (z < 0 ? -1e-7f : 1e-7f) : z;
+  float t = TanHalfFov();
+  float nx = v.x / (zs * t * Aspect());
+  float ny = v.y / (zs * t);
+  return {(nx + 1.0f) * 0.5f * static_cast<float>(Screen::Width()), (ny + 1.0f) * 0.5f * static_cast<float>(Screen::Height()), z};
+}
+
+Mat4 Camera::ViewMatrix() const {
+  const Object& o = GetObject();
+  // The camera's placement without scale, inverted.
+  Mat4 m = glm::translate(Mat4(1), o.Position()) * glm::mat4_cast(o.Rotation());
+  return glm::inverse(m);
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+  return glm::perspectiveLH_NO(std::clamp(fieldOfView, 1e-3f, 179.0f) * kDeg2Rad, Aspect(), Near(), Far());
+}
+
+}  // namespace engine
