@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/content/LoadError.h"
 #include "engine/runtime/Project.h"
 #include "engine/runtime/System.h"
 #include "engine/scene/Handle.h"

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/LoadError.h"
+
 namespace engine {
 
 class AssetCache;

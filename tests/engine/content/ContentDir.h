@@ -18,9 +18,9 @@ namespace salon::testing {
 
 class ContentDir {
  public:
-  ContentDir() {
+  explicit ContentDir(const std::string& suffix = "") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name() + suffix;
     for (char& c : name)
       if (c == '/') c = '_';
     root_ = std::filesystem::temp_directory_path() / ("salon-content-" + std::to_string(::getpid()) + "-" + name);
