@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/content/LoadError.h"
 #include "engine/runtime/Project.h"
 
 namespace engine {
