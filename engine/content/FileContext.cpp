@@ -53,8 +53,9 @@ Object* FileContext::ResolveObject(const nlohmann::json& ref) {
 nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
   try {
     return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Drop nlohmann's "[json.exception.parse_error.101] " prefix: the rest names line and column.
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and numbers too large to hold. Drop nlohmann's
+    // "[json.exception.parse_error.101] " prefix: the rest names the place.
     std::string what = e.what();
     if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
       what = what.substr(close + 2);

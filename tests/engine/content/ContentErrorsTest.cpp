@@ -66,6 +66,8 @@ std::vector<Case> Cases() {
   for (int i = 0; i < 150; ++i) deep = R"({"name": "n", "children": [)" + deep + "]}";
   return {
       {"MalformedJson", R"({"objects": [)", {}, kScene, "", "well-formed JSON (parse error at line 1, column 14"},
+      {"NumberTooLargeToParse", R"({"objects": [{"name": "A", "position": [-5e5555555, 0, 0]}]})", {}, kScene, "",
+       "well-formed JSON (number overflow"},
       {"NotUtf8", "{\"objects\": [{\"name\": \"\xff\"}]}", {}, kScene, "", "well-formed JSON"},
       {"UnknownComponent", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", {}, kScene,
        "/objects/0/components/0/type", "a registered component type (\"Nope\" is not one)"},
