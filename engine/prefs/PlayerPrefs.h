@@ -23,7 +23,7 @@ class PlayerPrefs {
   static void DeleteKey(const std::string& key);
   // Remove every key.
   static void DeleteAll();
-  // Keep the current world's store in `file` from now on (reading what it holds).
+  // Keep the current world's store in `file` from now on (reading what it holds; values set in memory before are dropped).
   static void Open(const std::filesystem::path& file);
   // Return whether the current world's store is kept in a file.
   static bool IsOpen();
