@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
   simCmd->add_option("--frames", sim.frames, "Frames to run")->excludes(secs);
   simCmd->add_option("--seed", sim.seed, "Seed of the random generator")->capture_default_str();
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
-  simCmd->add_option("--scene", sim.scene, "Scene to start in (name)");
+  simCmd->add_option("--scene", sim.scene, "Scene to start in: a name or a build index (default: index 0)");
+  simCmd->add_option("--content", sim.content, "Content root (default: the project's content/ folder)");
+  simCmd->add_option("--prefs", sim.prefs, "Settings store file (default: the per-user prefs file)");
 
   CLI11_PARSE(app, argc, argv);
   if (*simCmd) return salon::app::RunSim(sim);

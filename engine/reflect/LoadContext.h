@@ -10,6 +10,7 @@
 namespace engine {
 
 class Object;
+class AssetCache;
 
 class LoadContext {
  public:
@@ -22,6 +23,8 @@ class LoadContext {
   virtual void Push(const std::string& key) = 0;
   // Leave the element entered last.
   virtual void Pop() = 0;
+  // Return the asset cache that asset references load from (nullptr: none here).
+  virtual AssetCache* Assets() { return nullptr; }
 };
 
 }  // namespace engine

@@ -20,6 +20,8 @@ Object& CopyTree(Scene& scene, const Object& src, Object* parent, Remap& remap,
   dst.SetActive(src.ActiveSelf());
   for (const auto& c : src.Components()) {
     Component& copy = dst.AddComponent(c->Type());
+    // The copy starts with the original's enabled flag (set while the holder is inactive: no callbacks).
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour&>(copy).SetEnabled(b->Enabled());
     remap.map[c.get()] = &copy;
     comps.emplace_back(c.get(), &copy);
   }

@@ -41,6 +41,24 @@ Object& Scene::CreateObject(std::string name, Object* parent) {
   return ref;
 }
 
+std::unique_ptr<Object> Scene::Release(Object& root) {
+  if (live_) throw Error("cannot release " + root.Name() + " from a live scene");
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &root; });
+  if (it == roots_.end()) throw Error(root.Name() + " is not a root of this scene");
+  std::unique_ptr<Object> out = std::move(*it);
+  roots_.erase(it);
+  // Nothing may keep pointing at the tree from here: forget its behaviours.
+  std::vector<Object*> stack{out.get()};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_) Unregister(*c);
+    for (auto& ch : o->children_) stack.push_back(ch.get());
+  }
+  out->SetSceneRecursive(nullptr);
+  return out;
+}
+
 Handle<Object> Scene::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);

@@ -39,6 +39,9 @@ class Scene {
   Object& Instantiate(const Object& original, Object* parent = nullptr);
   // Return the root objects in order.
   const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  // Take a root out of a scene that is not live: the tree then belongs to no
+  // scene and never runs callbacks (object templates held by the asset cache).
+  std::unique_ptr<Object> Release(Object& root);
   // Return the object along a slash-separated path from a root, or absent.
   Handle<Object> Find(std::string_view path) const;
   // Return the first active object with the tag, or absent.

@@ -167,6 +167,13 @@ TEST_F(ObjectTest, InstantiatedBehavioursAwakeAtOnceAndStartLater) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
   world.Frame(1.0 / 60);
   EXPECT_EQ(copy.GetComponent<Probe>()->starts, 1);
+
+  // A disabled behaviour is copied disabled: it wakes but is not enabled.
+  original.GetComponent<Probe>()->SetEnabled(false);
+  Journal().clear();
+  Object& second = Instantiate(original);
+  EXPECT_FALSE(second.GetComponent<Probe>()->Enabled());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"t:Awake"}));
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// Content loading figures: a scene file of 2000 objects (read, parse, build,
+// go live, replacing the previous scene) and instantiating a template of 300
+// hair pieces. Each case makes its content tree in a temporary folder first.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "engine/assets/AssetCache.h"
+#include "engine/content/Content.h"
+#include "engine/content/ProjectFile.h"
+#include "engine/content/RegisterEngineTypes.h"
+#include "engine/runtime/World.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Tree {
+ public:
+  Tree() : root_(fs::temp_directory_path() / ("salon-content-bench-" + std::to_string(::getpid()))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  ~Tree() { fs::remove_all(root_); }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories((root_ / rel).parent_path());
+    std::ofstream(root_ / rel) << text;
+  }
+  const fs::path& Root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+// One renderable piece: placement, a mesh and a material.
+std::string Piece(const std::string& name, int i, const std::string& children = "") {
+  return fmt::format(
+      R"({{"name": "{}", "position": [{}, 0.5, 0], "rotation": [0, {}, 0], "scale": [1, 1, 1],
+  "components": [{{"type": "MeshFilter", "fields": {{"mesh": {{"asset": "Builtin/Cube"}}}}}},
+                 {{"type": "MeshRenderer", "fields": {{"materials": [{{"asset": "Resources/Hair"}}]}}}}]{}}})",
+      name, i % 17, (i * 7) % 360, children.empty() ? "" : ", \"children\": [" + children + "]");
+}
+
+void Setup(Tree& t) {
+  t.Write("Resources/Hair.material.json", R"({"color": [0.4, 0.2, 0.1]})");
+  // 2000 objects: 200 roots with 9 children each.
+  std::string objects;
+  for (int r = 0; r < 200; ++r) {
+    std::string kids;
+    for (int c = 0; c < 9; ++c) kids += (c ? "," : "") + Piece(fmt::format("Piece{}", c), r * 10 + c);
+    objects += (r ? ",\n" : "") + Piece(fmt::format("Group{}", r), r, kids);
+  }
+  t.Write("Scenes/Big.scene.json", "{\"objects\": [" + objects + "]}");
+  std::string pieces;
+  for (int i = 0; i < 299; ++i) pieces += (i ? "," : "") + Piece(fmt::format("Strand{}", i), i);
+  t.Write("Templates/Hair.template.json", "{\"name\": \"Hair\", \"children\": [" + pieces + "]}");
+  t.Write("project.json", R"({"scenes": [{"name": "Big", "file": "Scenes/Big.scene.json"}]})");
+}
+
+void BM_LoadScene2000Objects(benchmark::State& state) {
+  Tree tree;
+  Setup(tree);
+  engine::RegisterEngineTypes();
+  engine::World world(engine::LoadProject(tree.Root()));
+  engine::UseContent(world, tree.Root());
+  for (auto _ : state) {
+    if (!world.LoadSceneNow("Big")) state.SkipWithError("the scene did not load");
+  }
+  size_t count = 0;
+  std::vector<engine::Object*> stack;
+  for (auto& r : world.ActiveScene().Roots()) stack.push_back(r.get());
+  while (!stack.empty()) {
+    engine::Object* o = stack.back();
+    stack.pop_back();
+    ++count;
+    for (int i = 0; i < o->ChildCount(); ++i) stack.push_back(&o->GetChild(i));
+  }
+  state.counters["objects"] = static_cast<double>(count);
+}
+BENCHMARK(BM_LoadScene2000Objects)->Unit(benchmark::kMillisecond);
+
+void BM_Instantiate300PieceTemplate(benchmark::State& state) {
+  Tree tree;
+  Setup(tree);
+  engine::RegisterEngineTypes();
+  engine::World world(engine::LoadProject(tree.Root()));
+  engine::UseContent(world, tree.Root());
+  engine::Handle<engine::Object> hair = world.Service<engine::AssetCache>().Load<engine::Object>("Templates/Hair");
+  engine::Object& head = world.ActiveScene().CreateObject("Head");
+  for (auto _ : state) {
+    engine::Object& copy = engine::Instantiate(*hair, head);
+    benchmark::DoNotOptimize(&copy);
+    state.PauseTiming();
+    engine::Destroy(copy);
+    world.ActiveScene().ProcessDestroys();
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = 1 + hair->ChildCount();
+}
+BENCHMARK(BM_Instantiate300PieceTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// Meshes: the built-in primitives (cube, sphere, cylinder, capsule, quad,
+// plane) and meshes of content files. Bounds are known at once; vertex data
+// is generated on first use (the viewer), so headless runs never build it.
+//
+// Primitive sizes, in local units: cube 1 x 1 x 1; sphere diameter 1;
+// cylinder and capsule diameter 1, height 2 along y; quad 1 x 1 in the xy
+// plane facing -z; plane 10 x 10 in the xz plane facing +y. All centred on the
+// origin. Triangles wind clockwise seen from the front (left-handed space).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Quad, Plane };
+
+// An axis-aligned box: centre and half-sizes.
+struct Bounds {
+  Vec3 center{0, 0, 0};
+  Vec3 extents{0, 0, 0};
+  Vec3 Min() const { return center - extents; }
+  Vec3 Max() const { return center + extents; }
+  Vec3 Size() const { return extents * 2.0f; }
+};
+
+struct MeshData {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<uint32_t> indices;  // three per triangle
+};
+
+class Mesh {
+ public:
+  static constexpr const char* kKind = "mesh";
+
+  // Make a primitive mesh.
+  Mesh(std::string name, PrimitiveType type);
+  // Make a mesh from vertex data (normals and uvs may be empty); raises the engine error for bad indices.
+  Mesh(std::string name, MeshData data);
+
+  // Return the primitive type of a built-in name ("Cube", "cube", ...), or nothing.
+  static std::optional<PrimitiveType> PrimitiveByName(const std::string& name);
+  // Return the name of a primitive type ("Cube", ...).
+  static const char* PrimitiveName(PrimitiveType type);
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  // Return the content path it was loaded from ("" when made in code).
+  const std::string& AssetPath() const { return assetPath_; }
+  // Return the primitive type, or nothing for a mesh of vertex data.
+  std::optional<PrimitiveType> Primitive() const { return primitive_; }
+  // Return the bounds in local space.
+  const Bounds& GetBounds() const { return bounds_; }
+  // Return the vertex data, generating a primitive's on first use.
+  const MeshData& Data() const;
+  // Return whether the vertex data exists yet.
+  bool HasData() const { return hasData_; }
+
+ private:
+  friend class AssetCache;
+  std::string name_, assetPath_;
+  std::optional<PrimitiveType> primitive_;
+  Bounds bounds_;
+  mutable bool hasData_ = false;
+  mutable MeshData data_;
+};
+
+// Return the vertex data of a primitive.
+MeshData BuildPrimitive(PrimitiveType type);
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/assets/Texture.h"
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/content/LoadError.h"
+
+namespace engine {
+
+namespace {
+std::string StbReason() {
+  const char* r = stbi_failure_reason();
+  return r ? r : "unknown reason";
+}
+}  // namespace
+
+Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba)
+    : name_(std::move(name)), width_(width), height_(height), decoded_(true), pixels_(std::move(rgba)) {
+  if (width < 0 || height < 0 || pixels_.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    throw Error("texture " + name_ + ": " + std::to_string(pixels_.size()) + " bytes do not make " +
+                std::to_string(width) + "x" + std::to_string(height) + " RGBA pixels");
+}
+
+std::shared_ptr<Texture> Texture::OpenPng(std::string name, std::string file, std::string assetPath) {
+  const std::string label = assetPath.empty() ? file : assetPath + ".png";
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) throw LoadError(label, "", "a readable PNG file");
+  // The signature first: stb would take other image formats too.
+  unsigned char sig[8] = {};
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  bool png = std::fread(sig, 1, 8, f) == 8 && std::memcmp(sig, kPng, 8) == 0;
+  int w = 0, h = 0, n = 0;
+  bool info = false;
+  if (png) {
+    std::rewind(f);
+    info = stbi_info_from_file(f, &w, &h, &n) != 0;
+  }
+  std::fclose(f);
+  if (!png) throw LoadError(label, "", "a PNG image (the file does not start with the PNG signature)");
+  if (!info || w <= 0 || h <= 0)
+    throw LoadError(label, "", "a PNG image with a readable header (" + StbReason() + ")");
+  auto t = std::shared_ptr<Texture>(new Texture());
+  t->name_ = std::move(name);
+  t->file_ = std::move(file);
+  t->assetPath_ = std::move(assetPath);
+  t->width_ = w;
+  t->height_ = h;
+  return t;
+}
+
+const std::vector<uint8_t>& Texture::Pixels() const {
+  if (decoded_) return pixels_;
+  int w = 0, h = 0, n = 0;
+  stbi_set_flip_vertically_on_load(1);
+  unsigned char* data = stbi_load(file_.c_str(), &w, &h, &n, 4);
+  if (!data || w != width_ || h != height_) {
+    if (data) stbi_image_free(data);
+    throw LoadError(assetPath_.empty() ? file_ : assetPath_ + ".png", "",
+                    "a decodable PNG image (" + StbReason() + ")");
+  }
+  pixels_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(data);
+  decoded_ = true;
+  return pixels_;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// A texture: a PNG image of the content tree, or pixels made in code. Width
+// and height come from the PNG header at load; the pixels are decoded only
+// when someone asks for them (the viewer), so headless runs never decode.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetRef.h"
+
+namespace engine {
+
+class Texture {
+ public:
+  static constexpr const char* kKind = "texture";
+
+  // Make a texture from RGBA pixels (4 bytes a pixel, rows from the bottom up as GL expects).
+  Texture(std::string name, int width, int height, std::vector<uint8_t> rgba);
+  // Open a PNG file: reads its header only (raises LoadError for a file that is not a PNG).
+  static std::shared_ptr<Texture> OpenPng(std::string name, std::string file, std::string assetPath = "");
+
+  // Return the texture's name (the file name without extension for loaded ones).
+  const std::string& Name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  // Return the content path it was loaded from ("" when made in code).
+  const std::string& AssetPath() const { return assetPath_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Return the RGBA pixels (rows from the bottom up), decoding the file on first use; raises LoadError when it cannot be decoded.
+  const std::vector<uint8_t>& Pixels() const;
+  // Return whether the pixels have been decoded (or were given).
+  bool Decoded() const { return decoded_; }
+
+ private:
+  Texture() = default;
+  std::string name_, assetPath_, file_;
+  int width_ = 0, height_ = 0;
+  mutable bool decoded_ = false;
+  mutable std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

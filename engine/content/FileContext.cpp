@@ -1,0 +1,80 @@
+#include "engine/content/FileContext.h"
+
+#include "engine/assets/AssetCache.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+std::string FileContext::Pointer() const {
+  std::string p;
+  for (const auto& k : path_) p += "/" + EscapePointerToken(k);
+  return p;
+}
+
+void FileContext::CheckKeys(const nlohmann::json& j, std::initializer_list<const char*> allowed) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* a : allowed) known = known || it.key() == a;
+    if (known) continue;
+    std::string list;
+    for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+    Enter e(*this, it.key());
+    Fail("one of the keys " + list + " (\"" + it.key() + "\" is not one)");
+  }
+}
+
+void FileContext::Raise(const std::string& expected) const { throw LoadError(file_, Pointer(), expected); }
+
+Object& FileContext::LoadTemplateRef(const std::string& path) {
+  if (!assets_) Fail("no asset reference: this file cannot load assets");
+  return FollowAsset(path, [&]() -> Object& { return *assets_->Load<Object>(path).Get(); });
+}
+
+Object* FileContext::ResolveObject(const nlohmann::json& ref) {
+  if (ref.is_null()) return nullptr;
+  const char* shape = HasObjects() ? "a reference: {\"ref\": \"Path/In/File\"}, {\"asset\": \"Templates/Name\"} or null"
+                                   : "a reference: {\"asset\": \"Templates/Name\"} or null";
+  if (!ref.is_object() || ref.size() != 1) Fail(shape);
+  auto it = ref.begin();
+  if (!it.value().is_string()) Fail(shape);
+  const std::string path = it.value().get<std::string>();
+  if (it.key() == "asset") {
+    Enter e(*this, "asset");
+    return &LoadTemplateRef(path);
+  }
+  if (it.key() == "ref" && HasObjects()) {
+    Enter e(*this, "ref");
+    if (Object* o = FindInFile(path)) return o;
+    Raise("a path of an object in this file (nothing is at \"" + path + "\")");
+  }
+  Raise(shape);
+}
+
+nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and numbers too large to hold. Drop nlohmann's
+    // "[json.exception.parse_error.101] " prefix: the rest names the place.
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+      what = what.substr(close + 2);
+    throw LoadError(file, "", "well-formed JSON (" + what + ")");
+  }
+}
+
+std::string JsonTypeName(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "an integer";
+    case nlohmann::json::value_t::number_float: return "a number";
+    default: return "a value";
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <map>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/World.h"
+
+namespace engine {
+
+namespace {
+
+// The store of one world: a Prefs file once opened, memory before.
+class PrefsService : public System {
+ public:
+  std::unique_ptr<Prefs> file;
+  std::map<std::string, int> memory;
+};
+
+PrefsService& Store() { return World::Current().Service<PrefsService>(); }
+
+}  // namespace
+
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+  auto& s = Store();
+  if (s.file) return s.file->GetInt(key, def);
+  auto it = s.memory.find(key);
+  return it == s.memory.end() ? def : it->second;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  auto& s = Store();
+  if (s.file) return s.file->SetInt(key, value);
+  s.memory[key] = value;
+  Events::Emit("prefs", {{"key", key}, {"value", value}});
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+  auto& s = Store();
+  return s.file ? s.file->HasKey(key) : s.memory.count(key) != 0;
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+  auto& s = Store();
+  if (s.file) s.file->DeleteKey(key);
+  else s.memory.erase(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+  auto& s = Store();
+  if (s.file) s.file->DeleteAll();
+  else s.memory.clear();
+}
+
+void PlayerPrefs::Open(const std::filesystem::path& file) { Store().file = std::make_unique<Prefs>(file); }
+
+bool PlayerPrefs::IsOpen() { return Store().file != nullptr; }
+
+}  // namespace engine
