@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
 #include "engine/behaviour/Behaviour.h"
 
 namespace engine {
@@ -41,8 +46,8 @@ class ParticleSystem : public Behaviour {
   int maxParticles = 500;
   Color startColor = Color::White();
   // Resource paths of what particles are drawn with, until asset references exist.
-  std::string mesh;
-  std::string material;
+  std::shared_ptr<Mesh> mesh;          // drawn for each particle
+  std::shared_ptr<Material> material;  // the particles' material
 
   static void Declare(Describe<ParticleSystem>& d);
 

@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include <memory>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Texture.h"
 #include "engine/behaviour/Behaviour.h"
 
 namespace engine {
@@ -13,8 +17,8 @@ namespace engine {
 class Image : public Behaviour {
  public:
   Color color = Color::White();
-  // The texture's resource path; empty draws the plain colour.
-  std::string texture;
+  // The texture; none draws the plain colour.
+  std::shared_ptr<Texture> texture;
   bool filled = false;
   // Whether the image takes the pointer (and hides what lies under it).
   bool raycastTarget = true;

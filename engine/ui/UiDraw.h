@@ -4,7 +4,10 @@
 // origin bottom left, y up). Hidden elements and disabled widgets or canvases
 // are left out. An object with both an image and a text gives the image first.
 
+#include <memory>
 #include <string>
+
+#include "engine/assets/Texture.h"
 #include <vector>
 
 #include "engine/ui/Rect.h"
@@ -24,7 +27,7 @@ struct UiDrawItem {
   Color color;
 
   // Images.
-  std::string texture;  // resource path, empty for a plain colour
+  std::shared_ptr<Texture> texture;  // none for a plain colour
   bool filled = false;
   float fillAmount = 1;
 

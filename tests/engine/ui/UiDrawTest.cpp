@@ -17,7 +17,7 @@ TEST(InterfaceDraw, ListsVisibleImagesAndTextsInDrawOrder) {
   Image& fill = ui.Element("Fill", {0, 0}, {400, 40}, &bar).AddComponent<Image>();
   fill.filled = true;
   fill.SetFillAmount(0.25f);
-  fill.texture = "Textures/bar.png";
+  fill.texture = std::make_shared<engine::Texture>("bar", 1, 1, std::vector<uint8_t>{255, 255, 255, 255});
   Text& label = ui.Element("Label", {0, 100}, {400, 80}).AddComponent<Text>();
   label.text = "42%";
   label.fontSize = 40;
@@ -34,7 +34,7 @@ TEST(InterfaceDraw, ListsVisibleImagesAndTextsInDrawOrder) {
   EXPECT_EQ(items[0].object, &bar);
   EXPECT_EQ(items[0].color, Color(0.2f, 0.2f, 0.2f));
   EXPECT_EQ(items[0].screen, (Rect{170, 470, 200, 20}));
-  EXPECT_EQ(items[1].texture, "Textures/bar.png");
+  EXPECT_EQ(items[1].texture, fill.texture);
   EXPECT_TRUE(items[1].filled);
   EXPECT_FLOAT_EQ(items[1].fillAmount, 0.25f);
   EXPECT_EQ(items[1].Visible(), (Rect{170, 470, 50, 20}));
