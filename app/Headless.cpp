@@ -1,34 +1,18 @@
 #include "app/Headless.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
-#include "app/DemoScene.h"
-#include "core/GameTypes.h"
-#include "engine/content/Content.h"
-#include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
 
 namespace salon::app {
 
 namespace {
-
-// The scene built in code; reachable by this name unless a content scene takes it.
-constexpr const char* kDemoScene = "Demo";
-
-bool IsIndex(const std::string& s) {
-  return !s.empty() && s.size() < 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
+// Without --seconds or --frames an autoplay run stops when the bot is done,
+// or at this many game seconds.
+constexpr double kAutoplayLimitSeconds = 120;
 }  // namespace
 
 int RunSim(const SimOptions& o) {
@@ -47,52 +31,29 @@ int RunSim(const SimOptions& o) {
     out = &file;
   }
 
-  engine::RegisterEngineTypes();
-  salon::RegisterGameTypes();
-  engine::Random::Seed(o.seed);
-
-  const std::string root = o.content.empty() ? std::string(SALON_CONTENT_DIR) : o.content;
-  engine::ProjectSettings settings;
-  try {
-    settings = engine::LoadProject(root);
-  } catch (const engine::Error& e) {
-    std::cerr << "salon sim: " << e.what() << "\n";
-    return 1;
-  }
-  engine::World world(settings);
-  try {
-    engine::UseContent(world, root);
-  } catch (const engine::Error& e) {
-    std::cerr << "salon sim: " << e.what() << "\n";
-    return 1;
-  }
-  int demo = settings.SceneIndex(kDemoScene);
-  if (demo < 0 || settings.buildList[static_cast<size_t>(demo)].file.empty())
-    world.RegisterScene(kDemoScene, BuildDemoScene);
-
-  engine::Events::Open(out, [&world] { return std::pair<long long, double>{world.FrameCount(), world.TimeNow()}; });
-  engine::PlayerPrefs::Open(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs));
-
-  bool loaded;
-  std::vector<std::string> errors;
-  {
-    engine::LogCapture capture;
-    if (o.scene.empty()) loaded = settings.buildList.empty() ? world.LoadSceneNow(kDemoScene) : world.LoadSceneNow(0);
-    else if (IsIndex(o.scene)) loaded = world.LoadSceneNow(std::stoi(o.scene));
-    else loaded = world.LoadSceneNow(o.scene);
-    errors = capture.Texts(engine::LogLevel::Error);
-  }
-  if (!loaded) {
+  // The event stream opens before the world so the start scene's load is in it.
+  long long frame = 0;
+  double time = 0;
+  engine::Events::Open(out, [&] { return std::pair<long long, double>{frame, time}; });
+  std::string error;
+  auto session = Session::Open(o.session, error);
+  if (!session) {
     engine::Events::Close();
-    for (const auto& e : errors) std::cerr << "salon sim: " << e << "\n";
-    if (errors.empty()) std::cerr << "salon sim: the scene " << o.scene << " could not be loaded\n";
+    std::cerr << "salon sim: " << error << "\n";
     return 1;
   }
+  engine::World& world = session->World();
+  engine::Events::Open(out, [&world] { return std::pair<long long, double>{world.FrameCount(), world.TimeNow()}; });
 
   const double dt = 1.0 / o.fps;
-  long long frames = o.frames >= 0 ? o.frames : static_cast<long long>((o.seconds >= 0 ? o.seconds : 10.0) * o.fps + 0.5);
-  for (long long i = 0; i < frames; ++i) world.Frame(dt);
-  engine::Events::Emit("end", {{"frames", world.FrameCount()}});
+  const bool untilBot = o.session.autoplay && o.frames < 0 && o.seconds < 0;
+  long long frames = o.frames >= 0 ? o.frames
+                                   : static_cast<long long>((o.seconds >= 0 ? o.seconds : (untilBot ? kAutoplayLimitSeconds : 10.0)) * o.fps + 0.5);
+  for (long long i = 0; i < frames; ++i) {
+    session->Frame(dt);
+    if (untilBot && session->BotDone()) break;
+  }
+  engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}});
   engine::Events::Close();
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Session.h"
+
 namespace salon::app {
 
 struct SimOptions {
@@ -13,9 +15,7 @@ struct SimOptions {
   long long frames = -1;
   uint64_t seed = 1;
   std::string events = "-";  // "-" is standard output
-  std::string scene;         // name or build index; empty: build index 0 (the demo without a build list)
-  std::string content;       // content root; empty: the project's content/ folder
-  std::string prefs;         // settings store file; empty: engine::DefaultPrefsPath()
+  SessionOptions session;
 };
 
 // Run the headless simulation; returns the process exit status (content

@@ -337,7 +337,7 @@ def hair_templates():
 
 def particle(name, material, rate=20, start_size=0.05, play=False):
     return obj(name, comps=[comp("ParticleSystem", playOnAwake=play, rate=rate, lifetime=0.8, startSpeed=0.6,
-                                 gravity=0.3, startSize=start_size, mesh="Builtin/Sphere", material=material)])
+                                 gravity=0.3, startSize=start_size, mesh=asset("Builtin/Sphere"), material=asset(material))])
 
 
 def figure(name, customer):
@@ -567,7 +567,7 @@ def interface():
         [clip("hidden", 0.1, tracks=[track("", "localScale", [key(0, [0, 0, 0])])]),
          clip("pop", 0.35, tracks=[track("", "localScale", [key(0, [0, 0, 0]), key(0.25, [1.08, 1.08, 1]), key(0.35, [1, 1, 1])])])])],
         children=[
-            ui("Dots", rect(size=(90, 90), pos=(180, 60)), comps=[image((1, 1, 1, 0.9), texture="Textures/UI/Round")]),
+            ui("Dots", rect(size=(90, 90), pos=(180, 60)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
             ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", dark, 56)]),
             ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 0.35))], children=[
                 ui("Label", rect(size=(600, 80), pos=(0, -320)), comps=[text("this haircut!", dark, 48)])]),
@@ -578,7 +578,7 @@ def interface():
         ui("No", rect(size=(400, 200), pos=(240, 0)), comps=[image((0.92, 0.36, 0.4, 1)), button([call(canvas_ref, "UI_Manager", "AnswerButton", False)])],
            children=[ui("Text", rect(size=(400, 200)), comps=[text("No", (1, 1, 1, 1), 72)])]),
     ])
-    checks = lambda on: [track("Objectifs/Check%d" % (i + 1), "active", [key(0, [1 if i < on else 0, 0, 0])]) for i in range(3)]
+    checks = lambda on: [track("Objectifs/Check%d" % (i + 1), "active", [key(0, i < on)]) for i in range(3)]
     pop = [track("Objectifs", "localScale", [key(0, [0.6, 0.6, 1]), key(0.2, [1.05, 1.05, 1]), key(0.3, [1, 1, 1])])]
     transition = ui("Transition", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
         "Closed", [state("Closed"), state("Open", "open"), state("Tick1", "tick1"), state("Tick2", "tick2"), state("Tick3", "tick3")],
@@ -593,7 +593,7 @@ def interface():
                [ui("Heading", rect(size=(800, 120), pos=(0, 350)), comps=[text("Today's plan", dark, 72)])] +
                [ui("Text_objectif%d" % (i + 1), rect(size=(560, 120), pos=(-60, 160 - i * 190)), comps=[text("", dark, 60, "MiddleLeft")]) for i in range(3)] +
                [ui("Check%d" % (i + 1), rect(size=(110, 110), pos=(320, 160 - i * 190)), active=False,
-                   comps=[image((0.35, 0.78, 0.45, 1), texture="Textures/UI/Round")]) for i in range(3)]),
+                   comps=[image((0.35, 0.78, 0.45, 1), texture=asset("Textures/UI/Round"))]) for i in range(3)]),
             ui("Close", rect(size=(520, 180), pos=(0, -520)), comps=[image((0.98, 0.55, 0.7, 1)), button([call(canvas_ref, "UI_Manager", "CloseTransitionPanel")])],
                children=[ui("Text", rect(size=(520, 180)), comps=[text("Let's go!", (1, 1, 1, 1), 64)])]),
         ])

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/BottleTouch.h"
-#include "core/GameTypes.h"
+#include "app/GameTypes.h"
 #include "core/TurnSpinner.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/runtime/World.h"

@@ -1,4 +1,4 @@
-#include "core/GameTypes.h"
+#include "core/CoreTypes.h"
 
 #include "core/BottleTouch.h"
 #include "core/TurnSpinner.h"
@@ -6,6 +6,6 @@
 
 namespace salon {
 
-void RegisterGameTypes() { engine::RegisterTypes<TurnSpinner, BottleTouch>(); }
+void RegisterCoreTypes() { engine::RegisterTypes<TurnSpinner, BottleTouch>(); }
 
 }  // namespace salon

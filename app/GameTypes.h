@@ -1,5 +1,5 @@
 #pragma once
-// Registration of every component type of the game, so content can name them.
+// Registration of every component type of the game, folder by folder.
 
 namespace salon {
 

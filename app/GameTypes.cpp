@@ -1,0 +1,14 @@
+#include "app/GameTypes.h"
+
+#include "core/CoreTypes.h"
+#include "visit/VisitTypes.h"
+
+namespace salon {
+
+// One line per game folder with component types.
+void RegisterGameTypes() {
+  RegisterCoreTypes();
+  RegisterVisitTypes();
+}
+
+}  // namespace salon

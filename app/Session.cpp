@@ -1,0 +1,80 @@
+#include "app/Session.h"
+
+#include <algorithm>
+
+#include "app/DemoScene.h"
+#include "app/GameTypes.h"
+#include "engine/content/Content.h"
+#include "engine/content/ProjectFile.h"
+#include "engine/content/RegisterEngineTypes.h"
+#include "engine/input/InputScript.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+
+namespace salon::app {
+
+namespace {
+// The scene built in code; reachable by this name unless a content scene takes it.
+constexpr const char* kDemoScene = "Demo";
+}  // namespace
+
+bool IsSceneIndex(const std::string& s) {
+  return !s.empty() && s.size() < 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& error) {
+  engine::RegisterEngineTypes();
+  salon::RegisterGameTypes();
+  engine::Random::Seed(o.seed);
+
+  std::unique_ptr<Session> s(new Session());
+  const std::string root = o.content.empty() ? std::string(SALON_CONTENT_DIR) : o.content;
+  engine::ProjectSettings settings;
+  try {
+    settings = engine::LoadProject(root);
+  } catch (const engine::Error& e) {
+    error = e.what();
+    return nullptr;
+  }
+  s->world_ = std::make_unique<engine::World>(settings);
+  engine::World& world = *s->world_;
+  try {
+    engine::UseContent(world, root);
+    if (!o.input.empty()) engine::AttachInputScript(world, engine::InputScript::Load(o.input));
+  } catch (const engine::Error& e) {
+    error = e.what();
+    return nullptr;
+  }
+  int demo = settings.SceneIndex(kDemoScene);
+  if (demo < 0 || settings.buildList[static_cast<size_t>(demo)].file.empty())
+    world.RegisterScene(kDemoScene, BuildDemoScene);
+  engine::PlayerPrefs::Open(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs));
+  if (o.autoplay) s->bot_ = std::make_unique<Bot>(o.decline);
+
+  bool loaded;
+  std::vector<std::string> errors;
+  {
+    engine::LogCapture capture;
+    if (o.scene.empty()) loaded = settings.buildList.empty() ? world.LoadSceneNow(kDemoScene) : world.LoadSceneNow(0);
+    else if (IsSceneIndex(o.scene)) loaded = world.LoadSceneNow(std::stoi(o.scene));
+    else loaded = world.LoadSceneNow(o.scene);
+    errors = capture.Texts(engine::LogLevel::Error);
+  }
+  if (!loaded) {
+    error = errors.empty() ? "the scene " + o.scene + " could not be loaded" : errors.front();
+    for (size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+    return nullptr;
+  }
+  return s;
+}
+
+void Session::Frame(double dt) {
+  if (bot_) bot_->BeforeFrame(*world_);
+  world_->Frame(dt);
+}
+
+}  // namespace salon::app

@@ -1,0 +1,47 @@
+#pragma once
+// A game session: the engine world set up from the content tree, the
+// settings store, the start scene, an optional input script and the optional
+// autoplay bot. Both front ends (the headless runner and the viewer) run one.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Bot.h"
+#include "engine/runtime/World.h"
+
+namespace salon::app {
+
+struct SessionOptions {
+  uint64_t seed = 1;
+  std::string scene;    // name or build index; empty: build index 0 (the demo without a build list)
+  std::string content;  // content root; empty: the project's content/ folder
+  std::string prefs;    // settings store file; empty: engine::DefaultPrefsPath()
+  std::string input;    // input script file; empty: none
+  bool autoplay = false;
+  bool decline = false;  // the bot answers no
+};
+
+class Session {
+ public:
+  // Set up the world and load the start scene; on failure return null with `error` set.
+  static std::unique_ptr<Session> Open(const SessionOptions& options, std::string& error);
+  ~Session();
+
+  // Return the world.
+  engine::World& World() { return *world_; }
+  // Run one frame of `dt` seconds (the bot looks first).
+  void Frame(double dt);
+  // Return whether the bot has finished its run (never without a bot).
+  bool BotDone() const { return bot_ && bot_->Done(); }
+
+ private:
+  Session() = default;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<Bot> bot_;
+};
+
+// Return whether a scene argument is a build index.
+bool IsSceneIndex(const std::string& s);
+
+}  // namespace salon::app

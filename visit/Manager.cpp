@@ -1,0 +1,160 @@
+#include "visit/Manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Material.h"
+#include "engine/assets/Texture.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/World.h"
+#include "visit/CamManager.h"
+#include "visit/CameraOrbitPreview.h"
+#include "visit/UI_Manager.h"
+
+namespace salon {
+
+namespace {
+nlohmann::json ColorJson(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
+std::string NameOf(const engine::Handle<engine::Object>& h) { return h ? h->Name() : ""; }
+}  // namespace
+
+void Manager::Declare(engine::Describe<Manager>& d) {
+  d.Name("Manager")
+      .Field("forceMale", &Manager::forceMale)
+      .Field("forceFemale", &Manager::forceFemale)
+      .Field("skipBrushing", &Manager::skipBrushing)
+      .Field("templateCustomer", &Manager::templateCustomer)
+      .Field("RotatorPreview", &Manager::RotatorPreview)
+      .Field("templatePreview", &Manager::templatePreview)
+      .Field("MovingChair", &Manager::MovingChair)
+      .Field("haircolor", &Manager::haircolor)
+      .Method("StartCamFinished", &Manager::StartCamFinished)
+      .Method("ReturnButton", &Manager::ReturnButton)
+      .Method("GoToChair1", &Manager::GoToChair1);
+}
+
+engine::Object& Manager::HeadNode(engine::Object& figure) {
+  engine::Object* node = &figure;
+  for (int i : kHeadPath) node = &node->GetChild(i);
+  return *node;
+}
+
+void Manager::Start() {
+  if (haircolor.empty()) throw engine::Error("Manager.haircolor holds no colour: the salon scene needs a palette");
+  // Gender: alternate girl, boy, girl, ... through the store; forceMale
+  // forces boys unless forceFemale lifts it. A stored value other than 1
+  // reads as 0, the value of an empty store.
+  const int g = engine::PlayerPrefs::GetInt(kGenderKey) == 1 ? 1 : 0;
+  const bool boy = (forceMale && !forceFemale) || g == 1;
+  if (boy) _customer = std::make_unique<Boy>();
+  else _customer = std::make_unique<Girl>();
+  engine::PlayerPrefs::SetInt(kGenderKey, boy ? 0 : 1);
+
+  actualCustomer = engine::Instantiate(*templateCustomer);
+  actualCustomer->SetName(kCustomerName);
+  ChangeClothes(*actualCustomer);
+
+  colorSelect = engine::Random::Range(0, static_cast<int>(haircolor.size()));
+  const std::string key = kFirstPlayKey + std::to_string(g);
+  if (engine::PlayerPrefs::GetInt(key) == 0) {
+    colorSelect = 0;
+    engine::PlayerPrefs::SetInt(key, 1);
+  }
+
+  HairRepository = engine::Handle<engine::Object>(HeadNode(*actualCustomer));
+  Hair = engine::Instantiate(*_customer->_hairTop(), *HairRepository);
+  const engine::Color palette = haircolor[static_cast<size_t>(colorSelect)];
+  if (_customer->gender() == Customer::Gender::girl) {
+    brushHair = engine::Instantiate(*_customer->brushHair(), *HairRepository);
+    for (int i = 0; i < brushHair->ChildCount(); ++i) DressHair(brushHair->GetChild(i), palette);
+    DressHair(*Hair, palette);
+  } else {
+    hairSide = engine::Instantiate(*_customer->_hairSide(), *HairRepository);
+    for (int i = 0; i < hairSide->ChildCount(); ++i) DressHair(hairSide->GetChild(i), _customer->hairColor());
+    for (int i = 0; i < Hair->ChildCount(); ++i) DressHair(Hair->GetChild(i), _customer->hairColor());
+  }
+  animCustomer = actualCustomer->GetComponent<engine::Animator>();
+  ReportVisit();
+}
+
+void Manager::ChangeClothes(engine::Object& target) {
+  auto renderer = target.GetChild(1).GetComponent<engine::Renderer>();
+  renderer->GetSharedMaterial(0)->SetTexture(engine::Material::kMainTex, _customer->bodyText());
+  renderer->GetSharedMaterial(1)->SetTexture(engine::Material::kMainTex, _customer->headText());
+}
+
+void Manager::DressHair(engine::Object& piece, engine::Color c) {
+  auto renderer = piece.GetComponent<engine::Renderer>();
+  renderer->SetMaterial(_customer->hairMat());
+  renderer->GetMaterial()->SetColor(c);
+}
+
+void Manager::StartCamFinished() {
+  animCustomer->SetTrigger(kConversation);
+  actualPreview = engine::Instantiate(*templatePreview);
+  previewHairRepository = engine::Handle<engine::Object>(HeadNode(*actualPreview));
+  ChangeClothes(*actualPreview);
+  engine::Object& p = engine::Instantiate(*_customer->previewHairTop(), *previewHairRepository);
+  if (_customer->gender() == Customer::Gender::girl) {
+    engine::Instantiate(*_customer->accessory(), *previewHairRepository);
+    DressHair(p, haircolor.at(static_cast<size_t>(colorSelect)));
+  } else {
+    for (int i = 0; i < p.ChildCount(); ++i) DressHair(p.GetChild(i), _customer->previewHairColor());
+  }
+  actualPreview->SetPosition(RotatorPreview->Position());
+  actualPreview->SetEulerAngles({0, 120, 0});
+  UI_Manager::Instance()->NewCustomer();
+  RotatorPreview->GetComponent<CameraOrbitPreview>()->activeRotation = true;
+}
+
+void Manager::ReturnButton(bool isYes) {
+  animCustomer->ResetTrigger(kConversation);
+  if (!isYes) {
+    animCustomer->SetTrigger(kDecline);
+    return;
+  }
+  std::vector<std::string> titles = _customer->gender() == Customer::Gender::girl
+                                        ? std::vector<std::string>{"Brushing", "Cutting", "Accessory"}
+                                        : std::vector<std::string>{"Shaving", "Cutting", "Coloring"};
+  UI_Manager::Instance()->ChangeTitlePanelTransition(titles);
+  animCustomer->SetTrigger(kAccept);
+  Invoke("GoToChair1", 1);
+}
+
+void Manager::GoToChair1() {
+  if (!skipBrushing) {
+    CamManager::Instance()->GoTo("ToHairCut");
+    UI_Manager::Instance()->OpenTransitionPanel();
+  } else {
+    // The axe stage takes over the first close; it is prepared here once that
+    // stage exists in the build.
+    CamManager::Instance()->GoTo("SkipBrushing");
+    UI_Manager::Instance()->OpenTransitionPanel();
+    scores[0] = 10;
+  }
+  animCustomer->SetTrigger(kSit);
+  const float y = _customer->gender() == Customer::Gender::girl ? 2.6f : 2.0f;
+  actualCustomer->SetPosition({3.8f, y, -20});
+  actualCustomer->SetRotation(engine::math::FromEuler({-165.5f, -90, 180}));
+}
+
+void Manager::ReportVisit() const {
+  const Customer& c = *_customer;
+  engine::Events::Emit("visit", {{"gender", GenderName(c.gender())},
+                                 {"goodCut", c.goodCut()},
+                                 {"hairSide", NameOf(c._hairSide())},
+                                 {"hairTop", NameOf(c._hairTop())},
+                                 {"previewHairTop", NameOf(c.previewHairTop())},
+                                 {"accessory", NameOf(c.accessory())},
+                                 {"brushHair", NameOf(c.brushHair())},
+                                 {"headTexture", c.headText() ? c.headText()->Name() : ""},
+                                 {"bodyTexture", c.bodyText() ? c.bodyText()->Name() : ""},
+                                 {"hairColor", ColorJson(c.hairColor())},
+                                 {"previewHairColor", ColorJson(c.previewHairColor())},
+                                 {"colorSelect", colorSelect},
+                                 {"games", {c.GetGame(1), c.GetGame(2), c.GetGame(3)}}});
+}
+
+}  // namespace salon

@@ -1,0 +1,79 @@
+#pragma once
+// The visit controller: runs one customer's visit in the salon scene. When
+// the scene starts it chooses the gender (alternating through the settings
+// store), draws the customer record and dresses the customer figure; when the
+// intro camera move ends it builds the preview; on the player's answer it
+// sends the customer away or seats them and opens the first transition panel.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "customers/Customer.h"
+#include "engine/anim/Animator.h"
+#include "visit/MonoSingleton.h"
+
+namespace salon {
+
+class Manager : public MonoSingleton<Manager> {
+ public:
+  // Settings store keys.
+  static constexpr const char* kGenderKey = "gender";
+  static constexpr const char* kFirstPlayKey = "firstPlay";
+  // Animation triggers and states of the customer figure.
+  static constexpr const char* kConversation = "Conversation";
+  static constexpr const char* kDecline = "Decline";
+  static constexpr const char* kAccept = "Accept";
+  static constexpr const char* kSit = "Sit";
+  // The head node's path from a figure's root, by child index.
+  static constexpr std::array<int, 6> kHeadPath = {0, 0, 2, 0, 1, 0};
+  static constexpr const char* kCustomerName = "TESTCustomer";
+
+  bool forceMale = false;
+  bool forceFemale = false;
+  bool skipBrushing = false;
+  engine::Handle<engine::Object> templateCustomer;
+  engine::Handle<engine::Object> RotatorPreview;
+  engine::Handle<engine::Object> templatePreview;
+  engine::Handle<engine::Object> MovingChair;
+  engine::Handle<engine::Object> actualCustomer;
+  engine::Handle<engine::Object> actualPreview;
+  engine::Handle<engine::Animator> animCustomer;
+  engine::Handle<engine::Object> HairRepository;
+  engine::Handle<engine::Object> previewHairRepository;
+  engine::Handle<engine::Object> brushHair;
+  engine::Handle<engine::Object> Hair;
+  engine::Handle<engine::Object> hairSide;
+  std::vector<engine::Color> haircolor;
+  std::array<float, 3> scores{0, 0, 0};
+  int colorSelect = 0;
+
+  static void Declare(engine::Describe<Manager>& d);
+  void Start() override;
+
+  // Return the record of this visit (absent before Start).
+  const Customer* customer() const { return _customer.get(); }
+
+  // The intro camera move has ended: build the preview and show the bubble.
+  void StartCamFinished();
+  // The player's answer.
+  void ReturnButton(bool isYes);
+
+  // Return the head node of a figure (child path 0, 0, 2, 0, 1, 0).
+  static engine::Object& HeadNode(engine::Object& figure);
+
+ private:
+  // Seat the accepted customer and open the first transition panel (delayed call).
+  void GoToChair1();
+  // Dress a figure with the record's body and head textures (shared materials).
+  void ChangeClothes(engine::Object& target);
+  // Give a renderer the hair material and its own copy coloured `c`.
+  void DressHair(engine::Object& piece, engine::Color c);
+  // Write the visit event of the event log.
+  void ReportVisit() const;
+
+  std::unique_ptr<Customer> _customer;
+};
+
+}  // namespace salon

@@ -1,0 +1,16 @@
+#include "visit/VisitTypes.h"
+
+#include "visit/CamManager.h"
+#include "visit/CameraOrbitPreview.h"
+#include "visit/LoadScene.h"
+#include "visit/Manager.h"
+#include "visit/UI_Manager.h"
+#include "visit/VisitEnd.h"
+
+namespace salon {
+
+void RegisterVisitTypes() {
+  engine::RegisterTypes<Manager, UI_Manager, CamManager, CameraOrbitPreview, LoadScene, Transition, VisitEnd>();
+}
+
+}  // namespace salon
