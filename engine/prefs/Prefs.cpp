@@ -213,6 +213,16 @@ void Prefs::DeleteAll() {
 }
 
 void Prefs::Load() {
+  // A device, pipe or socket is never read, moved or replaced: renaming over
+  // /dev/null, say, would take it away from the whole machine. (A directory
+  // in the store's place is moved aside like any unreadable file.)
+  std::error_code ec;
+  auto st = fs::status(file_, ec);
+  if (!ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st)) {
+    notAFile_ = true;
+    Log::Error("Prefs: " + file_.string() + " is not a regular file; the settings are kept in memory only");
+    return;
+  }
   int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
   std::string why;
   if (fd < 0) {
@@ -248,6 +258,10 @@ void Prefs::Load() {
 }
 
 void Prefs::Save() {
+  if (notAFile_) {
+    unsaved_ = true;
+    return;
+  }
   try {
     if (unreadableInPlace_) {
       fs::path aside;

@@ -37,6 +37,7 @@ class Prefs {
   std::filesystem::path file_;
   std::map<std::string, int> values_;
   bool unsaved_ = false;            // memory holds changes the file lacks
+  bool notAFile_ = false;  // the path is a device, pipe or socket: memory only
   bool unreadableInPlace_ = false;  // the unreadable file could not be moved aside yet
 };
 

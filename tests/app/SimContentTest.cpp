@@ -69,7 +69,7 @@ TEST(SimContent, PicksScenesByNameOrIndexAndStillReachesTheDemo) {
   EXPECT_EQ(Scenes(Sim("--content '" + kSample + "' --scene Street")), (std::vector<std::string>{"Street#1"}));
   EXPECT_EQ(Scenes(Sim("--content '" + kSample + "' --scene 1")), (std::vector<std::string>{"Street#1"}));
   EXPECT_EQ(Scenes(Sim("--content '" + kSample + "' --scene Demo")), (std::vector<std::string>{"Demo#-1"}));
-  EXPECT_EQ(Scenes(Sim("")), (std::vector<std::string>{"Demo#0"}));  // the project's own content/
+  EXPECT_EQ(Scenes(Sim("")), (std::vector<std::string>{"Boot#0", "Salon#1"}));  // the project's own content/
 }
 
 TEST(SimContent, BadContentAtStartUpExitsNonZeroWithFileAndPlace) {

@@ -23,7 +23,9 @@ std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& p) {
 }
 
 int RunSalon(const std::string& args) {
-  std::string cmd = std::string(SALON_BINARY) + " " + args + " 2>/dev/null";
+  // Never the player's own settings file: a private one per test process.
+  static const std::string prefs = (std::filesystem::temp_directory_path() / ("salon-sim-prefs-" + std::to_string(::getpid()) + ".json")).string();
+  std::string cmd = std::string(SALON_BINARY) + " " + args + (args.rfind("sim", 0) == 0 ? " --prefs " + prefs : "") + " 2>/dev/null";
   int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }

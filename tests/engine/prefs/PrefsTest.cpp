@@ -1,6 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +257,18 @@ TEST_F(PrefsStore, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_EQ(again.GetInt("a"), 5);
   }
+}
+
+TEST_F(PrefsStore, ADeviceOrPipeInItsPlaceIsNeverMovedOrReplaced) {
+  const fs::path fifo = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  LogCapture log;
+  Prefs p(fifo);
+  p.SetInt("gender", 1);
+  EXPECT_EQ(p.GetInt("gender"), 1);  // kept in memory
+  EXPECT_EQ(log.ErrorCount(), 1);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(dir_ / "pipe.corrupt-1"));
 }
 
 TEST_F(PrefsStore, AnEarlierAsideFileIsNeverOverwritten) {
