@@ -59,7 +59,7 @@ World::~World() {
   if (scene_) scene_->DestroyAll();
   scene_.reset();
   systems_.clear();
-  gWorld = previous_;
+  if (gWorld == this) gWorld = previous_;
 }
 
 World& World::Current() {
