@@ -14,12 +14,12 @@ constexpr float kPi = 3.14159265358979f;
 
 Bounds PrimitiveBounds(PrimitiveType t) {
   switch (t) {
-    case PrimitiveType::Cube: return {{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
-    case PrimitiveType::Sphere: return {{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    case PrimitiveType::Cube: return {{0, 0, 0}, {1, 1, 1}};
+    case PrimitiveType::Sphere: return {{0, 0, 0}, {1, 1, 1}};
     case PrimitiveType::Cylinder:
-    case PrimitiveType::Capsule: return {{0, 0, 0}, {0.5f, 1, 0.5f}};
-    case PrimitiveType::Quad: return {{0, 0, 0}, {0.5f, 0.5f, 0}};
-    case PrimitiveType::Plane: return {{0, 0, 0}, {5, 0, 5}};
+    case PrimitiveType::Capsule: return {{0, 0, 0}, {1, 2, 1}};
+    case PrimitiveType::Quad: return {{0, 0, 0}, {1, 1, 0}};
+    case PrimitiveType::Plane: return {{0, 0, 0}, {10, 0, 10}};
   }
   return {};
 }
@@ -31,7 +31,7 @@ Bounds BoundsOf(const std::vector<Vec3>& ps) {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
-  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  return Bounds::FromMinMax(lo, hi);
 }
 
 // Add a quad a-b-c-d (clockwise seen from the front) as two triangles: in

@@ -15,20 +15,12 @@
 #include <vector>
 
 #include "engine/assets/AssetRef.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
 enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Quad, Plane };
-
-// An axis-aligned box: centre and half-sizes.
-struct Bounds {
-  Vec3 center{0, 0, 0};
-  Vec3 extents{0, 0, 0};
-  Vec3 Min() const { return center - extents; }
-  Vec3 Max() const { return center + extents; }
-  Vec3 Size() const { return extents * 2.0f; }
-};
 
 struct MeshData {
   std::vector<Vec3> positions;

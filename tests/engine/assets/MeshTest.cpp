@@ -18,7 +18,7 @@ class Primitives : public ::testing::TestWithParam<Primitive> {};
 
 TEST_P(Primitives, FitTheirBoundsFaceOutwardAndWindClockwise) {
   Mesh mesh(Mesh::PrimitiveName(GetParam().type), GetParam().type);
-  EXPECT_EQ(mesh.GetBounds().extents, GetParam().extents);
+  EXPECT_EQ(mesh.GetBounds().Extents(), GetParam().extents);
   const MeshData& d = mesh.Data();
   ASSERT_FALSE(d.indices.empty());
   ASSERT_EQ(d.normals.size(), d.positions.size());

@@ -165,7 +165,7 @@ TEST(Resources, MeshesKnowTheirBoundsAndBuildVerticesOnDemand) {
   auto& cache = world->Service<AssetCache>();
   auto cube = cache.Load<Mesh>("Builtin/Cube");
   EXPECT_EQ(cube, cache.Load<Mesh>("Builtin/Cube"));
-  EXPECT_EQ(cube->GetBounds().extents, Vec3(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(cube->GetBounds().Extents(), Vec3(0.5f, 0.5f, 0.5f));
   EXPECT_FALSE(cube->HasData());
   EXPECT_EQ(cube->Data().positions.size(), 24u);
   EXPECT_TRUE(cube->HasData());
@@ -174,7 +174,7 @@ TEST(Resources, MeshesKnowTheirBoundsAndBuildVerticesOnDemand) {
   EXPECT_EQ(cushion->Name(), "Cushion");
   EXPECT_FALSE(cushion->Primitive());
   EXPECT_TRUE(math::Approximately(cushion->GetBounds().center, Vec3(0, 0.05f, 0)));
-  EXPECT_TRUE(math::Approximately(cushion->GetBounds().extents, Vec3(0.5f, 0.05f, 0.5f)));
+  EXPECT_TRUE(math::Approximately(cushion->GetBounds().Extents(), Vec3(0.5f, 0.05f, 0.5f)));
   EXPECT_EQ(cushion->Data().indices.size(), 6u);
   // The same mesh reaches the scene's MeshFilter.
   ASSERT_TRUE(world->LoadSceneNow("Salon"));
