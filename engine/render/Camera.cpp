@@ -6,7 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/Screen.h"
+#include "engine/runtime/Screen.h"
 #include "engine/runtime/System.h"
 #include "engine/runtime/World.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/runtime/World.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UiScreen.h"
+#include "engine/runtime/Screen.h"
 
 namespace engine {
 
@@ -18,15 +18,15 @@ float Canvas::ScaleFactor() const {
   if (!(s.referenceWidth > 0) || !(s.referenceHeight > 0)) return 1;
   // Blending in log space makes a screen twice as wide and half as tall come
   // out at scale 1 with a match of 0.5, whatever the reference.
-  float lw = std::log2(static_cast<float>(UiScreen::Width()) / s.referenceWidth);
-  float lh = std::log2(static_cast<float>(UiScreen::Height()) / s.referenceHeight);
+  float lw = std::log2(static_cast<float>(Screen::Width()) / s.referenceWidth);
+  float lh = std::log2(static_cast<float>(Screen::Height()) / s.referenceHeight);
   float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(lw + (lh - lw) * m);
 }
 
 Vec2 Canvas::Size() const {
   float k = ScaleFactor();
-  return {static_cast<float>(UiScreen::Width()) / k, static_cast<float>(UiScreen::Height()) / k};
+  return {static_cast<float>(Screen::Width()) / k, static_cast<float>(Screen::Height()) / k};
 }
 
 void Canvas::Awake() { World::Current().Service<EventSystem>(); }

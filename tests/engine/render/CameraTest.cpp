@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/render/Screen.h"
+#include "engine/runtime/Screen.h"
 #include "engine/runtime/World.h"
 
 using namespace engine;

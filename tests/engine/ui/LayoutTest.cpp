@@ -59,11 +59,11 @@ TEST(CanvasScale, MapsAReferenceResolutionRectangleToTheScreen) {
 TEST(CanvasScale, TheViewerScreenSizeOverridesTheProjectSetting) {
   UiScene ui;
   Object& box = ui.Element("Box", {0, 0}, {200, 100});
-  UiScreen::SetSize(1080, 1920);
+  Screen::SetSize(1080, 1920);
   ExpectRect(ScreenRect(box), {440, 910, 200, 100}, "full size");
-  UiScreen::ClearSize();
+  Screen::ResetSize();
   ExpectRect(ScreenRect(box), {220, 455, 100, 50}, "project size");
-  EXPECT_THROW(UiScreen::SetSize(0, 960), Error);
+  EXPECT_THROW(Screen::SetSize(0, 960), Error);
 }
 
 TEST(RectLayout, AnchorsPivotAndParentsPlaceTheRectangle) {

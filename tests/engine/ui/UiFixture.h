@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiScreen.h"
+#include "engine/runtime/Screen.h"
 
 namespace uitest {
 
@@ -64,10 +64,10 @@ struct UiScene {
   ClickProbe& probe = probeObject.AddComponent<ClickProbe>();
 
   UiScene() {
-    engine::UiScreen::ClearSize();
+    engine::Screen::ResetSize();
     canvas.AddComponent<engine::Canvas>();
   }
-  ~UiScene() { engine::UiScreen::ClearSize(); }
+  ~UiScene() { engine::Screen::ResetSize(); }
 
   // Add an element with a rectangle centred on its anchor point (anchors and pivot at the middle).
   engine::Object& Element(const std::string& name, engine::Vec2 pos, engine::Vec2 size, engine::Object* parent = nullptr) {
