@@ -18,6 +18,11 @@ namespace {
 
 constexpr double kDt = 1.0 / 60;
 
+// Report the cost per object-frame.
+void PerObjectFrame(benchmark::State& state, size_t n) {
+  PerObjectFrame(state, static_cast<size_t>(n));
+}
+
 // The turn of half a degree about y that both the behaviour and the floor apply.
 const Quat kStep = math::AngleAxis(0.5f, {0, 1, 0});
 
@@ -48,8 +53,7 @@ void BM_Update(benchmark::State& state) {
   for (int i = 0; i < n; ++i) world.ActiveScene().CreateObject("o").AddComponent<Turner>();
   world.Frame(kDt);
   for (auto _ : state) world.Frame(kDt);
-  state.counters["ns/object-frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerObjectFrame(state, static_cast<size_t>(n));
 }
 
 void BM_Tasks(benchmark::State& state) {
@@ -58,8 +62,7 @@ void BM_Tasks(benchmark::State& state) {
   for (int i = 0; i < n; ++i) world.ActiveScene().CreateObject("o").AddComponent<Mover>();
   world.Frame(kDt);
   for (auto _ : state) world.Frame(kDt);
-  state.counters["ns/object-frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerObjectFrame(state, static_cast<size_t>(n));
 }
 
 void BM_FloorTurn(benchmark::State& state) {
@@ -70,8 +73,7 @@ void BM_FloorTurn(benchmark::State& state) {
     benchmark::DoNotOptimize(rot.data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns/object-frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerObjectFrame(state, static_cast<size_t>(n));
 }
 
 void BM_FloorMove(benchmark::State& state) {
@@ -83,8 +85,7 @@ void BM_FloorMove(benchmark::State& state) {
     benchmark::DoNotOptimize(pos.data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns/object-frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerObjectFrame(state, static_cast<size_t>(n));
 }
 
 // The same floors with the compiler's loop vectorisation off: one object at a
@@ -97,8 +98,7 @@ __attribute__((optimize("no-tree-vectorize"))) void BM_FloorTurnScalar(benchmark
     benchmark::DoNotOptimize(rot.data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns/object-frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerObjectFrame(state, static_cast<size_t>(n));
 }
 
 __attribute__((optimize("no-tree-vectorize"))) void BM_FloorMoveScalar(benchmark::State& state) {
@@ -110,8 +110,7 @@ __attribute__((optimize("no-tree-vectorize"))) void BM_FloorMoveScalar(benchmark
     benchmark::DoNotOptimize(pos.data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns/object-frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerObjectFrame(state, static_cast<size_t>(n));
 }
 
 }  // namespace

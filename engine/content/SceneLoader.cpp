@@ -1,5 +1,7 @@
 #include "engine/content/SceneLoader.h"
 
+#include "engine/scene/Clone.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -224,24 +226,10 @@ void FileBuilder::AddComponents(Object& o, const json& list) {
 }
 
 Object& FileBuilder::CopyStructure(const Object& src, Object* parent, PendingInstance& inst) {
-  Object& dst = scene_.CreateObject(src.Name(), parent);
-  inst.remap.map[&src] = &dst;
-  dst.SetTag(src.Tag());
-  dst.SetLayer(src.Layer());
-  dst.SetLocalPosition(src.LocalPosition());
-  dst.SetLocalRotation(src.LocalRotation());
-  dst.SetLocalScale(src.LocalScale());
-  dst.SetActive(src.ActiveSelf());
-  for (const auto& c : src.Components()) {
-    Component& copy = dst.AddComponent(c->Type());
-    if (c->Type().isBehaviour)
-      static_cast<Behaviour&>(copy).SetEnabled(static_cast<const Behaviour&>(*c).Enabled());
-    inst.remap.map[c.get()] = &copy;
-    inst.comps.emplace_back(c.get(), &copy);
+  return engine::CopyStructure(scene_, src, parent, inst.remap, [&](const Component& from, Component& copy) {
+    inst.comps.emplace_back(&from, &copy);
     created_.push_back({&copy, inst.at});
-  }
-  for (int i = 0; i < src.ChildCount(); ++i) CopyStructure(src.GetChild(i), &dst, inst);
-  return dst;
+  });
 }
 
 // ---- pass 2: field values, then pass 3 -------------------------------------------

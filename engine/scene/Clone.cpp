@@ -1,15 +1,15 @@
 // Instantiation: copy an object tree with its components and field values.
 // References into the copied tree are remapped to the copy; others are kept.
 
+#include "engine/scene/Clone.h"
+
 #include "engine/behaviour/Behaviour.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
-namespace {
-
-Object& CopyTree(Scene& scene, const Object& src, Object* parent, Remap& remap,
-                 std::vector<std::pair<const Component*, Component*>>& comps) {
+Object& CopyStructure(Scene& scene, const Object& src, Object* parent, Remap& remap,
+                      const std::function<void(const Component& src, Component& copy)>& onComponent) {
   Object& dst = scene.CreateObject(src.Name(), parent);
   remap.map[&src] = &dst;
   dst.SetTag(src.Tag());
@@ -20,16 +20,14 @@ Object& CopyTree(Scene& scene, const Object& src, Object* parent, Remap& remap,
   dst.SetActive(src.ActiveSelf());
   for (const auto& c : src.Components()) {
     Component& copy = dst.AddComponent(c->Type());
-    // The copy starts with the original's enabled flag (set while the holder is inactive: no callbacks).
+    // The copy starts with the original's enabled flag (set while nothing is active: no callbacks).
     if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour&>(copy).SetEnabled(b->Enabled());
     remap.map[c.get()] = &copy;
-    comps.emplace_back(c.get(), &copy);
+    onComponent(*c, copy);
   }
-  for (int i = 0; i < src.ChildCount(); ++i) CopyTree(scene, src.GetChild(i), &dst, remap, comps);
+  for (int i = 0; i < src.ChildCount(); ++i) CopyStructure(scene, src.GetChild(i), &dst, remap, onComponent);
   return dst;
 }
-
-}  // namespace
 
 Object& Scene::Instantiate(const Object& original, Object* parent) {
   // Build the copy under an inactive holder so no callback sees half-copied fields.
@@ -37,7 +35,8 @@ Object& Scene::Instantiate(const Object& original, Object* parent) {
   holder.SetActive(false);
   Remap remap;
   std::vector<std::pair<const Component*, Component*>> comps;
-  Object& root = CopyTree(*this, original, &holder, remap, comps);
+  Object& root = CopyStructure(*this, original, &holder, remap,
+                               [&](const Component& src, Component& copy) { comps.emplace_back(&src, &copy); });
   root.SetName(original.Name() + "(Clone)");
 
   for (auto& [src, dst] : comps) {
