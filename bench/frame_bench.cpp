@@ -20,7 +20,8 @@ constexpr double kDt = 1.0 / 60;
 
 // Report the cost per object-frame.
 void PerObjectFrame(benchmark::State& state, size_t n) {
-  PerObjectFrame(state, static_cast<size_t>(n));
+  state.counters["ns/object-frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The turn of half a degree about y that both the behaviour and the floor apply.
