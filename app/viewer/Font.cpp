@@ -23,6 +23,23 @@ constexpr Range kRanges[] = {
 };
 constexpr uint32_t kReplacement = 0xFFFD;
 
+// stb_truetype trusts its input; check at least that the table directory and
+// every table it names lie inside the data, so a cut-off file is an error.
+bool TablesInside(const std::vector<unsigned char>& d, int offset) {
+  if (offset < 0) return false;
+  const auto base = static_cast<size_t>(offset);
+  auto u16 = [&](size_t p) { return static_cast<size_t>(d[p] << 8 | d[p + 1]); };
+  auto u32 = [&](size_t p) { return u16(p) << 16 | u16(p + 2); };
+  if (d.size() < base + 12) return false;
+  const size_t tables = u16(base + 4);
+  if (d.size() < base + 12 + 16 * tables) return false;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t record = base + 12 + 16 * i;
+    if (u32(record + 8) + u32(record + 12) > d.size()) return false;
+  }
+  return tables > 0;
+}
+
 struct LineSpan {
   size_t begin, end;  // code points [begin, end) of one paragraph, trailing spaces excluded
   float width;
@@ -92,8 +109,8 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& file) {
 
 Font::Font(std::string name, std::vector<unsigned char> data)
     : name_(std::move(name)), data_(std::move(data)), info_(std::make_unique<stbtt_fontinfo>()) {
-  const int offset = data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data_.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(info_.get(), data_.data(), offset))
+  const int offset = data_.size() < 16 ? -1 : stbtt_GetFontOffsetForIndex(data_.data(), 0);
+  if (!TablesInside(data_, offset) || !stbtt_InitFont(info_.get(), data_.data(), offset))
     throw ViewerError("the font file " + name_ + " is not a TrueType font");
 }
 

@@ -10,6 +10,7 @@
 #include <glm/matrix.hpp>
 
 #include "app/viewer/Framebuffer.h"
+#include "app/viewer/LeakScope.h"
 #include "app/viewer/Shader.h"
 
 namespace salon::app::viewer {
@@ -269,6 +270,7 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
     glDisable(GL_BLEND);
   }
   glBindVertexArray(mesh.VertexArray());
+  LeakScope leaks;  // the driver compiles and keeps code for new pipeline states on first use
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * sizeof(uint32_t)));
   glBindVertexArray(0);
@@ -352,6 +354,7 @@ void Renderer::Flush() {
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)), batch_.data(),
                GL_STREAM_DRAW);
+  LeakScope leaks;  // see DrawMesh
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
   glBindVertexArray(0);
   ++drawCalls_;
