@@ -258,16 +258,24 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
   if (d.depthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
+  glDepthMask(d.blend == Blend::Opaque ? GL_TRUE : GL_FALSE);
   if (d.cullBack) glEnable(GL_CULL_FACE);
   else glDisable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
-  if (d.transparent) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  } else {
-    glDisable(GL_BLEND);
+  const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+  glFrontFace(d.clockwiseFront != mirrored ? GL_CW : GL_CCW);
+  switch (d.blend) {
+    case Blend::Opaque:
+      glDisable(GL_BLEND);
+      break;
+    case Blend::Alpha:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
   }
   glBindVertexArray(mesh.VertexArray());
   LeakScope leaks;  // the driver compiles and keeps code for new pipeline states on first use

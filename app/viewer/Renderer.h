@@ -38,14 +38,21 @@ struct DirectionalLight {
   glm::vec3 ambient{0.35f, 0.35f, 0.35f};
 };
 
+// How a mesh mixes with what is already drawn. Alpha and Additive leave the depth buffer alone.
+enum class Blend { Opaque, Alpha, Additive };
+
 // How one mesh is drawn.
 struct MeshDraw {
   glm::mat4 model{1}, view{1}, projection{1};
   glm::vec4 colour{1, 1, 1, 1};        // multiplies the texture and the vertex colours
   const GlTexture* texture = nullptr;  // nullptr: colour only
   bool lit = true;                     // false: colour as is (particles, sprites)
-  bool transparent = false;            // blend by alpha and leave the depth buffer alone
+  Blend blend = Blend::Opaque;
   bool cullBack = true;
+  // Which winding faces the camera: false is GL's counter-clockwise (the viewer's own
+  // primitives); true is the clockwise convention of left-handed content. A model
+  // matrix that mirrors (negative determinant) swaps it, as the mirror does.
+  bool clockwiseFront = false;
   bool depthTest = true;
   int firstIndex = 0, indexCount = -1;  // a part of the mesh (sub-meshes); -1: to the end
 };

@@ -106,6 +106,7 @@ int Interactive(Window& window, Renderer& renderer, ViewerDemo& demo, Overlay* o
     renderer.EndFrame();
     if (overlay) overlay->Draw(stats, time);
     window.Swap();
+    window.PaceFrame(1.0 / 60);
   }
   window.SetEventHook(nullptr);
   return kViewerOk;

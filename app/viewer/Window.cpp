@@ -222,6 +222,16 @@ double Window::MeasureFrameDelta() {
   return std::clamp(dt, 0.0, options_.maxFrameDelta);
 }
 
+void Window::PaceFrame(double period) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (paceCounter_ != 0) {
+    const double spent = static_cast<double>(now - paceCounter_) / frequency;
+    if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+  }
+  paceCounter_ = SDL_GetPerformanceCounter();
+}
+
 std::string Window::VideoDriver() const {
   const char* d = SDL_GetCurrentVideoDriver();
   return d ? d : "";

@@ -74,6 +74,9 @@ class Window {
   bool SetVsync(bool on);
   // Return the seconds since the previous call, capped at maxFrameDelta (the first call returns 1/60).
   double MeasureFrameDelta();
+  // Sleep until `period` seconds have passed since the previous call (frame pacing where
+  // there is no vsync, as under Xvfb); returns at once when the frame took longer.
+  void PaceFrame(double period);
 
   // Return what the GL context is.
   const GlInfo& Gl() const { return gl_; }
@@ -104,6 +107,7 @@ class Window {
   std::vector<int> keys_;
   bool quit_ = false;
   unsigned long long lastCounter_ = 0;
+  unsigned long long paceCounter_ = 0;
 };
 
 }  // namespace salon::app::viewer

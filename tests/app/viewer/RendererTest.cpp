@@ -184,6 +184,30 @@ TEST_F(RendererTest, NearerMeshesCoverFartherOnesWhateverTheOrder) {
   }
 }
 
+TEST_F(RendererTest, BackFacesAreCulledByTheChosenWindingAndMirrorsSwapIt) {
+  const GlMesh& quad = renderer->Mesh("test/quad", QuadMesh());  // counter-clockwise, facing the camera
+  // A mirror turns the screen winding round along with the model, so what was a
+  // front face stays one and a back face stays one.
+  struct Case {
+    const char* name;
+    bool clockwiseFront, mirrored, cull, shown;
+  };
+  for (Case c : {Case{"front", false, false, true, true}, Case{"clockwise content", true, false, true, false},
+                 Case{"clockwise content mirrored", true, true, true, false},
+                 Case{"mirrored", false, true, true, true}, Case{"no culling", true, false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    renderer->BeginFrame(target->Size());
+    renderer->Clear({0, 0, 0, 1});
+    MeshDraw d;
+    d.model = glm::scale(glm::mat4(1), {c.mirrored ? -2.f : 2.f, 2.f, 1.f});
+    d.lit = false;
+    d.clockwiseFront = c.clockwiseFront;
+    d.cullBack = c.cull;
+    renderer->DrawMesh(quad, d);
+    EXPECT_EQ(At(Frame(), kW / 2, kH / 2), c.shown ? glm::u8vec4(255) : kBlack);
+  }
+}
+
 TEST_F(RendererTest, LitMeshesAreBrightFacingTheLightAndAmbientAway) {
   const GlMesh& quad = renderer->Mesh("test/quad", QuadMesh());
   MeshDraw d;
