@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/viewer/LeakScope.h"
 
@@ -92,13 +93,15 @@ void Window::OpenContext() {
   flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
   std::string failures;
-  for (const ContextRequest& r : kRequests) {
+  std::vector<ContextRequest> requests(std::begin(kRequests), std::end(kRequests));
+  if (options_.preferEs) std::swap(requests[0], requests[1]);
+  for (const ContextRequest& r : requests) {
     SetContextAttributes(r);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, flags);
     if (!window_) {
       // No window at all is a display problem, not a GL one.
-      if (&r == &kRequests[0]) throw NoDisplayError(std::string("no display: cannot open a window: ") + SDL_GetError());
+      if (&r == &requests[0]) throw NoDisplayError(std::string("no display: cannot open a window: ") + SDL_GetError());
       failures += std::string("; ") + r.name + ": " + SDL_GetError();
       continue;
     }

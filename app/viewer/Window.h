@@ -32,6 +32,7 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;
   double maxFrameDelta = 1.0 / 15;  // longer frames count as this long
+  bool preferEs = false;  // ask for GL ES 3.0 first (what phones have), desktop GL 3.3 core after
 };
 
 // The pointer for one frame: the mouse's left button or the first finger.

@@ -283,3 +283,44 @@ TEST_F(RendererTest, BadUploadsAndDrawsAreErrorsNamingTheirKey) {
 
 }  // namespace
 }  // namespace salon::app::viewer
+
+namespace salon::app::viewer {
+namespace {
+
+// The same shader bodies must build on GL ES 3.0, where phones are.
+TEST(RendererOnGlEs, TheShadersBuildAndDrawOnAnEsContext) {
+  testing::TestDisplay::Ensure();
+  WindowOptions o;
+  o.width = 64;
+  o.height = 64;
+  o.hidden = true;
+  o.preferEs = true;
+  std::unique_ptr<Window> window;
+  try {
+    window = std::make_unique<Window>(o);
+  } catch (const NoDisplayError& e) {
+    GTEST_SKIP() << e.what();
+  }
+  if (!window->Gl().es) GTEST_SKIP() << "no GL ES context here: " << window->Gl().version;
+  {
+    Renderer renderer;
+    renderer.SetDefaultFont(&renderer.LoadFont("default", std::filesystem::path(SALON_CONTENT_DIR) / "Fonts" / "DejaVuSans.ttf"));
+    Framebuffer target(64, 64);
+    target.Bind();
+    renderer.BeginFrame(target.Size());
+    renderer.Clear({0, 0, 0, 1});
+    MeshDraw d;
+    d.model = glm::scale(glm::mat4(1), glm::vec3(1.0f));
+    d.colour = {0, 0, 1, 1};
+    d.lit = false;
+    renderer.DrawMesh(renderer.Mesh("quad", QuadMesh()), d);
+    renderer.DrawQuad({0, 0, 16, 16}, {1, 0, 0, 1});
+    renderer.DrawText("Hi", {0, 32, 64, 32}, TextStyle{});
+    const RgbaImage img = renderer.ReadFrame();
+    EXPECT_EQ(img.At(32, 32), kBlue);
+    EXPECT_EQ(img.At(4, 63 - 4), kRed);
+  }
+}
+
+}  // namespace
+}  // namespace salon::app::viewer
