@@ -1,0 +1,99 @@
+#include "app/viewer/Overlay.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "app/viewer/LeakScope.h"
+#include "app/viewer/Window.h"
+
+namespace salon::app::viewer {
+
+const int Overlay::kToggleKey = SDLK_F1;
+
+Overlay::Overlay(Window& window) : window_(window) {
+  // The ImGui GL backend of this platform loads desktop GL by itself.
+  if (window.Gl().es) throw ViewerError("the overlay needs a desktop GL context; this one is " + window.Gl().version);
+  LeakScope leaks;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini next to wherever the game was started
+  ImGui::StyleColorsDark();
+  if (!ImGui_ImplSDL2_InitForOpenGL(window.NativeWindow(), window.NativeContext()) ||
+      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    ImGui::DestroyContext();
+    throw ViewerError("the overlay cannot start on this GL context");
+  }
+}
+
+Overlay::~Overlay() {
+  LeakScope leaks;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
+
+bool Overlay::HandleEvent(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == kToggleKey) {
+    visible_ = !visible_;
+    return true;
+  }
+  if (!visible_) return false;
+  ImGui_ImplSDL2_ProcessEvent(&e);
+  const ImGuiIO& io = ImGui::GetIO();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      return io.WantCaptureMouse;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+      return io.WantCaptureKeyboard;
+    default:
+      return false;
+  }
+}
+
+void Overlay::AddPanel(std::string title, std::function<void()> draw) {
+  panels_.push_back({std::move(title), std::move(draw)});
+}
+
+void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
+  if (!visible_) return;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+
+  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowBgAlpha(0.85f);
+  if (ImGui::Begin("Frame", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::Text("frame %.2f ms  (avg %.2f, p95 %.2f)", stats.Last() * 1e3, stats.Average() * 1e3,
+                stats.Percentile(0.95) * 1e3);
+    ImGui::Text("%s | %s", window_.VideoDriver().c_str(), window_.Gl().renderer.c_str());
+    ImGui::Checkbox("Pause", &time.paused);
+    ImGui::SameLine();
+    if (ImGui::Button("Step")) {
+      time.paused = true;
+      time.stepRequested = true;
+    }
+    ImGui::SliderFloat("Time scale", &time.timeScale, 0.f, 4.f, "%.2f");
+    if (ImGui::Button("Real speed")) time.timeScale = 1;
+  }
+  ImGui::End();
+  for (const Panel& p : panels_) {
+    if (ImGui::Begin(p.title.c_str())) p.draw();
+    ImGui::End();
+  }
+
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace salon::app::viewer

@@ -1,0 +1,50 @@
+#pragma once
+// The developer overlay (Dear ImGui), shown and hidden with F1: frame time,
+// pause, single step and time scale; more panels (the scene inspector) are
+// added by whoever owns the data they show.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/viewer/FrameStats.h"
+
+union SDL_Event;
+
+namespace salon::app::viewer {
+
+class Window;
+
+class Overlay {
+ public:
+  // Set up ImGui on the window's GL context; raises ViewerError when it cannot.
+  explicit Overlay(Window& window);
+  ~Overlay();
+  Overlay(const Overlay&) = delete;
+  Overlay& operator=(const Overlay&) = delete;
+
+  // Return whether the overlay is shown.
+  bool Visible() const { return visible_; }
+  // Show or hide the overlay.
+  void SetVisible(bool on) { visible_ = on; }
+  // Pass an event to the overlay; return true when the game should not see it (F1, or ImGui wants it).
+  bool HandleEvent(const SDL_Event& e);
+  // Add a window drawn inside the overlay each frame with ImGui calls.
+  void AddPanel(std::string title, std::function<void()> draw);
+  // Draw the overlay over the bound framebuffer (nothing when hidden).
+  void Draw(const FrameStats& stats, TimeControls& time);
+
+  // The key that shows and hides the overlay (an SDL_Keycode).
+  static const int kToggleKey;
+
+ private:
+  struct Panel {
+    std::string title;
+    std::function<void()> draw;
+  };
+  Window& window_;
+  bool visible_ = false;
+  std::vector<Panel> panels_;
+};
+
+}  // namespace salon::app::viewer

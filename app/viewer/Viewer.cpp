@@ -1,0 +1,154 @@
+#include "app/viewer/Viewer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/viewer/Framebuffer.h"
+#include "app/viewer/FrameStats.h"
+#include "app/viewer/Overlay.h"
+#include "app/viewer/Renderer.h"
+#include "app/viewer/ViewerDemo.h"
+#include "app/viewer/Window.h"
+
+namespace salon::app::viewer {
+namespace {
+
+constexpr const char* kNoDisplay = "salon play: no display (set DISPLAY or run under xvfb-run)";
+
+std::optional<std::string> CheckOptions(const ViewerOptions& o) {
+  if (o.width <= 0 || o.height <= 0 || o.width > 8192 || o.height > 8192) return "width and height must be 1..8192";
+  if (!(o.seconds >= 0)) return "--seconds must not be negative";
+  if (!(o.fixedDelta > 0)) return "the fixed frame delta must be positive";
+  if (o.measureFrames < 0) return "--measure-frames must not be negative";
+  if (!o.screenshot.empty() && o.measureFrames > 0) return "--screenshot and --measure-frames do not go together";
+  return std::nullopt;
+}
+
+// The overlay is a convenience: without it (an ES context) the viewer still runs.
+std::unique_ptr<Overlay> MakeOverlay(Window& window) {
+  try {
+    return std::make_unique<Overlay>(window);
+  } catch (const ViewerError& e) {
+    std::cerr << "salon play: no overlay: " << e.what() << "\n";
+    return nullptr;
+  }
+}
+
+int Screenshot(const ViewerOptions& o, Window& window, Renderer& renderer, ViewerDemo& demo, Overlay* overlay) {
+  // Run the clock to the asked time in fixed steps, as frames would.
+  const auto steps = static_cast<long long>(o.seconds / o.fixedDelta + 1e-9);
+  for (long long i = 0; i < steps; ++i) demo.Advance(o.fixedDelta);
+  if (demo.Time() < o.seconds) demo.Advance(o.seconds - demo.Time());
+
+  Framebuffer target(o.width, o.height);
+  target.Bind();
+  FrameStats stats;
+  stats.Add(o.fixedDelta);
+  TimeControls time;
+  // ImGui sizes its windows in their first frame and shows them from the second.
+  for (int pass = 0; pass < (overlay ? 2 : 1); ++pass) {
+    renderer.BeginFrame(target.Size());
+    demo.Draw(target.Size(), window.Pointer(), o.fixedDelta);
+    renderer.EndFrame();
+    if (overlay) overlay->Draw(stats, time);
+  }
+  WritePng(o.screenshot, target.Read());
+  Framebuffer::BindDefault();
+  std::cout << "salon play: wrote " << o.screenshot << " (" << o.width << " x " << o.height << ", t = " << o.seconds
+            << " s)\n";
+  return kViewerOk;
+}
+
+int Measure(const ViewerOptions& o, Window& window, Renderer& renderer, ViewerDemo& demo) {
+  window.SetVsync(false);
+  // A hidden window has no pixels of its own on every driver: draw offscreen then.
+  std::unique_ptr<Framebuffer> target;
+  if (window.Hidden()) target = std::make_unique<Framebuffer>(o.width, o.height);
+  FrameStats stats(0);
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < o.measureFrames && !window.QuitRequested(); ++i) {
+    const auto start = Clock::now();
+    window.PollEvents();
+    demo.Advance(o.fixedDelta);
+    glm::ivec2 size = target ? target->Size() : window.DrawableSize();
+    if (target) target->Bind();
+    renderer.BeginFrame(size);
+    demo.Draw(size, window.Pointer(), stats.Last());
+    renderer.EndFrame();
+    if (!target) window.Swap();
+    glFinish();  // count the drawing itself, not only handing it to the driver
+    stats.Add(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  std::printf("salon play: %zu frames at %d x %d on %s (%s, %s): average %.2f ms, p95 %.2f ms, max %.2f ms\n",
+              stats.Count(), o.width, o.height, window.Gl().renderer.c_str(), window.VideoDriver().c_str(),
+              target ? "offscreen" : "window", stats.Average() * 1e3, stats.Percentile(0.95) * 1e3, stats.Max() * 1e3);
+  return kViewerOk;
+}
+
+int Interactive(Window& window, Renderer& renderer, ViewerDemo& demo, Overlay* overlay) {
+  FrameStats stats;
+  TimeControls time;
+  if (overlay) window.SetEventHook([overlay](const SDL_Event& e) { return overlay->HandleEvent(e); });
+  while (true) {
+    window.PollEvents();
+    if (window.QuitRequested()) break;
+    const double dt = window.MeasureFrameDelta();
+    stats.Add(dt);
+    const double gameDt = time.NextDelta(dt);
+    if (gameDt >= 0) demo.Advance(gameDt);
+    Framebuffer::BindDefault();
+    const glm::ivec2 size = window.DrawableSize();
+    renderer.BeginFrame(size);
+    demo.Draw(size, window.Pointer(), stats.Last());
+    renderer.EndFrame();
+    if (overlay) overlay->Draw(stats, time);
+    window.Swap();
+    window.PaceFrame(1.0 / 60);
+  }
+  window.SetEventHook(nullptr);
+  return kViewerOk;
+}
+
+}  // namespace
+
+int RunViewerDemo(const ViewerOptions& options) {
+  if (auto bad = CheckOptions(options)) {
+    std::cerr << "salon play: " << *bad << "\n";
+    return kViewerBadOptions;
+  }
+  ViewerOptions o = options;
+  if (o.contentDir.empty()) o.contentDir = SALON_CONTENT_DIR;
+  try {
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.hidden = o.hidden;
+    std::unique_ptr<Window> window;
+    try {
+      window = std::make_unique<Window>(wo);
+    } catch (const NoDisplayError&) {
+      std::cerr << kNoDisplay << "\n";
+      return kViewerNoDisplay;
+    }
+    int status = kViewerOk;
+    {
+      Renderer renderer;
+      ViewerDemo demo(renderer, o.contentDir);
+      std::unique_ptr<Overlay> overlay;
+      if (o.measureFrames == 0 && (o.screenshot.empty() || o.overlay)) overlay = MakeOverlay(*window);
+      if (overlay) overlay->SetVisible(o.overlay);
+      if (!o.screenshot.empty()) status = Screenshot(o, *window, renderer, demo, overlay.get());
+      else if (o.measureFrames > 0) status = Measure(o, *window, renderer, demo);
+      else status = Interactive(*window, renderer, demo, overlay.get());
+    }
+    return status;
+  } catch (const ViewerError& e) {
+    std::cerr << "salon play: " << e.what() << "\n";
+    return kViewerFailed;
+  }
+}
+
+}  // namespace salon::app::viewer
