@@ -1,8 +1,25 @@
-// salon: the game's command line. `salon sim` runs headless.
+// salon: the game's command line. `salon play` opens the game in a window;
+// `salon sim` runs it headless and writes the event log.
 
 #include <CLI/CLI.hpp>
 
 #include "app/Headless.h"
+#include "app/viewer/Play.h"
+#include "app/viewer/Viewer.h"
+
+namespace {
+
+// The options both front ends share: where the game comes from and who plays it.
+void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
+  cmd.add_option("--scene", s.scene, "Scene to start in: a name or a build index (default: index 0)");
+  cmd.add_option("--content", s.content, "Content root (default: the project's content/ folder)");
+  cmd.add_option("--prefs", s.prefs, "Settings store file (default: the per-user prefs file)");
+  cmd.add_option("--input", s.input, "Input script: timed press, move and release lines");
+  cmd.add_flag("--autoplay", s.autoplay, "Let the bot play: it taps yes on the bubble and stops at the first transition panel");
+  cmd.add_flag("--decline", s.decline, "With --autoplay: tap no, and stop when the next customer has come in");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Salon: a casual 3D hair-salon game"};
@@ -11,18 +28,31 @@ int main(int argc, char** argv) {
   salon::app::SimOptions sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless and write the event log as JSON lines");
   simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
-  auto* secs = simCmd->add_option("--seconds", sim.seconds, "Game seconds to run (default 10)");
+  auto* secs = simCmd->add_option("--seconds", sim.seconds, "Game seconds to run (default 10; with --autoplay until the bot is done)");
   simCmd->add_option("--frames", sim.frames, "Frames to run")->excludes(secs);
   simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str();
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
-  simCmd->add_option("--scene", sim.session.scene, "Scene to start in: a name or a build index (default: index 0)");
-  simCmd->add_option("--content", sim.session.content, "Content root (default: the project's content/ folder)");
-  simCmd->add_option("--prefs", sim.session.prefs, "Settings store file (default: the per-user prefs file)");
-  simCmd->add_option("--input", sim.session.input, "Input script: timed press, move and release lines");
-  simCmd->add_flag("--autoplay", sim.session.autoplay, "Let the bot play: it taps yes on the bubble and stops at the first transition panel");
-  simCmd->add_flag("--decline", sim.session.decline, "With --autoplay: tap no, and stop when the next customer has come in");
+  AddSessionOptions(*simCmd, sim.session);
+
+  salon::app::viewer::PlayOptions play;
+  CLI::App* playCmd = app.add_subcommand("play", "Play the game in a window with mouse or touch");
+  playCmd->add_option("--width", play.view.width, "Window width in pixels")->capture_default_str();
+  playCmd->add_option("--height", play.view.height, "Window height in pixels")->capture_default_str();
+  playCmd->add_option("--screenshot", play.view.screenshot, "Write the frame at game time --seconds to this PNG and exit");
+  playCmd->add_option("--seconds", play.view.seconds, "Game time of the screenshot")->capture_default_str();
+  playCmd->add_option("--measure-frames", play.view.measureFrames, "Run this many frames and print the frame times");
+  playCmd->add_flag("--overlay", play.view.overlay, "Start with the developer overlay shown (F1 toggles it)");
+  auto* seed = playCmd->add_option("--seed", play.session.seed, "Seed of the random generator (default: fresh each game, 1 for screenshots)");
+  AddSessionOptions(*playCmd, play.session);
+  bool demo = false;
+  playCmd->add_flag("--demo", demo, "Show the renderer's demo instead of the game");
 
   CLI11_PARSE(app, argc, argv);
   if (*simCmd) return salon::app::RunSim(sim);
+  if (*playCmd) {
+    if (demo) return salon::app::viewer::RunViewerDemo(play.view);
+    play.seedGiven = seed->count() > 0;
+    return salon::app::viewer::RunPlay(play);
+  }
   return 0;
 }

@@ -166,7 +166,7 @@ MATERIALS = {
     "Mirror": (0.7, 0.85, 0.95), "Door": (0.45, 0.3, 0.5), "Plant": (0.3, 0.62, 0.32),
     "Pink": (1.0, 0.62, 0.78), "Gold": (0.95, 0.78, 0.3), "Eye": (0.1, 0.1, 0.12),
     "Accessory1": (0.95, 0.3, 0.45), "Accessory2": (0.98, 0.85, 0.2), "Accessory3": (0.55, 0.4, 0.95),
-    "Particle": (1.0, 1.0, 0.7), "Smoke": (0.85, 0.85, 0.9), "Steel": (0.6, 0.62, 0.66),
+    "Particle": (1.0, 1.0, 0.7), "HairDefault": (0.36, 0.22, 0.12), "Smoke": (0.85, 0.85, 0.9), "Steel": (0.6, 0.62, 0.66),
 }
 
 
@@ -275,22 +275,21 @@ def top_hair(index, style):
 def girl_hair(index, length, colour_mat=HAIR):
     """Long hair: the root carries its own renderer; strands hang behind."""
     strands = [obj("Strand%d" % k, pos=(-0.12 + k * 0.08, -0.15 - length / 2, -0.12), scale=(0.06, length, 0.05),
-                   tag="Hair", comps=mesh("Capsule", colour_mat)) for k in range(4)]
-    return obj("LongHair%d" % index, pos=(0, 0.03, -0.02), scale=(1, 1, 1),
-               comps=mesh("Sphere", colour_mat), children=[
-                   obj("Cap", pos=(0, 0.02, -0.01), scale=(0.44, 0.42, 0.44), comps=mesh("Sphere", colour_mat))] + strands)
+                   tag="Hair", comps=mesh("Capsule", "Materials/HairDefault")) for k in range(4)]
+    return obj("LongHair%d" % index, pos=(0, 0.05, -0.07), scale=(1, 1, 1),
+               comps=mesh("Sphere", colour_mat), children=strands)
 
 
 def finished_hair(index, style):
     """A finished hairstyle as the preview shows it (the root's own renderer takes the colour)."""
     if style == 0:  # bob
         return obj("Bob", scale=(1, 1, 1), comps=mesh("Sphere", HAIR), children=[
-            obj("Fringe", pos=(0, 0.12, 0.1), scale=(0.38, 0.12, 0.2), comps=mesh("Sphere", HAIR))])
+            obj("Fringe", pos=(0, 0.12, 0.1), scale=(0.38, 0.12, 0.2), comps=mesh("Sphere", "Materials/HairDefault"))])
     if style == 1:  # bun
         return obj("Bun", pos=(0, 0.02, 0), comps=mesh("Sphere", HAIR), children=[
-            obj("Knot", pos=(0, 0.26, -0.08), scale=(0.18, 0.18, 0.18), comps=mesh("Sphere", HAIR))])
+            obj("Knot", pos=(0, 0.26, -0.08), scale=(0.18, 0.18, 0.18), comps=mesh("Sphere", "Materials/HairDefault"))])
     return obj("Ponytail", pos=(0, 0.02, 0), comps=mesh("Sphere", HAIR), children=[
-        obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.1, 0.35, 0.1), comps=mesh("Capsule", HAIR))])
+        obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.1, 0.35, 0.1), comps=mesh("Capsule", "Materials/HairDefault"))])
 
 
 def hair_templates():
@@ -303,11 +302,11 @@ def hair_templates():
         write_json("Resources/HairBoy/%d_Top%d.template.json" % (i + 3, i + 1), top_hair(i + 1, i))
     for i, length in enumerate([0.35, 0.5]):
         h = girl_hair(i + 1, length)
-        h["scale"] = [0.46, 0.46, 0.46]
+        h["scale"] = [0.44, 0.44, 0.44]
         # The root sphere is the scalp; scale its children back.
         for c in h["children"]:
-            c["scale"] = [s / 0.46 for s in c["scale"]]
-            c["position"] = [p / 0.46 for p in c["position"]]
+            c["scale"] = [s / 0.44 for s in c["scale"]]
+            c["position"] = [p / 0.44 for p in c["position"]]
         write_json("Resources/HairGirl/LongHair%d.template.json" % (i + 1), h)
     for i in range(3):
         h = finished_hair(i + 1, i)
@@ -472,7 +471,7 @@ POSE_COLORING = ((6.0, 2.9, -20.0), (8, 270, 0))
 POSE_ACCESSORY = ((8.4, 3.2, -20.0), (6, 270, 0))
 
 CUSTOMER_START = (0.5, 1.45, -14.0)
-PREVIEW_PIVOT = (0.95, 3.25, -13.2)
+PREVIEW_PIVOT = (0.86, 3.3, -14.6)  # seen inside the bubble's frame from the end of the intro
 CHAIR_POS = (3.8, 0.5, -20.0)
 CHAIR_REST = (-90, 90, 0)
 FLOOR_Y = 0.5
@@ -567,7 +566,7 @@ def interface():
         [clip("hidden", 0.1, tracks=[track("", "localScale", [key(0, [0, 0, 0])])]),
          clip("pop", 0.35, tracks=[track("", "localScale", [key(0, [0, 0, 0]), key(0.25, [1.08, 1.08, 1]), key(0.35, [1, 1, 1])])])])],
         children=[
-            ui("Dots", rect(size=(90, 90), pos=(180, 60)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
+            ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
             ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", dark, 56)]),
             ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 0.35))], children=[
                 ui("Label", rect(size=(600, 80), pos=(0, -320)), comps=[text("this haircut!", dark, 48)])]),
@@ -668,7 +667,7 @@ def project():
     customer["position"] = list(CUSTOMER_START)
     write_json("Templates/Customer.template.json", customer)
     preview = figure("Preview", False)
-    preview["scale"] = [0.55, 0.55, 0.55]
+    preview["scale"] = [0.65, 0.65, 0.65]
     write_json("Templates/Preview.template.json", preview)
 
 

@@ -1,0 +1,172 @@
+#include "app/viewer/SceneDraw.h"
+
+#include <cstdint>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
+#include "engine/assets/Texture.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/Particles.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/World.h"
+#include "engine/ui/UiDraw.h"
+
+namespace salon::app::viewer {
+
+namespace {
+
+// Assets live for the whole run, so their address is a stable cache key.
+std::string KeyOf(const void* p) { return "asset:" + std::to_string(reinterpret_cast<uintptr_t>(p)); }
+
+glm::vec4 Vec(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
+
+HAlign HorizontalOf(engine::TextAnchor a) {
+  switch (a) {
+    case engine::TextAnchor::UpperLeft:
+    case engine::TextAnchor::MiddleLeft:
+    case engine::TextAnchor::LowerLeft: return HAlign::Left;
+    case engine::TextAnchor::UpperRight:
+    case engine::TextAnchor::MiddleRight:
+    case engine::TextAnchor::LowerRight: return HAlign::Right;
+    default: return HAlign::Centre;
+  }
+}
+
+VAlign VerticalOf(engine::TextAnchor a) {
+  switch (a) {
+    case engine::TextAnchor::UpperLeft:
+    case engine::TextAnchor::UpperCenter:
+    case engine::TextAnchor::UpperRight: return VAlign::Top;
+    case engine::TextAnchor::LowerLeft:
+    case engine::TextAnchor::LowerCenter:
+    case engine::TextAnchor::LowerRight: return VAlign::Bottom;
+    default: return VAlign::Middle;
+  }
+}
+
+}  // namespace
+
+const GlMesh& SceneDraw::MeshOf(const engine::Mesh& mesh) {
+  return renderer_.Mesh(KeyOf(&mesh), [&mesh] {
+    const engine::MeshData& d = mesh.Data();
+    MeshData out;
+    out.positions.assign(d.positions.begin(), d.positions.end());
+    out.normals.assign(d.normals.begin(), d.normals.end());
+    out.uvs.assign(d.uvs.begin(), d.uvs.end());
+    out.indices = d.indices;
+    return out;
+  });
+}
+
+const GlTexture* SceneDraw::TextureOf(const engine::Texture* texture) {
+  if (!texture) return nullptr;
+  return &renderer_.Texture(KeyOf(texture), [texture] {
+    // The engine keeps rows bottom-up, images keep them top-down.
+    const auto& px = texture->Pixels();
+    RgbaImage img;
+    img.width = texture->Width();
+    img.height = texture->Height();
+    img.pixels.resize(px.size());
+    const size_t row = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+      std::copy_n(px.begin() + static_cast<long>(row * static_cast<size_t>(img.height - 1 - y)), row,
+                  img.pixels.begin() + static_cast<long>(row * static_cast<size_t>(y)));
+    return img;
+  });
+}
+
+void SceneDraw::Draw(const engine::Scene& scene, glm::ivec2 size) {
+  auto camera = engine::Camera::Main();
+  renderer_.Clear(camera ? Vec(camera->backgroundColor) : glm::vec4(0.2f, 0.2f, 0.22f, 1));
+  renderer_.ClearDepth();
+  if (camera) {
+    const glm::mat4 view = camera->ViewMatrix();
+    const glm::mat4 projection = camera->ProjectionMatrix();
+    for (const auto& root : scene.Roots()) DrawObject(*root, view, projection);
+    DrawParticles(view, projection);
+  }
+  (void)size;
+  DrawInterface(scene);
+}
+
+void SceneDraw::DrawObject(const engine::Object& o, const glm::mat4& view, const glm::mat4& projection) {
+  if (!o.ActiveInHierarchy()) return;
+  const engine::Mesh* mesh = nullptr;
+  const engine::Renderer* r = nullptr;
+  for (const auto& c : o.Components()) {
+    if (auto* mf = dynamic_cast<const engine::MeshFilter*>(c.get())) mesh = mf->mesh.get();
+    if (auto* sk = dynamic_cast<const engine::SkinnedMeshRenderer*>(c.get())) mesh = sk->mesh.get();
+    if (auto* rr = dynamic_cast<const engine::Renderer*>(c.get())) r = rr;
+  }
+  if (mesh && r && r->enabled && r->MaterialCount() > 0) {
+    const auto& material = r->GetSharedMaterials().front();
+    MeshDraw d;
+    d.model = o.LocalToWorld();
+    d.view = view;
+    d.projection = projection;
+    d.clockwiseFront = true;  // the engine's meshes wind clockwise seen from the front
+    if (material) {
+      d.colour = Vec(material->color);
+      d.texture = TextureOf(material->MainTexture().get());
+    }
+    if (d.colour.a < 0.999f) d.blend = Blend::Alpha;
+    renderer_.DrawMesh(MeshOf(*mesh), d);
+  }
+  for (int i = 0; i < o.ChildCount(); ++i) DrawObject(o.GetChild(i), view, projection);
+}
+
+void SceneDraw::DrawParticles(const glm::mat4& view, const glm::mat4& projection) {
+  auto* service = engine::World::Current().GetSystem<engine::Particles>();
+  if (!service) return;
+  for (const engine::ParticleSystem* ps : service->Systems()) {
+    if (!ps->mesh || ps->LiveParticles().empty()) continue;
+    const GlMesh& mesh = MeshOf(*ps->mesh);
+    glm::vec4 colour = Vec(ps->startColor);
+    if (ps->material) colour *= Vec(ps->material->color);
+    for (const auto& p : ps->LiveParticles()) {
+      MeshDraw d;
+      d.model = glm::scale(glm::translate(glm::mat4(1), p.position), glm::vec3(p.size));
+      d.view = view;
+      d.projection = projection;
+      d.colour = colour;
+      d.lit = false;
+      d.clockwiseFront = true;
+      d.blend = Blend::Alpha;
+      renderer_.DrawMesh(mesh, d);
+    }
+  }
+}
+
+void SceneDraw::DrawInterface(const engine::Scene& scene) {
+  for (const auto& canvas : engine::CollectInterfaceDraw(scene)) {
+    for (const auto& item : canvas.items) {
+      const Rect rect{item.screen.x, item.screen.y, item.screen.width, item.screen.height};
+      if (item.kind == engine::UiDrawItem::Kind::Image) {
+        QuadDraw q;
+        q.rect = rect;
+        q.colour = Vec(item.color);
+        q.texture = TextureOf(item.texture.get());
+        if (item.filled) {
+          q.fill = FillMethod::Horizontal;
+          q.fillAmount = item.fillAmount;
+        }
+        renderer_.DrawQuad(q);
+      } else if (!item.text.empty()) {
+        TextStyle style;
+        style.size = item.fontPixels;
+        style.colour = Vec(item.color);
+        style.hAlign = HorizontalOf(item.alignment);
+        style.vAlign = VerticalOf(item.alignment);
+        style.truncate = item.verticalOverflow == engine::VerticalWrapMode::Truncate;
+        renderer_.DrawText(item.text, rect, style);
+      }
+    }
+  }
+}
+
+}  // namespace salon::app::viewer
