@@ -101,4 +101,21 @@ TEST_F(Autoplay, ADeclineSendsTheCustomerAwayAndTheSalonLoadsTheNextOne) {
   for (const auto& t : r.Of("trigger")) EXPECT_NE(t["trigger"], "Sit");
 }
 
+TEST_F(Autoplay, AnInputScriptTapsTheYesButtonThroughTheRunner) {
+  const fs::path script = dir / "tap.txt";
+  std::ofstream(script) << "# the bubble shows at about 3 s\n3.20 press @Canvas/AcceptCustomer/Yes\n3.25 release\n";
+  SimRun r = Sim("--seconds 5 --input '" + script.string() + "'");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(r.HasErrorLine());
+  auto clicks = r.Of("click");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0]["call"], "UI_Manager.AnswerButton");
+  bool accepted = false;
+  for (const auto& t : r.Of("trigger")) accepted |= t["trigger"] == "Accept";
+  EXPECT_TRUE(accepted);
+
+  std::ofstream(script) << "3.20 squeeze 1 2\n";
+  EXPECT_EQ(Sim("--seconds 1 --input '" + script.string() + "'").status, 1);  // a bad script is refused at start-up
+}
+
 }  // namespace
