@@ -52,12 +52,12 @@ void Setup(Tree& t) {
   std::string objects;
   for (int r = 0; r < 200; ++r) {
     std::string kids;
-    for (int c = 0; c < 9; ++c) kids += (c ? "," : "") + Piece(fmt::format("Piece{}", c), r * 10 + c);
-    objects += (r ? ",\n" : "") + Piece(fmt::format("Group{}", r), r, kids);
+    for (int c = 0; c < 9; ++c) kids.append(c ? "," : "").append(Piece(fmt::format("Piece{}", c), r * 10 + c));
+    objects.append(r ? ",\n" : "").append(Piece(fmt::format("Group{}", r), r, kids));
   }
   t.Write("Scenes/Big.scene.json", "{\"objects\": [" + objects + "]}");
   std::string pieces;
-  for (int i = 0; i < 299; ++i) pieces += (i ? "," : "") + Piece(fmt::format("Strand{}", i), i);
+  for (int i = 0; i < 299; ++i) pieces.append(i ? "," : "").append(Piece(fmt::format("Strand{}", i), i));
   t.Write("Templates/Hair.template.json", "{\"name\": \"Hair\", \"children\": [" + pieces + "]}");
   t.Write("project.json", R"({"scenes": [{"name": "Big", "file": "Scenes/Big.scene.json"}]})");
 }

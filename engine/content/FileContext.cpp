@@ -7,7 +7,7 @@ namespace engine {
 
 std::string FileContext::Pointer() const {
   std::string p;
-  for (const auto& k : path_) p += "/" + EscapePointerToken(k);
+  for (const auto& k : path_) p.append("/").append(EscapePointerToken(k));
   return p;
 }
 

@@ -57,7 +57,7 @@ class CustomerRecord : public ::testing::Test {
     for (const char* n : {"A1", "A2"}) Template("Accessories", n);
     Template("Brush", "Brush");
     // Sides first, then tops, in file-name order.
-    for (int i = 0; i < hairBoy; ++i) Template("HairBoy", "h" + std::to_string(i));
+    for (int i = 0; i < hairBoy; ++i) Template("HairBoy", std::string("h").append(std::to_string(i)));
     for (const char* n : {"Long1", "Long2"}) Template("HairGirl", n);
     for (const char* n : {"Done1", "Done2", "Done3"}) Template("HairGirlFinished", n);
     engine::RegisterEngineTypes();
