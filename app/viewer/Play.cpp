@@ -19,8 +19,6 @@ namespace salon::app::viewer {
 
 namespace {
 
-constexpr const char* kNoDisplay = "salon play: no display (set DISPLAY or run under xvfb-run)";
-
 class Game {
  public:
   Game(Session& session, Renderer& renderer) : session_(session), draw_(renderer), renderer_(renderer) {}
@@ -116,9 +114,8 @@ void FeedPointer(engine::World& world, const PointerState& p) {
 
 int RunPlay(PlayOptions options) {
   ViewerOptions& o = options.view;
-  if (o.width <= 0 || o.height <= 0 || o.width > 8192 || o.height > 8192 || !(o.seconds >= 0) ||
-      o.measureFrames < 0) {
-    std::cerr << "salon play: width and height must be 1..8192, --seconds and --measure-frames not negative\n";
+  if (auto bad = CheckViewerOptions(o)) {
+    std::cerr << "salon play: " << *bad << "\n";
     return kViewerBadOptions;
   }
   const bool interactive = o.screenshot.empty() && o.measureFrames == 0;
@@ -127,17 +124,9 @@ int RunPlay(PlayOptions options) {
   if (!o.screenshot.empty() || o.measureFrames > 0) o.hidden = true;
 
   try {
-    WindowOptions wo;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.hidden = o.hidden;
-    std::unique_ptr<Window> window;
-    try {
-      window = std::make_unique<Window>(wo);
-    } catch (const NoDisplayError&) {
-      std::cerr << kNoDisplay << "\n";
-      return kViewerNoDisplay;
-    }
+    int status = kViewerOk;
+    std::unique_ptr<Window> window = OpenViewerWindow(o, status);
+    if (!window) return status;
     engine::Screen::SetSize(o.width, o.height);
     std::string error;
     auto session = Session::Open(options.session, error);
@@ -145,7 +134,6 @@ int RunPlay(PlayOptions options) {
       std::cerr << "salon play: " << error << "\n";
       return kViewerFailed;
     }
-    int status;
     {
       Renderer renderer;
       renderer.SetDefaultFont(&renderer.LoadFont("default", std::string(SALON_CONTENT_DIR) + "/Fonts/DejaVuSans.ttf"));

@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* kNoDisplay = "salon play: no display (set DISPLAY or run under xvfb-run)";
 
-std::optional<std::string> CheckOptions(const ViewerOptions& o) {
+}  // namespace
+
+std::optional<std::string> CheckViewerOptions(const ViewerOptions& o) {
   if (o.width <= 0 || o.height <= 0 || o.width > 8192 || o.height > 8192) return "width and height must be 1..8192";
   if (!(o.seconds >= 0)) return "--seconds must not be negative";
   if (!(o.fixedDelta > 0)) return "the fixed frame delta must be positive";
@@ -26,6 +28,25 @@ std::optional<std::string> CheckOptions(const ViewerOptions& o) {
   if (!o.screenshot.empty() && o.measureFrames > 0) return "--screenshot and --measure-frames do not go together";
   return std::nullopt;
 }
+
+std::unique_ptr<Window> OpenViewerWindow(const ViewerOptions& o, int& status) {
+  WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.hidden = o.hidden;
+  try {
+    return std::make_unique<Window>(wo);
+  } catch (const NoDisplayError&) {
+    std::cerr << kNoDisplay << "\n";
+    status = kViewerNoDisplay;
+  } catch (const ViewerError& e) {
+    std::cerr << "salon play: " << e.what() << "\n";
+    status = kViewerFailed;
+  }
+  return nullptr;
+}
+
+namespace {
 
 // The overlay is a convenience: without it (an ES context) the viewer still runs.
 std::unique_ptr<Overlay> MakeOverlay(Window& window) {
@@ -115,25 +136,16 @@ int Interactive(Window& window, Renderer& renderer, ViewerDemo& demo, Overlay* o
 }  // namespace
 
 int RunViewerDemo(const ViewerOptions& options) {
-  if (auto bad = CheckOptions(options)) {
+  if (auto bad = CheckViewerOptions(options)) {
     std::cerr << "salon play: " << *bad << "\n";
     return kViewerBadOptions;
   }
   ViewerOptions o = options;
   if (o.contentDir.empty()) o.contentDir = SALON_CONTENT_DIR;
   try {
-    WindowOptions wo;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.hidden = o.hidden;
-    std::unique_ptr<Window> window;
-    try {
-      window = std::make_unique<Window>(wo);
-    } catch (const NoDisplayError&) {
-      std::cerr << kNoDisplay << "\n";
-      return kViewerNoDisplay;
-    }
     int status = kViewerOk;
+    std::unique_ptr<Window> window = OpenViewerWindow(o, status);
+    if (!window) return status;
     {
       Renderer renderer;
       ViewerDemo demo(renderer, o.contentDir);

@@ -2,6 +2,8 @@
 // The viewer front end's entry point. For now it shows the renderer's demo:
 // lit rotating shapes, a textured quad, filled bars and wrapped text.
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace salon::app::viewer {
@@ -22,6 +24,14 @@ inline constexpr int kViewerOk = 0;
 inline constexpr int kViewerFailed = 1;      // GL, content or file errors (message printed)
 inline constexpr int kViewerBadOptions = 2;  // options out of range (message printed)
 inline constexpr int kViewerNoDisplay = 3;   // no display to open a window on
+
+// Return why the options cannot run, or nothing when they can.
+std::optional<std::string> CheckViewerOptions(const ViewerOptions& options);
+
+class Window;
+
+// Open the viewer's window for `options`; on failure print the reason and set `status`.
+std::unique_ptr<Window> OpenViewerWindow(const ViewerOptions& options, int& status);
 
 // Run the demo until the window closes, or take the screenshot, or measure; return the exit status.
 int RunViewerDemo(const ViewerOptions& options);
