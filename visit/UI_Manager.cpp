@@ -1,5 +1,9 @@
 #include "visit/UI_Manager.h"
 
+#include <cmath>
+
+#include "core/TransChange.h"
+#include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "visit/Manager.h"
@@ -13,6 +17,11 @@ namespace {
 void SetUiLocalPosition(engine::Object& o, engine::Vec3 p) {
   o.SetLocalPosition(p);
   if (auto rt = o.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition3D(p);
+}
+// Write a percentage with no decimals, rounded to a whole number, and "%".
+std::string Percent(double v) {
+  long long r = std::llround(v);
+  return std::to_string(r == 0 ? 0 : r) + "%";
 }
 }  // namespace
 
@@ -110,6 +119,73 @@ void UI_Manager::SelectHairCut(bool state, int child, bool /*stateChild: has no 
 engine::Handle<engine::Object> UI_Manager::Coloring(bool state) {
   coloring->SetActive(state);
   return coloring;
+}
+
+}  // namespace salon
+
+namespace salon {
+
+void UI_Manager::Update() {
+  if (!activateLancePierre) return;
+  // The value shown is the one before this frame's advance; the swap restarts
+  // the next sweep exactly at the end value.
+  jaugeLancePierre->SetValue(minimum + (maximum - minimum) * engine::math::Clamp01(speedEffectiveJauge));
+  speedEffectiveJauge += speedJaugeLancePierre * engine::Time::DeltaTime();
+  if (speedEffectiveJauge > 1) {
+    speedEffectiveJauge = 0;
+    std::swap(minimum, maximum);
+  }
+}
+
+float UI_Manager::LancePierre(bool activate, bool finish) {
+  if (activate) {
+    activateLancePierre = true;
+    jaugeLancePierreTot->SetActive(true);
+  } else if (finish) {
+    jaugeLancePierreTot->SetActive(false);
+  } else {
+    StartTask(TransChange::Rebond(engine::Handle<engine::Object>(jaugeLancePierre->GetObject()), {1.2f, 1.2f, 1.2f}, 1,
+                                  0.2f, {}));
+  }
+  return jaugeLancePierre->Value();
+}
+
+void UI_Manager::ShowTextLancePierre(engine::Color color, const std::string& text) {
+  activateLancePierre = false;
+  textLancePierre->text = text;
+  textLancePierre->color = color;
+  textLancePierre->GetObject().SetActive(true);
+}
+
+engine::Object& UI_Manager::MenuRow(size_t i) const {
+  return menuFin->GetChild(0).GetChild(static_cast<int>(i) + kFirstMenuRow);
+}
+
+void UI_Manager::MenuFin(const std::vector<float>& score, const std::vector<std::string>& titles) {
+  menuFin->SetActive(true);
+  menuFin->GetComponent<engine::Animator>()->Play(kOpenMenu);
+  for (size_t i = 0; i < titles.size(); ++i) MenuRow(i).GetChild(2).GetComponent<engine::Text>()->text = titles[i];
+  StartTask(FillEndMenu(score));
+}
+
+engine::Task UI_Manager::FillEndMenu(std::vector<float> score) {
+  co_await engine::WaitSeconds(static_cast<float>(kFillSeconds));
+  for (size_t i = 0; i < score.size(); ++i) {
+    double timeAdd = 0;
+    while (timeAdd < kFillSeconds) {
+      // The elapsed time is added before it is used: the last growing frame may
+      // pass the final value a little; the next frame sets it exactly.
+      timeAdd += engine::Time::DeltaTime();
+      engine::Object& row = MenuRow(i);
+      row.GetChild(0).GetComponent<engine::Image>()->SetFillAmount(static_cast<float>(score[i] / 10.0 * timeAdd / kFillSeconds));
+      row.GetChild(1).GetChild(0).GetComponent<engine::Text>()->text = Percent(score[i] * 10.0 * timeAdd / kFillSeconds);
+      co_await engine::NextFrame();
+    }
+    engine::Object& row = MenuRow(i);
+    row.GetChild(0).GetComponent<engine::Image>()->SetFillAmount(score[i] / 10.0f);
+    row.GetChild(1).GetChild(0).GetComponent<engine::Text>()->text = Percent(score[i] * 10.0);
+    co_await engine::NextFrame();
+  }
 }
 
 }  // namespace salon

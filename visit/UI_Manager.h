@@ -30,6 +30,10 @@ class UI_Manager : public MonoSingleton<UI_Manager> {
   static constexpr const char* kChangeGame = "ChangeGame";
   static constexpr const char* kChecked[3] = {"Checked1", "Checked2", "Checked3"};
   static constexpr const char* kTextObjectif = "Text_objectif";
+  static constexpr const char* kOpenMenu = "OpenMenu";
+  // The end menu's rows: stage i at child i + 2 of its child 0.
+  static constexpr int kFirstMenuRow = 2;
+  static constexpr double kFillSeconds = 0.45;
   // The messages sent to the visit controller, by how often the panel was closed before.
   static constexpr const char* kCloseMessages[4] = {"Transition1Closed", "Transition2Closed", "Transition3Closed",
                                                     "Ending"};
@@ -54,6 +58,8 @@ class UI_Manager : public MonoSingleton<UI_Manager> {
 
   static void Declare(engine::Describe<UI_Manager>& d);
   void Start() override;
+  // Sweep the slingshot gauge while it is active.
+  void Update() override;
 
   // Play the bubble's preview and show the answer buttons.
   void NewCustomer();
@@ -73,9 +79,19 @@ class UI_Manager : public MonoSingleton<UI_Manager> {
   void SelectHairCut(bool state, int child, bool stateChild);
   // Show or hide the colour choice panel; return it.
   engine::Handle<engine::Object> Coloring(bool state);
+  // Start (activate), hide (finish) or, with both off, bounce the slingshot gauge; return its value.
+  float LancePierre(bool activate, bool finish);
+  // Stop the gauge and show its verdict text in `color`.
+  void ShowTextLancePierre(engine::Color color, const std::string& text);
+  // Open the end menu with the stage titles and fill one bar per stage result (0 to 10).
+  void MenuFin(const std::vector<float>& score, const std::vector<std::string>& titles);
 
  private:
   engine::Handle<engine::Object> Child(const char* name) const;
+  // The end menu's row of stage i (looked up again each time, as the fill wants).
+  engine::Object& MenuRow(size_t i) const;
+  // Fill the end menu's bars one after the other.
+  engine::Task FillEndMenu(std::vector<float> score);
 };
 
 }  // namespace salon
