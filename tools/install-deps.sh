@@ -11,7 +11,7 @@ libsdl2-dev libepoxy-dev libstb-dev libfmt-dev libcli11-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libimgui-dev fonts-dejavu-core
 clang libclang-rt-14-dev
-xvfb xauth libgl1-mesa-dri
+xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 "
 
 missing=""
