@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "singlecontroller/SingleControllerTypes.h"
 #include "visit/VisitTypes.h"
 
 namespace salon {
@@ -9,6 +10,7 @@ namespace salon {
 void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterVisitTypes();
+  RegisterSingleControllerTypes();
 }
 
 }  // namespace salon
