@@ -9,6 +9,13 @@
 
 namespace engine {
 
+namespace {
+// Waits are given in float seconds: 0.1f is 0.100000001 as a double. A wait
+// ends in the first frame whose time reaches its end within this slack, so a
+// frame boundary that falls on the end is not missed by rounding.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
+
 // ---- awaiters ---------------------------------------------------------------
 
 void Task::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -225,7 +232,7 @@ void Scheduler::RunFrame() {
     scratch_.swap(timeQueue_);
     for (auto& sp : scratch_) {
       if (sp->ended) continue;
-      if (sp->wakeFrame > frame_ || sp->wakeTime > time_ + 1e-9) {
+      if (sp->wakeFrame > frame_ || sp->wakeTime > time_ + kTimeSlack) {
         timeQueue_.push_back(std::move(sp));
         continue;
       }
@@ -265,7 +272,7 @@ void Scheduler::RunDelayed() {
   std::vector<Delayed> later;
   for (auto& d : delayed_) {
     if (!d.target) continue;  // destroyed meanwhile: dropped
-    (d.due <= time_ + 1e-9 ? due : later).push_back(std::move(d));
+    (d.due <= time_ + kTimeSlack ? due : later).push_back(std::move(d));
   }
   delayed_ = std::move(later);
   std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {

@@ -54,6 +54,23 @@ TEST_F(TaskTest, FirstStepRunsAtOnceAndWaitsLandOnTheExpectedFrames) {
   EXPECT_TRUE(h.Ended());
 }
 
+Task WaitsATenth(Steps& s) {
+  co_await WaitSeconds(0.1f);
+  s.At("tenth");
+}
+
+TEST_F(TaskTest, AWaitEndingOnAFrameBoundaryIsNotMissedByRounding) {
+  // 0.1f is a little more than 0.1: the wait still ends on the sixth frame at 60 fps.
+  runner.StartTask(WaitsATenth(steps));
+  Frames(6);
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"tenth@6"}));
+  runner.Invoke("Ping", 0.1f);
+  Frames(5);
+  EXPECT_EQ(runner.pings, 0);
+  Frames(1);
+  EXPECT_EQ(runner.pings, 1);
+}
+
 Task Leaf(Steps& s, int frames) {
   for (int i = 0; i < frames; ++i) co_await NextFrame();
   s.At("leaf-end");
