@@ -1,8 +1,8 @@
 // The face animation on a small figure: a body with a skinned mesh whose slot 1
 // is the head material, textures made in code. Frames run at 1/64 s, a step
-// that floats hold exactly, so each wait's frame count is plain: a 0.01 s or
-// 0.03 s drool/blink/clipper frame ends at the next frame boundary past it
-// (1 and 2 frames), a 0.1 s drool frame takes 7 frames, the 1 s hold 64.
+// that floats hold exactly, so no wait ends on a rounding: a face frame lasts
+// until the first frame boundary at or past its time (a 0.01 s clipper frame 1
+// frame, a 0.03 s blink frame 2, a 0.1 s drool frame 7, the 1 s hold 64).
 
 #include "customers/PeopleAnim.h"
 
