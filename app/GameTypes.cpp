@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "customers/CustomerTypes.h"
 #include "singlecontroller/SingleControllerTypes.h"
 #include "visit/VisitTypes.h"
 
@@ -9,6 +10,7 @@ namespace salon {
 // One line per game folder with component types.
 void RegisterGameTypes() {
   RegisterCoreTypes();
+  RegisterCustomerTypes();
   RegisterVisitTypes();
   RegisterSingleControllerTypes();
 }
