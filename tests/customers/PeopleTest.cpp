@@ -3,6 +3,8 @@
 
 #include "customers/People.h"
 
+#include "customers/HairPlacer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,7 +41,13 @@ class PeopleFigure : public ::testing::Test {
   void Open(int hairs, const std::vector<std::string>& materials) {
     world.reset();
     fs::remove_all(root);
-    Write("project.json", "{\"scenes\": []}");
+    Write("project.json", R"({"scenes": [{"index": 0, "name": "Shop", "file": "Scenes/Shop.scene.json"}]})");
+    Write("Scenes/Shop.scene.json", R"({"objects": [
+      {"name": "Figure", "components": [{"type": "People", "fields": {"hairDirectory": {"ref": "Figure/Head"}}}],
+       "children": [{"name": "Head"}]},
+      {"name": "Placer", "components": [{"type": "HairPlacer", "fields": {
+        "mesh": {"asset": "Resources/Hairs/h0"}, "scale": 2, "randomScale": true, "minScaleX": 0.5, "maxScaleZ": 3,
+        "baseY": 45, "randomOrientation": false, "randomZ": 10, "delay": 0.5, "rotCam": 180}}]}]})");
     fs::create_directories(root / "Resources/Hairs");
     fs::create_directories(root / "Resources/MaterialsHairs");
     for (int i = 0; i < hairs; ++i) {
@@ -54,7 +62,7 @@ class PeopleFigure : public ::testing::Test {
       Write("Resources/MaterialsHairs/m" + std::to_string(i) + ".material.json",
             "{\"name\": \"" + materials[i] + "\"}");
     engine::RegisterEngineTypes();
-    engine::RegisterTypes<People>();
+    engine::RegisterTypes<People, HairPlacer>();
     world = std::make_unique<engine::World>(engine::LoadProject(root));
     engine::UseContent(*world, root);
   }
@@ -183,6 +191,31 @@ TEST_F(PeopleFigure, FoldersTheDrawsCannotWorkWithAreAnErrorNotAHang) {
     }
     world->Frame(1.0 / 60);  // the game goes on
   }
+}
+
+TEST_F(PeopleFigure, TheSceneSettingsLoadFromContentAndTheFigureIsDressedOnLoad) {
+  Open(4, {"blond", "roux"});
+  engine::LogCapture log;
+  ASSERT_TRUE(world->LoadSceneNow("Shop"));
+  EXPECT_EQ(log.ErrorCount(), 0);
+  People& p = *world->ActiveScene().Find("Figure")->GetComponent<People>();
+  EXPECT_EQ(p.hairDirectory->ChildCount(), 2);
+  EXPECT_EQ(p.hairDirectory->GetChild(1).Name(), "HairTop");
+  EXPECT_GE(p.goodCut, 1);
+  const HairPlacer& h = *world->ActiveScene().Find("Placer")->GetComponent<HairPlacer>();
+  EXPECT_EQ(h.mesh->Name(), "h0");
+  EXPECT_EQ(h.scale, 2);
+  EXPECT_TRUE(h.randomScale);
+  EXPECT_FALSE(h.randomOrientation);
+  EXPECT_EQ(h.minScaleX, 0.5f);
+  EXPECT_EQ(h.maxScaleX, 1.2f);  // untouched settings keep their defaults
+  EXPECT_EQ(h.maxScaleZ, 3.0f);
+  EXPECT_EQ(h.baseY, 45.0f);
+  EXPECT_EQ(h.randomZ, 10.0f);
+  EXPECT_EQ(h.delay, 0.5f);
+  EXPECT_EQ(h.rotCam, 180.0f);
+  world->Frame(1.0 / 60);
+  EXPECT_EQ(h.time, 0.5f) << "the wait starts at the delay";
 }
 
 TEST_F(PeopleFigure, AFigureWithoutAHeadIsAnErrorLine) {
