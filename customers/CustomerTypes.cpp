@@ -1,9 +1,11 @@
 #include "customers/CustomerTypes.h"
 
+#include "customers/HairPlacer.h"
+#include "customers/People.h"
 #include "customers/PeopleAnim.h"
 
 namespace salon {
 
-void RegisterCustomerTypes() { engine::RegisterTypes<PeopleAnim>(); }
+void RegisterCustomerTypes() { engine::RegisterTypes<People, HairPlacer, PeopleAnim>(); }
 
 }  // namespace salon
