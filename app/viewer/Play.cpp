@@ -1,10 +1,10 @@
 #include "app/viewer/Play.h"
 
 #include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 
+#include "app/viewer/FrameLoop.h"
 #include "app/viewer/Framebuffer.h"
 #include "app/viewer/FrameStats.h"
 #include "app/viewer/Inspector.h"
@@ -33,7 +33,11 @@ class Game {
     draw_.Draw(session_.World().ActiveScene(), size);
     renderer_.EndFrame();
   }
-  Session& session() { return session_; }
+  // Return the game as the frame loops see it.
+  Shown AsShown() {
+    return {[this](double dt, const PointerState* pointer) { Frame(dt, pointer); },
+            [this](glm::ivec2 size, double) { Draw(size); }};
+  }
 
  private:
   Session& session_;
@@ -53,53 +57,6 @@ int Screenshot(const ViewerOptions& o, Game& game) {
   Framebuffer::BindDefault();
   std::cout << "salon play: wrote " << o.screenshot << " (" << o.width << " x " << o.height << ", t = " << o.seconds
             << " s)\n";
-  return kViewerOk;
-}
-
-int Measure(const ViewerOptions& o, Window& window, Game& game) {
-  window.SetVsync(false);
-  std::unique_ptr<Framebuffer> target;
-  if (window.Hidden()) target = std::make_unique<Framebuffer>(o.width, o.height);
-  FrameStats stats(0);
-  using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < o.measureFrames && !window.QuitRequested(); ++i) {
-    const auto start = Clock::now();
-    window.PollEvents();
-    game.Frame(o.fixedDelta, nullptr);
-    if (target) target->Bind();
-    game.Draw(target ? target->Size() : window.DrawableSize());
-    if (!target) window.Swap();
-    glFinish();
-    stats.Add(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  std::printf("salon play: %zu frames of the game at %d x %d on %s (%s, %s): average %.2f ms, p95 %.2f ms, max %.2f ms\n",
-              stats.Count(), o.width, o.height, window.Gl().renderer.c_str(), window.VideoDriver().c_str(),
-              target ? "offscreen" : "window", stats.Average() * 1e3, stats.Percentile(0.95) * 1e3, stats.Max() * 1e3);
-  return kViewerOk;
-}
-
-int Interactive(Window& window, Game& game, Overlay* overlay) {
-  FrameStats stats;
-  TimeControls time;
-  Inspector inspector;
-  if (overlay) {
-    overlay->AddPanel("Scene", [&inspector] { inspector.Draw(); });
-    window.SetEventHook([overlay](const SDL_Event& e) { return overlay->HandleEvent(e); });
-  }
-  while (true) {
-    window.PollEvents();
-    if (window.QuitRequested()) break;
-    const double dt = window.MeasureFrameDelta();
-    stats.Add(dt);
-    const double gameDt = time.NextDelta(dt);
-    if (gameDt >= 0) game.Frame(gameDt, &window.Pointer());
-    Framebuffer::BindDefault();
-    game.Draw(window.DrawableSize());
-    if (overlay) overlay->Draw(stats, time);
-    window.Swap();
-    window.PaceFrame(1.0 / 60);
-  }
-  window.SetEventHook(nullptr);
   return kViewerOk;
 }
 
@@ -141,7 +98,7 @@ int RunPlay(PlayOptions options) {
       if (!o.screenshot.empty()) {
         status = Screenshot(o, game);
       } else if (o.measureFrames > 0) {
-        status = Measure(o, *window, game);
+        status = RunMeasure(o, *window, game.AsShown(), "the game");
       } else {
         std::unique_ptr<Overlay> overlay;
         try {
@@ -150,7 +107,9 @@ int RunPlay(PlayOptions options) {
         } catch (const ViewerError& e) {
           std::cerr << "salon play: no overlay: " << e.what() << "\n";
         }
-        status = Interactive(*window, game, overlay.get());
+        Inspector inspector;
+        if (overlay) overlay->AddPanel("Scene", [&inspector] { inspector.Draw(); });
+        status = RunInteractive(*window, game.AsShown(), overlay.get());
       }
     }
     session.reset();

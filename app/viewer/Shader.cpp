@@ -7,6 +7,16 @@
 namespace salon::app::viewer {
 namespace {
 
+// Return the info log of a shader or program object.
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint object, GetIv getIv, GetLog getLog) {
+  GLint len = 0;
+  getIv(object, GL_INFO_LOG_LENGTH, &len);
+  std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+  getLog(object, len, nullptr, log.data());
+  return log.c_str();
+}
+
 GLuint Compile(const std::string& name, GLenum stage, std::string_view body) {
   const std::string source = std::string(ShaderHeader()) + std::string(body);
   GLuint s = glCreateShader(stage);
@@ -16,13 +26,10 @@ GLuint Compile(const std::string& name, GLenum stage, std::string_view body) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
+    const std::string log = InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     throw ViewerError("shader " + name + " (" + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                      ") does not compile: " + log.c_str());
+                      ") does not compile: " + log);
   }
   return s;
 }
@@ -49,12 +56,9 @@ Shader::Shader(std::string name, std::string_view vertexBody, std::string_view f
   GLint ok = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
-    glGetProgramInfoLog(program_, len, nullptr, log.data());
+    const std::string log = InfoLog(program_, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program_);
-    throw ViewerError("shader " + name_ + " does not link: " + log.c_str());
+    throw ViewerError("shader " + name_ + " does not link: " + log);
   }
 }
 

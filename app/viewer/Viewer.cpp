@@ -1,11 +1,11 @@
 #include "app/viewer/Viewer.h"
 
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 
+#include "app/viewer/FrameLoop.h"
 #include "app/viewer/Framebuffer.h"
 #include "app/viewer/FrameStats.h"
 #include "app/viewer/Overlay.h"
@@ -83,54 +83,14 @@ int Screenshot(const ViewerOptions& o, Window& window, Renderer& renderer, Viewe
   return kViewerOk;
 }
 
-int Measure(const ViewerOptions& o, Window& window, Renderer& renderer, ViewerDemo& demo) {
-  window.SetVsync(false);
-  // A hidden window has no pixels of its own on every driver: draw offscreen then.
-  std::unique_ptr<Framebuffer> target;
-  if (window.Hidden()) target = std::make_unique<Framebuffer>(o.width, o.height);
-  FrameStats stats(0);
-  using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < o.measureFrames && !window.QuitRequested(); ++i) {
-    const auto start = Clock::now();
-    window.PollEvents();
-    demo.Advance(o.fixedDelta);
-    glm::ivec2 size = target ? target->Size() : window.DrawableSize();
-    if (target) target->Bind();
-    renderer.BeginFrame(size);
-    demo.Draw(size, window.Pointer(), stats.Last());
-    renderer.EndFrame();
-    if (!target) window.Swap();
-    glFinish();  // count the drawing itself, not only handing it to the driver
-    stats.Add(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  std::printf("salon play: %zu frames at %d x %d on %s (%s, %s): average %.2f ms, p95 %.2f ms, max %.2f ms\n",
-              stats.Count(), o.width, o.height, window.Gl().renderer.c_str(), window.VideoDriver().c_str(),
-              target ? "offscreen" : "window", stats.Average() * 1e3, stats.Percentile(0.95) * 1e3, stats.Max() * 1e3);
-  return kViewerOk;
-}
-
-int Interactive(Window& window, Renderer& renderer, ViewerDemo& demo, Overlay* overlay) {
-  FrameStats stats;
-  TimeControls time;
-  if (overlay) window.SetEventHook([overlay](const SDL_Event& e) { return overlay->HandleEvent(e); });
-  while (true) {
-    window.PollEvents();
-    if (window.QuitRequested()) break;
-    const double dt = window.MeasureFrameDelta();
-    stats.Add(dt);
-    const double gameDt = time.NextDelta(dt);
-    if (gameDt >= 0) demo.Advance(gameDt);
-    Framebuffer::BindDefault();
-    const glm::ivec2 size = window.DrawableSize();
-    renderer.BeginFrame(size);
-    demo.Draw(size, window.Pointer(), stats.Last());
-    renderer.EndFrame();
-    if (overlay) overlay->Draw(stats, time);
-    window.Swap();
-    window.PaceFrame(1.0 / 60);
-  }
-  window.SetEventHook(nullptr);
-  return kViewerOk;
+// The demo as the frame loops see it.
+Shown DemoShown(Window& window, Renderer& renderer, ViewerDemo& demo) {
+  return {[&demo](double dt, const PointerState*) { demo.Advance(dt); },
+          [&](glm::ivec2 size, double lastFrameSeconds) {
+            renderer.BeginFrame(size);
+            demo.Draw(size, window.Pointer(), lastFrameSeconds);
+            renderer.EndFrame();
+          }};
 }
 
 }  // namespace
@@ -153,8 +113,8 @@ int RunViewerDemo(const ViewerOptions& options) {
       if (o.measureFrames == 0 && (o.screenshot.empty() || o.overlay)) overlay = MakeOverlay(*window);
       if (overlay) overlay->SetVisible(o.overlay);
       if (!o.screenshot.empty()) status = Screenshot(o, *window, renderer, demo, overlay.get());
-      else if (o.measureFrames > 0) status = Measure(o, *window, renderer, demo);
-      else status = Interactive(*window, renderer, demo, overlay.get());
+      else if (o.measureFrames > 0) status = RunMeasure(o, *window, DemoShown(*window, renderer, demo), "the demo");
+      else status = RunInteractive(*window, DemoShown(*window, renderer, demo), overlay.get());
     }
     return status;
   } catch (const ViewerError& e) {

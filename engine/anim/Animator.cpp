@@ -250,7 +250,7 @@ bool Animator::FireEvents(double from, double to, bool fromIncluded) {
       const bool started = fromIncluded ? at >= from - kEventSlack : at > from + kEventSlack;
       if (!started || at > to + kEventSlack) continue;
       Object& o = GetObject();
-      Guard(("animation event " + e.function).c_str(), [&] { o.SendMessage(e.function, e.arg); });
+      Guard([&] { return "animation event " + e.function; }, [&] { o.SendMessage(e.function, e.arg); });
       // The receiver may have played another state, disabled or destroyed this animator.
       if (!self || stateSerial_ != serial || !IsActiveAndEnabled()) return false;
     }

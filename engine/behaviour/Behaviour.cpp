@@ -20,12 +20,10 @@ void Behaviour::SetEnabled(bool enabled) {
   Scene* s = GetObject().GetScene();
   if (!s || !GetObject().ActiveInHierarchy()) return;
   if (enabled && !enableCalled_) {
-    enableCalled_ = true;
-    Guard(("OnEnable of " + Type().name).c_str(), [&] { OnEnable(); });
-    if (!started_) s->AddPendingStart(*this);
+    s->Wake(*this);
   } else if (!enabled && enableCalled_) {
     enableCalled_ = false;
-    Guard(("OnDisable of " + Type().name).c_str(), [&] { OnDisable(); });
+    Guard([&] { return "OnDisable of " + Type().name; }, [&] { OnDisable(); });
   }
 }
 

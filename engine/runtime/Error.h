@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -28,22 +29,27 @@ class NotSupportedError : public Error {
 };
 
 // Run `fn` at an error boundary: an engine error (or any other standard
-// exception from game code) becomes one error line; return whether fn completed.
-template <class Fn>
-bool Guard(const char* where, Fn&& fn);
+// exception from game code) becomes one error line naming `where`; return
+// whether fn completed. `where` is text, or a callable that makes it, called
+// only when there is an error (the calls that succeed build no strings).
+template <class Where, class Fn>
+bool Guard(Where&& where, Fn&& fn);
 
 }  // namespace engine
 
 #include "engine/runtime/Log.h"
 
 namespace engine {
-template <class Fn>
-bool Guard(const char* where, Fn&& fn) {
+template <class Where, class Fn>
+bool Guard(Where&& where, Fn&& fn) {
   try {
     fn();
     return true;
   } catch (const std::exception& e) {
-    Log::Error(std::string(e.what()) + " (in " + where + ")");
+    std::string place;
+    if constexpr (std::is_invocable_v<Where&>) place = where();
+    else place = where;
+    Log::Error(std::string(e.what()) + " (in " + place + ")");
     return false;
   }
 }

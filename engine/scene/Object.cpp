@@ -273,19 +273,16 @@ void Object::SendMessage(const std::string& name, const Arg& arg) {
   if (!activeInHierarchy_) return;
   Events::Emit("message", {{"object", name_}, {"name", name}});
   // Receivers may add or remove components: call through handles.
-  std::vector<Handle<Component>> receivers;
+  std::vector<std::pair<Handle<Component>, const MethodInfo*>> receivers;
   for (const auto& c : components_)
-    if (c->Type().isBehaviour && c->Type().FindMethod(name)) receivers.emplace_back(c.get());
+    if (c->Type().isBehaviour)
+      if (const MethodInfo* m = c->Type().FindMethod(name)) receivers.emplace_back(c.get(), m);
   if (receivers.empty()) {
     Log::Error("SendMessage " + name + " has no receiver!");
     return;
   }
-  for (auto& h : receivers) {
-    Component* c = h.Get();
-    if (!c) continue;
-    const MethodInfo* m = c->Type().FindMethod(name);
-    Guard(("message " + name).c_str(), [&] { m->call(*c, arg); });
-  }
+  for (auto& [h, m] : receivers)
+    if (Component* c = h.Get()) Guard([&] { return "message " + name; }, [&] { m->call(*c, arg); });
 }
 
 }  // namespace engine

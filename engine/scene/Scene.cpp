@@ -108,16 +108,21 @@ void Scene::OnComponentAdded(Component& c) {
     b->updateSlot_ = static_cast<int>(updaters_.size());
     updaters_.push_back(b);
   }
-  Object& o = c.GetObject();
-  if (!o.ActiveInHierarchy()) return;
-  Handle<Behaviour> h(b);
+  if (c.GetObject().ActiveInHierarchy()) Wake(*b);
+}
+
+void Scene::Wake(Behaviour& behaviour) {
+  Handle<Behaviour> h(&behaviour);
+  Behaviour* b = &behaviour;
+  const Object& o = b->GetObject();
   if (!b->awoken_) {
     b->awoken_ = true;
-    Guard(Where(*b, "Awake").c_str(), [&] { b->Awake(); });
+    Guard([&] { return Where(*b, "Awake"); }, [&] { b->Awake(); });
+    if (!h || !o.activeInHierarchy_) return;  // Awake may destroy or hide it
   }
-  if (h && b->enabled_ && o.ActiveInHierarchy() && !b->enableCalled_) {
+  if (b->enabled_ && !b->enableCalled_) {
     b->enableCalled_ = true;
-    Guard(Where(*b, "OnEnable").c_str(), [&] { b->OnEnable(); });
+    Guard([&] { return Where(*b, "OnEnable"); }, [&] { b->OnEnable(); });
   }
   if (h && !b->started_) AddPendingStart(*b);
 }
@@ -129,18 +134,8 @@ void Scene::OnActivated(Object& o) {
   for (auto& c : o.components_)
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.emplace_back(b);
   for (auto& h : bs) {
-    Behaviour* b = h.Get();
-    if (!b || !o.activeInHierarchy_) return;
-    if (!b->awoken_) {
-      b->awoken_ = true;
-      Guard(Where(*b, "Awake").c_str(), [&] { b->Awake(); });
-      if (!h || !o.activeInHierarchy_) continue;
-    }
-    if (b->enabled_ && !b->enableCalled_) {
-      b->enableCalled_ = true;
-      Guard(Where(*b, "OnEnable").c_str(), [&] { b->OnEnable(); });
-    }
-    if (h && !b->started_) AddPendingStart(*b);
+    if (!o.activeInHierarchy_) return;
+    if (Behaviour* b = h.Get()) Wake(*b);
   }
 }
 
@@ -155,7 +150,7 @@ void Scene::OnDeactivated(Object& o) {
     scheduler_.StopAll(*b);
     if (b->enableCalled_) {
       b->enableCalled_ = false;
-      Guard(Where(*b, "OnDisable").c_str(), [&] { b->OnDisable(); });
+      Guard([&] { return Where(*b, "OnDisable"); }, [&] { b->OnDisable(); });
     }
   }
 }
@@ -172,7 +167,7 @@ void Scene::RunStarts() {
       continue;
     }
     b->started_ = true;
-    Guard(Where(*b, "Start").c_str(), [&] { b->Start(); });
+    Guard([&] { return Where(*b, "Start"); }, [&] { b->Start(); });
   }
   pendingStart_ = std::move(later);
 }
@@ -212,9 +207,9 @@ void Scene::DisableAndDestroyCallbacks(Component& c) {
   scheduler_.CancelInvoke(*b);
   if (b->enableCalled_) {
     b->enableCalled_ = false;
-    Guard(Where(*b, "OnDisable").c_str(), [&] { b->OnDisable(); });
+    Guard([&] { return Where(*b, "OnDisable"); }, [&] { b->OnDisable(); });
   }
-  if (b->awoken_) Guard(Where(*b, "OnDestroy").c_str(), [&] { b->OnDestroy(); });
+  if (b->awoken_) Guard([&] { return Where(*b, "OnDestroy"); }, [&] { b->OnDestroy(); });
   scheduler_.StopAll(*b);  // OnDisable or OnDestroy may have started one
 }
 

@@ -76,6 +76,8 @@ class Scene {
   void OnDeactivated(Object& o);
   void OnComponentAdded(Component& c);
   void AddPendingStart(Behaviour& b);
+  // Run Awake (once) and OnEnable of a behaviour on an active object, and queue its Start.
+  void Wake(Behaviour& b);
   void DestroyNow(Object& o);
   void DestroyComponentNow(Component& c);
   void Unregister(Component& c);

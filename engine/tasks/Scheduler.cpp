@@ -287,7 +287,7 @@ void Scheduler::RunDelayed() {
       Log::Error("Trying to Invoke method: " + b->Type().name + "." + d.method + " couldn't be called.");
       continue;
     }
-    Guard(("delayed call " + d.method).c_str(), [&] { m->call(*b, Arg{}); });
+    Guard([&] { return "delayed call " + d.method; }, [&] { m->call(*b, Arg{}); });
   }
 }
 

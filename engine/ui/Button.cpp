@@ -37,7 +37,7 @@ void Button::Click() {
   const std::string path = GetObject().Path();
   for (const ButtonCall& call : calls) {
     Events::Emit("click", {{"object", name}, {"call", call.Name()}});
-    Guard(("click on " + path + " calling " + call.Name()).c_str(), [&] { call.Invoke(); });
+    Guard([&] { return "click on " + path + " calling " + call.Name(); }, [&] { call.Invoke(); });
   }
 }
 
