@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Bot.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon::app {
 

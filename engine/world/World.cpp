@@ -1,4 +1,4 @@
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,59 +6,30 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Time.h"
 
 namespace engine {
 
 namespace {
 World* gWorld = nullptr;
+// What Scene::Active() reads: the active scene of the current world.
+Scene* ActiveOfCurrent() { return gWorld ? &gWorld->ActiveScene() : nullptr; }
 }
-
-// ---- project settings -------------------------------------------------------
-
-int ProjectSettings::NameToLayer(const std::string& name) const {
-  if (name.empty()) return -1;
-  for (size_t i = 0; i < layers.size(); ++i)
-    if (layers[i] == name) return static_cast<int>(i);
-  return -1;
-}
-
-uint32_t ProjectSettings::Mask(std::initializer_list<std::string> names) const {
-  uint32_t m = 0;
-  for (const auto& n : names) {
-    int l = NameToLayer(n);
-    if (l >= 0) m |= 1u << l;
-  }
-  return m;
-}
-
-int ProjectSettings::SceneIndex(const std::string& name) const {
-  for (size_t i = 0; i < buildList.size(); ++i)
-    if (buildList[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-// ---- time -------------------------------------------------------------------
-
-float Time::DeltaTime() { return gWorld ? gWorld->DeltaTime() : 0.0f; }
-float Time::TimeSinceStart() { return gWorld ? static_cast<float>(gWorld->TimeNow()) : 0.0f; }
-double Time::Now() { return gWorld ? gWorld->TimeNow() : 0.0; }
-float Time::FixedDeltaTime() { return gWorld ? gWorld->Settings().fixedStep : 0.02f; }
-long long Time::FrameCount() { return gWorld ? gWorld->FrameCount() : 0; }
-float Time::TimeScale() { return gWorld ? gWorld->TimeScale() : 1.0f; }
 
 // ---- world ------------------------------------------------------------------
 
 World::World(ProjectSettings settings)
-    : settings_(std::move(settings)), scene_(std::make_unique<Scene>("", -1)), previous_(gWorld) {
+    : Services(std::move(settings)),
+      scene_(std::make_unique<Scene>("", -1)),
+      previous_(gWorld) {
   gWorld = this;
+  Scene::SetActiveHook(&ActiveOfCurrent);
   scene_->GoLive();
 }
 
 World::~World() {
   if (scene_) scene_->DestroyAll();
   scene_.reset();
-  systems_.clear();
+  ClearSystems();
   if (gWorld == this) gWorld = previous_;
 }
 
