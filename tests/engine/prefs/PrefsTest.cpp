@@ -291,14 +291,20 @@ TEST_F(PrefsStore, WhatIsNotAWritableStoreFileIsLeftAsItIs) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.says)) << log.Texts(LogLevel::Error)[0];
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
     EXPECT_TRUE(p.MemoryOnly());
-    if (c.what == "a read-only file") EXPECT_EQ(p.GetInt("gender"), 1);  // the player's values are still read
+    if (c.what == "a read-only file") {
+      EXPECT_EQ(p.GetInt("gender"), 1);  // the player's values are still read
+    }
     p.SetInt("gender", 0);
     p.DeleteKey("a");
     EXPECT_EQ(p.GetInt("gender"), 0);  // kept in memory
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_EQ(Names(file.parent_path()), before);
-    if (fs::is_regular_file(file)) EXPECT_EQ(ReadText(file), bytes);
-    if (c.what == "a directory") EXPECT_EQ(ReadText(file / "keep.txt"), "mine");
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(ReadText(file), bytes);
+    }
+    if (c.what == "a directory") {
+      EXPECT_EQ(ReadText(file / "keep.txt"), "mine");
+    }
   }
 }
 
