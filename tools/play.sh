@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
-cmake --preset release -DSALON_BUILD_TESTS=OFF -DSALON_BUILD_BENCH=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build --preset release --target salon -j "$(nproc)"
 SALON=./build/release/app/salon
 errors="$(mktemp)"
