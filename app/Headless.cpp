@@ -1,10 +1,12 @@
 #include "app/Headless.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ScreenReport.h"
 #include "engine/runtime/Log.h"
 
 namespace salon::app {
@@ -49,10 +51,19 @@ int RunSim(const SimOptions& o) {
   const bool untilBot = o.session.autoplay && o.frames < 0 && o.seconds < 0;
   long long frames = o.frames >= 0 ? o.frames
                                    : static_cast<long long>((o.seconds >= 0 ? o.seconds : (untilBot ? kAutoplayLimitSeconds : 10.0)) * o.fps + 0.5);
+  std::vector<double> screenAt = o.screenAt;
+  std::sort(screenAt.begin(), screenAt.end());
+  size_t nextScreen = 0;
   for (long long i = 0; i < frames; ++i) {
     session->Frame(dt);
+    // A screen asked for at time T is the first frame that reaches T.
+    while (nextScreen < screenAt.size() && world.TimeNow() + 1e-9 >= screenAt[nextScreen]) {
+      EmitScreen(world);
+      ++nextScreen;
+    }
     if (untilBot && session->BotDone()) break;
   }
+  EmitScreen(world);
   engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}});
   engine::Events::Close();
   return 0;

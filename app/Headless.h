@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 
@@ -15,6 +16,7 @@ struct SimOptions {
   long long frames = -1;
   uint64_t seed = 1;
   std::string events = "-";  // "-" is standard output
+  std::vector<double> screenAt;  // game times of extra `screen` events
   SessionOptions session;
 };
 

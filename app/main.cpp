@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   simCmd->add_option("--frames", sim.frames, "Frames to run")->excludes(secs);
   simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str();
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
+  simCmd->add_option("--screen-at", sim.screenAt, "Game times (comma-separated) at which to write a screen event")
+      ->delimiter(',');
   AddSessionOptions(*simCmd, sim.session);
 
   salon::app::viewer::PlayOptions play;
