@@ -73,7 +73,7 @@ class CustomerRecord : public ::testing::Test {
 int IndexOf(const std::string& templateName) { return std::stoi(templateName.substr(1)); }
 
 TEST_F(CustomerRecord, ABoyWearsAMatchingPairAndWantsAnotherTopCut) {
-  for (int count : {6, 7}) {
+  for (int count : {6, 8}) {
     SCOPED_TRACE(count);
     Open(count);
     std::set<int> goodCuts, sides;
@@ -83,10 +83,11 @@ TEST_F(CustomerRecord, ABoyWearsAMatchingPairAndWantsAnotherTopCut) {
       int side = IndexOf(b._hairSide()->Name());
       int top = IndexOf(b._hairTop()->Name());
       int wanted = IndexOf(b.previewHairTop()->Name());
-      EXPECT_LT(side, 3);                 // the seventh template is never used
-      EXPECT_EQ(top, side + 3);           // top k belongs to side k
+      const int half = count / 2;
+      EXPECT_LT(side, half);
+      EXPECT_EQ(top, side + half);        // top k belongs to side k
       EXPECT_NE(b.goodCut(), side + 1);   // never the current cut
-      EXPECT_EQ(wanted, b.goodCut() - 1 + 3);
+      EXPECT_EQ(wanted, b.goodCut() - 1 + half);
       EXPECT_EQ(b.gender(), Customer::Gender::boy);
       EXPECT_TRUE(b.accessory());
       EXPECT_TRUE(b.brushHair());
@@ -95,8 +96,10 @@ TEST_F(CustomerRecord, ABoyWearsAMatchingPairAndWantsAnotherTopCut) {
       goodCuts.insert(b.goodCut());
       sides.insert(side);
     }
-    EXPECT_EQ(goodCuts, (std::set<int>{1, 2, 3}));
-    EXPECT_EQ(sides, (std::set<int>{0, 1, 2}));
+    std::set<int> all;
+    for (int k = 0; k < count / 2; ++k) all.insert(k);
+    EXPECT_EQ(sides, all);
+    for (int k : all) EXPECT_EQ(goodCuts.count(k + 1), 1u);
   }
 }
 
@@ -127,9 +130,23 @@ TEST_F(CustomerRecord, GetGameNamesStageThreeForAnyOtherIndex) {
   EXPECT_EQ(girl2.count(g.GetGame(2)), 1u);
 }
 
-TEST_F(CustomerRecord, TooFewBoyHairPairsIsAnErrorNotAHang) {
-  Open(3);  // one pair: no other top cut to want
-  EXPECT_THROW(Boy(), engine::Error);
+TEST_F(CustomerRecord, AHairFolderThatDoesNotPairIsAnErrorNamingItNotAHang) {
+  struct Case {
+    int templates;
+    const char* says;
+  } cases[] = {
+      {2, "HairBoy needs at least two side/top pairs"},  // one pair: no other top cut to want
+      {7, "HairBoy holds 7 templates: its sides and tops must pair"},
+  };
+  for (const Case& c : cases) {
+    Open(c.templates);
+    try {
+      Boy b;
+      ADD_FAILURE() << c.templates << " templates made a boy";
+    } catch (const engine::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
