@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "engine/input/InputScript.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 using namespace engine;
-using uitest::Middle;
-using uitest::UiScene;
+using salon::test::Middle;
+using salon::test::UiScene;
 namespace fs = std::filesystem;
 
 namespace {
