@@ -8,9 +8,9 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/World.h"
 
 namespace salon {
 // Reaches the library's private angle interpolation.

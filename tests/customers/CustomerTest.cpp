@@ -8,7 +8,7 @@
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "tests/support/ContentTree.h"
 
 using namespace salon;

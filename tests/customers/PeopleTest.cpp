@@ -13,7 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "tests/support/ContentTree.h"
 
 using namespace salon;

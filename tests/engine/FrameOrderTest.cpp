@@ -18,7 +18,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/input/InputScript.h"
+#include "app/InputScript.h"
 #include "tests/support/UiScene.h"
 
 using namespace engine;
+using namespace salon::app;
 using salon::test::Middle;
 using salon::test::UiScene;
 namespace fs = std::filesystem;
