@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "app/InputScript.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 using namespace engine;
 using namespace salon::app;
-using uitest::Middle;
-using uitest::UiScene;
+using salon::test::Middle;
+using salon::test::UiScene;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,72 +1,40 @@
 // The customer record, drawn from small resource folders written per test.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "customers/Customer.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture.h"
-#include "engine/content/ProjectFile.h"
 #include "engine/runtime/Random.h"
-#include "engine/world/Content.h"
-#include "engine/world/RegisterEngineTypes.h"
 #include "engine/world/World.h"
+#include "tests/support/ContentTree.h"
 
 using namespace salon;
-namespace fs = std::filesystem;
 
 namespace {
 
-// A 1x1 PNG.
-const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
-                              0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F,
-                              0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8,
-                              0xFF, 0xFF, 0x3F, 0x00, 0x05, 0xFE, 0x02, 0xFE, 0xA7, 0x35, 0x81, 0x84, 0x00, 0x00, 0x00,
-                              0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
-class CustomerRecord : public ::testing::Test {
+class CustomerRecord : public salon::test::ContentTreeTest {
  protected:
-  fs::path root = fs::temp_directory_path() / ("salon-customer-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::unique_ptr<engine::World> world;
-
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << text;
-  }
-  void Png(const std::string& rel) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel, std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-  }
   void Template(const std::string& folder, const std::string& name) {
-    Write("Resources/" + folder + "/" + name + ".template.json", "{\"name\": \"" + name + "\"}");
+    tree.Template("Resources/" + folder + "/" + name, name);
   }
 
   // Write the folders a record draws from, with `hairBoy` templates in HairBoy.
   void Open(int hairBoy) {
-    world.reset();
-    fs::remove_all(root);
-    Write("project.json", "{\"scenes\": []}");
-    Write("Resources/HairMaterial.material.json", "{\"name\": \"HairMaterial\"}");
+    Reset();
+    tree.Write("project.json", "{\"scenes\": []}");
+    tree.Write("Resources/HairMaterial.material.json", "{\"name\": \"HairMaterial\"}");
     for (const char* f : {"MaleTextureHead", "MaleTextureBody", "FemaleTextureHead", "FemaleTextureBody"})
-      for (int i = 0; i < 3; ++i) Png(std::string("Resources/") + f + "/t" + std::to_string(i) + ".png");
+      for (int i = 0; i < 3; ++i) tree.Png(std::string("Resources/") + f + "/t" + std::to_string(i) + ".png");
     for (const char* n : {"A1", "A2"}) Template("Accessories", n);
     Template("Brush", "Brush");
     // Sides first, then tops, in file-name order.
     for (int i = 0; i < hairBoy; ++i) Template("HairBoy", std::string("h").append(std::to_string(i)));
     for (const char* n : {"Long1", "Long2"}) Template("HairGirl", n);
     for (const char* n : {"Done1", "Done2", "Done3"}) Template("HairGirlFinished", n);
-    engine::RegisterEngineTypes();
-    world = std::make_unique<engine::World>(engine::LoadProject(root));
-    engine::UseContent(*world, root);
-  }
-  void TearDown() override {
-    world.reset();
-    fs::remove_all(root);
+    OpenWorld();
   }
 };
 
