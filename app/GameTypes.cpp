@@ -2,6 +2,9 @@
 
 #include "core/CoreTypes.h"
 #include "customers/CustomerTypes.h"
+#include "minigames/axe/AxeTypes.h"
+#include "minigames/brushing/BrushingTypes.h"
+#include "minigames/slingshot/SlingshotTypes.h"
 #include "singlecontroller/SingleControllerTypes.h"
 #include "visit/VisitTypes.h"
 
@@ -13,6 +16,9 @@ void RegisterGameTypes() {
   RegisterCustomerTypes();
   RegisterVisitTypes();
   RegisterSingleControllerTypes();
+  RegisterBrushingTypes();
+  RegisterAxeTypes();
+  RegisterSlingshotTypes();
 }
 
 }  // namespace salon
