@@ -4,6 +4,9 @@ from .blocks import asset, comp, obj, ref
 from .camera_rig import camera_rig
 from .figures import figure
 from .interface import interface
+from .stage_axe import axe, cut_axe_component
+from .stage_brushing import brush_component
+from .stage_slingshot import lance_pierre_component, slingshot
 from .props import CHAIR_POS, CHAIR_REST, CUSTOMER_START, PREVIEW_PIVOT, chair, salon_room
 from .writer import write_json
 
@@ -18,7 +21,11 @@ def salon_scene():
         obj("GameManager", comps=[comp("Manager", templateCustomer=asset("Templates/Customer"),
                                        templatePreview=asset("Templates/Preview"),
                                        RotatorPreview=ref("RotatorPreview"), MovingChair=ref("MovingChair"),
-                                       haircolor=palette)]),
+                                       haircolor=palette),
+                                  # The girl's stages, disabled until the visit enables them.
+                                  brush_component(), cut_axe_component(), lance_pierre_component()]),
+        axe(),
+        slingshot(),
         interface(),
     ]}
 
