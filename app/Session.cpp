@@ -52,7 +52,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   int demo = settings.SceneIndex(kDemoScene);
   if (demo < 0 || settings.buildList[static_cast<size_t>(demo)].file.empty())
     world.RegisterScene(kDemoScene, BuildDemoScene);
-  engine::PlayerPrefs::Open(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs));
+  if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
+  else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
   if (o.autoplay) s->bot_ = std::make_unique<Bot>(o.decline);
 
   bool loaded;

@@ -5,7 +5,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build pkg-config
+build-essential cmake ninja-build pkg-config python3
 libglm-dev nlohmann-json3-dev libbullet-dev
 libsdl2-dev libepoxy-dev libstb-dev libfmt-dev libcli11-dev
 libgtest-dev libgmock-dev libbenchmark-dev

@@ -10,6 +10,14 @@
 namespace engine {
 
 namespace {
+// A scene load that failed: one error line, and an event a runner can count.
+void LoadFailed(const std::string& text) {
+  Log::Error(text);
+  Events::Emit("sceneFailed", {{"error", text}});
+}
+}  // namespace
+
+namespace {
 World* gWorld = nullptr;
 // What Scene::Active() reads: the active scene of the current world.
 Scene* ActiveOfCurrent() { return gWorld ? &gWorld->ActiveScene() : nullptr; }
@@ -96,7 +104,7 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
 
 void World::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(settings_.buildList.size())) {
-    Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
+    LoadFailed("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
     return;
   }
   pending_ = Pending{settings_.buildList[static_cast<size_t>(buildIndex)].name, buildIndex};
@@ -106,7 +114,7 @@ void World::LoadScene(const std::string& name) {
   int idx = settings_.SceneIndex(name);
   bool registered = std::any_of(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
   if (idx < 0 && !registered) {
-    Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the build list");
+    LoadFailed("Scene '" + name + "' couldn't be loaded: it is not in the build list");
     return;
   }
   pending_ = Pending{name, idx};
@@ -119,7 +127,7 @@ bool World::LoadSceneNow(const std::string& name) {
 
 bool World::LoadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(settings_.buildList.size())) {
-    Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
+    LoadFailed("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
     return false;
   }
   return Replace(settings_.buildList[static_cast<size_t>(buildIndex)].name, buildIndex);
@@ -131,7 +139,7 @@ bool World::Replace(const std::string& name, int index) {
     if (n == name) builder = b;
   if (!builder && index >= 0 && source_) builder = source_(settings_.buildList[static_cast<size_t>(index)]);
   if (!builder) {
-    Log::Error("Scene '" + name + "' couldn't be loaded: nothing builds it");
+    LoadFailed("Scene '" + name + "' couldn't be loaded: nothing builds it");
     return false;
   }
   return LoadSceneNow(name, index, builder);
@@ -143,7 +151,7 @@ bool World::LoadSceneNow(const std::string& name, int index, const SceneBuilder&
   try {
     builder(*next);
   } catch (const std::exception& e) {
-    Log::Error("Scene '" + name + "' couldn't be loaded: " + e.what());
+    LoadFailed("Scene '" + name + "' couldn't be loaded: " + e.what());
     return false;
   }
   scene_->DestroyAll();

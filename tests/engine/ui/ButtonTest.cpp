@@ -9,12 +9,12 @@
 
 #include "engine/runtime/Log.h"
 #include "engine/ui/EventSystem.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 using namespace engine;
-using uitest::ClickProbe;
-using uitest::Middle;
-using uitest::UiScene;
+using salon::test::ClickProbe;
+using salon::test::Middle;
+using salon::test::UiScene;
 
 namespace {
 

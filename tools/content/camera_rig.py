@@ -1,0 +1,46 @@
+"""The camera rig: its poses, the intro move with its events and the camera states of the stages."""
+
+from .blocks import animator, clip, comp, key, obj, ref, shape, state, track
+
+# Camera rig poses: (position, Euler angles).
+POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
+POSE_INSIDE = ((0.5, 2.55, -10.6), (4, 180, 0))
+POSE_HAIRCUT = ((6.3, 3.0, -20.0), (12, 270, 0))
+POSE_TOPHEAD = ((4.4, 4.0, -20.0), (54, 270, 0))
+POSE_PLANCHE = ((3.8, 3.9, -23.8), (50, 180, 0))
+# The colouring chair stands at (-3.5, 0.5, -20), the head 2.245 above it; seen from its side
+# at the boy's end framing (24.46, -90, 0.889), so the end menu frames the same view.
+POSE_COLORING = ((-1.86, 3.49, -20.0), (24.46, 270, 0.889))
+POSE_ACCESSORY = ((8.4, 3.2, -20.0), (6, 270, 0))
+
+
+def move_clip(name, a, b, length=1.2, events=()):
+    return clip(name, length, tracks=[
+        track("", "localPosition", [key(0, list(a[0])), key(length, list(b[0]))]),
+        track("", "localEulerAngles", [key(0, list(a[1])), key(length, list(b[1]))])], events=events)
+
+
+def camera_rig():
+    clips = [
+        clip("intro", 3.0, tracks=[
+            track("", "localPosition", [key(0, list(POSE_OUTSIDE[0])), key(0.8, list(POSE_OUTSIDE[0])),
+                                        key(3.0, list(POSE_INSIDE[0]))]),
+            track("", "localEulerAngles", [key(0, list(POSE_OUTSIDE[1])), key(3.0, list(POSE_INSIDE[1]))])],
+             events=[{"time": 0.4, "function": "OpenDoorAnim"}, {"time": 2.95, "function": "StartCameraEnd"}]),
+        move_clip("tohaircut", POSE_INSIDE, POSE_HAIRCUT, 1.5),
+        move_clip("skipbrushing", POSE_INSIDE, POSE_PLANCHE, 1.5),
+        move_clip("totophead", POSE_HAIRCUT, POSE_TOPHEAD),
+        move_clip("toplanche", POSE_HAIRCUT, POSE_PLANCHE),
+        move_clip("tocoloring", POSE_TOPHEAD, POSE_COLORING),
+        move_clip("toaccessory", POSE_PLANCHE, POSE_ACCESSORY),
+    ]
+    states = [state("Intro", "intro"), state("ToHairCut", "tohaircut"), state("SkipBrushing", "skipbrushing"),
+              state("ToTopHeadHairCut", "totophead"), state("ToCutOnPlanche", "toplanche"),
+              state("ToColoring", "tocoloring"), state("ToAccessory", "toaccessory")]
+    return obj("CameraRig", pos=POSE_OUTSIDE[0], rot=POSE_OUTSIDE[1], comps=[
+        comp("CamManager", door=ref("Salon/Door")), animator("Intro", states, clips)], children=[
+        obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=200,
+                                                         backgroundColor=[0.98, 0.9, 0.93, 1])]),
+        # The pink backdrop behind the plank of the axe stage; hidden until popped in.
+        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 6), (9, 14, 0.05), active=False),
+    ])

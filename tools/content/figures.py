@@ -1,0 +1,81 @@
+"""The figures: customer and preview share one structure (head node at child path 0, 0, 2, 0, 1, 0;
+body at child 1); the customer also carries the stages' head children and its animator."""
+
+import math
+
+from .blocks import animator, asset, clip, comp, key, mesh, obj, particle, shape, state, track
+from .hair import HAIR, HEAD_R, on_head
+
+def figure(name, customer):
+    """The figure's structure: head node at child path 0, 0, 2, 0, 1, 0; body at child 1."""
+    head_children = []
+    if customer:
+        anchors = [obj("Anchor%d" % k, pos=on_head(math.radians(a), math.radians(e), HEAD_R + 0.02))
+                   for k, (a, e) in enumerate([(-60, 40), (0, 80), (60, 40)])]
+        head_children = [
+            obj("Accessories", children=anchors),
+            particle("Particle System Good", "Materials/Particle", rate=40),
+            particle("Particle System Smoke", "Materials/Smoke", rate=15, start_size=0.08),
+            # Falling cut hair: shown (and so playing) while the scissors work.
+            particle("Particle System Emitter Hair", HAIR, rate=30, start_size=0.03, play=True) | {"active": False},
+            obj("Ciseau", pos=(0.3, 0.1, 0.1), active=False, children=[
+                shape("BladeA", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, 15, 0)),
+                shape("BladeB", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, -15, 0))]),
+            # Solid: only the tools' trigger volumes meet it (never the hair pieces, which are solid too).
+            obj("HeadCollider", layer="People", tag="Player", comps=[comp("SphereCollider", radius=HEAD_R)]),
+        ]
+    eyes = [shape("Eye%s" % s, "Sphere", "Materials/Eye", (x, 0.03, 0.18), (0.04, 0.05, 0.02)) for s, x in (("L", -0.07), ("R", 0.07))]
+    # The head node keeps scale 1 so hair placed under it keeps its template's size.
+    skull = obj("Skull", scale=(2 * HEAD_R, 2 * HEAD_R, 2 * HEAD_R),
+                comps=[comp("MeshFilter", mesh=asset("Builtin/Sphere")), comp("MeshRenderer", materials=[asset("Materials/Head")])])
+    head = obj("Head", pos=(0, 0.2, 0), children=head_children + [skull] + eyes)
+    arm = lambda n, x: shape(n, "Capsule", "Materials/Body", (x, -0.05, 0), (0.12, 0.3, 0.12), rot=(0, 0, 8 if x > 0 else -8))
+    leg = lambda n, x: shape(n, "Capsule", "Materials/Body", (x, -0.45, 0), (0.16, 0.45, 0.16))
+    armature = obj("Armature", children=[
+        obj("Hips", children=[
+            leg("LegL", -0.1), leg("LegR", 0.1),
+            obj("Spine", pos=(0, 0.15, 0), children=[
+                obj("Chest", pos=(0, 0.3, 0), children=[
+                    obj("Shoulders", children=[arm("ArmL", -0.26), arm("ArmR", 0.26)]),
+                    obj("Neck", pos=(0, 0.12, 0), children=[head]),
+                ]),
+            ]),
+        ]),
+    ])
+    body = obj("Body", pos=(0, 0.25, 0), scale=(0.42, 0.42, 0.3),
+               comps=mesh("Capsule", ["Materials/Body", "Materials/Head"], skinned=True))
+    comps = []
+    if customer:
+        comps.append(customer_animator())
+        comps.append(comp("VisitEnd"))
+    return obj(name, comps=comps, children=[armature, body])
+
+
+def customer_animator():
+    arms = "Armature/Hips/Spine/Chest/Shoulders"
+    neck = "Armature/Hips/Spine/Chest/Neck"
+    clips = [
+        clip("idle", 2, loop=True, tracks=[track(neck, "localEulerAngles", [key(0, [0, 0, 0]), key(1, [0, 8, 0]), key(2, [0, 0, 0])])]),
+        clip("conversation", 1.2, loop=True, tracks=[
+            track(neck, "localEulerAngles", [key(0, [0, 0, 0]), key(0.3, [-8, 0, 4]), key(0.6, [0, 0, 0]), key(0.9, [-8, 0, -4]), key(1.2, [0, 0, 0])]),
+            track(arms + "/ArmR", "localEulerAngles", [key(0, [0, 0, 8]), key(0.6, [-40, 0, 30]), key(1.2, [0, 0, 8])])]),
+        clip("decline", 1.5, tracks=[
+            track(neck, "localEulerAngles", [key(0, [0, 0, 0]), key(0.25, [0, -25, 0]), key(0.5, [0, 25, 0]), key(0.75, [0, -25, 0]), key(1.0, [0, 0, 0])])],
+             events=[{"time": 1.45, "function": "NextCustomer"}]),
+        clip("accept", 0.8, tracks=[track(arms + "/ArmR", "localEulerAngles", [key(0, [0, 0, 8]), key(0.4, [0, 0, 150]), key(0.8, [0, 0, 8])])]),
+        clip("sit", 0.5, tracks=[
+            track("Armature/Hips/LegL", "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-80, 0, 0])]),
+            track("Armature/Hips/LegR", "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-80, 0, 0])])]),
+        clip("victory", 1.0, loop=True, tracks=[
+            track(arms + "/ArmL", "localEulerAngles", [key(0, [0, 0, -8]), key(0.5, [0, 0, -160]), key(1.0, [0, 0, -8])]),
+            track(arms + "/ArmR", "localEulerAngles", [key(0, [0, 0, 8]), key(0.5, [0, 0, 160]), key(1.0, [0, 0, 8])]),
+            track("Armature/Hips/LegL", "localEulerAngles", [key(0, [-80, 0, 0])]),
+            track("Armature/Hips/LegR", "localEulerAngles", [key(0, [-80, 0, 0])])]),
+    ]
+    states = [state("Idle", "idle"), state("Conversation", "conversation"), state("Decline", "decline"),
+              state("Accept", "accept", "Idle"), state("Seated", "sit"), state("victory 0", "victory")]
+    transitions = [{"from": "*", "trigger": "Conversation", "to": "Conversation"},
+                   {"from": "*", "trigger": "Decline", "to": "Decline"},
+                   {"from": "*", "trigger": "Accept", "to": "Accept"},
+                   {"from": "*", "trigger": "Sit", "to": "Seated"}]
+    return animator("Idle", states, clips, ["Conversation", "Decline", "Accept", "Sit"], transitions)

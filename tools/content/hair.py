@@ -1,0 +1,81 @@
+"""Hair and accessories: the boys' side and top cuts, the girls' long and finished hair, the
+brushable hair and the accessories, each as a template of a resource folder."""
+
+import math
+
+from .blocks import comp, mesh, obj, r3
+from .writer import write_json
+
+HAIR = "Resources/HairMaterial"
+HEAD_R = 0.2  # the head sphere's radius (the head node's mesh is 0.4 across)
+
+
+def on_head(theta, phi, r=HEAD_R):
+    """A point on the head sphere: theta about y from +z, phi up from the equator."""
+    return (r * math.cos(phi) * math.sin(theta), r * math.sin(phi), r * math.cos(phi) * math.cos(theta))
+
+
+def hair_piece(name, pos, scale, kind="Cube", collider=True):
+    extra = [comp("BoxCollider", isTrigger=True, size=[1, 1, 1])] if collider else []
+    return obj(name, pos=pos, scale=scale, tag="Hair", comps=mesh(kind, HAIR) + extra)
+
+
+def girl_hair(index, length, colour_mat=HAIR):
+    """Long hair: the root carries its own renderer; strands hang behind."""
+    strands = [obj("Strand%d" % k, pos=(-0.12 + k * 0.08, -0.15 - length / 2, -0.12), scale=(0.06, length, 0.05),
+                   tag="Hair", comps=mesh("Capsule", "Materials/HairDefault")) for k in range(4)]
+    return obj("LongHair%d" % index, pos=(0, 0.05, -0.07), scale=(1, 1, 1),
+               comps=mesh("Sphere", colour_mat), children=strands)
+
+
+def finished_hair(index, style):
+    """A finished hairstyle as the preview shows it (the root's own renderer takes the colour)."""
+    if style == 0:  # bob
+        return obj("Bob", scale=(1, 1, 1), comps=mesh("Sphere", HAIR), children=[
+            obj("Fringe", pos=(0, 0.12, 0.1), scale=(0.38, 0.12, 0.2), comps=mesh("Sphere", "Materials/HairDefault"))])
+    if style == 1:  # bun
+        return obj("Bun", pos=(0, 0.02, 0), comps=mesh("Sphere", HAIR), children=[
+            obj("Knot", pos=(0, 0.26, -0.08), scale=(0.18, 0.18, 0.18), comps=mesh("Sphere", "Materials/HairDefault"))])
+    return obj("Ponytail", pos=(0, 0.02, 0), comps=mesh("Sphere", HAIR), children=[
+        obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.1, 0.35, 0.1), comps=mesh("Capsule", "Materials/HairDefault"))])
+
+
+def hair_templates():
+    # "HairBoy": first half side models, second half top models; top k belongs to side k.
+    from .stage_shave import SIDE_HAIR, side_hair
+    from .stage_topcut import hair_models, top_hair
+    for i, (per_row, length) in enumerate(SIDE_HAIR):
+        write_json("Resources/HairBoy/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, per_row, length))
+    for i in range(len(SIDE_HAIR)):
+        write_json("Resources/HairBoy/%d_Top%d.template.json" % (i + 3, i + 1), top_hair(i))
+    hair_models(write_json)
+    for i, length in enumerate([0.35, 0.5]):
+        h = girl_hair(i + 1, length)
+        h["scale"] = [0.44, 0.44, 0.44]
+        # The root sphere is the scalp; scale its children back.
+        for c in h["children"]:
+            c["scale"] = [s / 0.44 for s in c["scale"]]
+            c["position"] = [p / 0.44 for p in c["position"]]
+        write_json("Resources/HairGirl/LongHair%d.template.json" % (i + 1), h)
+    for i in range(3):
+        h = finished_hair(i + 1, i)
+        h["scale"] = [0.45, 0.45, 0.45]
+        for c in h.get("children", []):
+            c["scale"] = [s / 0.45 for s in c["scale"]]
+            c["position"] = [p / 0.45 for p in c["position"]]
+        write_json("Resources/HairGirlFinished/%d_%s.template.json" % (i + 1, h["name"]), h)
+
+    # The brushable hair: named "Brush"; its tufts are what the brush sweeps away.
+    tufts = []
+    for k in range(10):
+        t = math.radians(-70 + k * 15.5)
+        tufts.append(hair_piece("Tuft%d" % k, on_head(t, math.radians(25), HEAD_R + 0.04), (0.07, 0.07, 0.05), "Sphere"))
+    write_json("Resources/Brush/Brush.template.json", obj("Brush", children=tufts))
+
+    shapes = [("Bow", "Cube", (0.16, 0.06, 0.04), "Materials/Accessory1"),
+              ("Flower", "Sphere", (0.09, 0.09, 0.04), "Materials/Accessory2"),
+              ("Crown", "Cylinder", (0.14, 0.05, 0.14), "Materials/Accessory3")]
+    for i, (n, kind, s, m) in enumerate(shapes):
+        write_json("Resources/Accessories/%d_%s.template.json" % (i + 1, n),
+                   obj(n, pos=(0, HEAD_R + 0.02, 0), comps=mesh(kind, m), children=[
+                       obj("Gem", pos=(0, 0.6, 0), scale=(0.3, 0.3, 0.3), comps=mesh("Sphere", "Materials/Gold"))]) | {"scale": r3(s)})

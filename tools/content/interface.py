@@ -1,0 +1,74 @@
+"""The salon's interface: the canvas with every panel the interface controller shows."""
+
+from .blocks import animator, asset, button, call, clip, comp, image, key, rect, ref, state, text, track, ui
+from .stage_coloring import bottle_panel
+from .stage_shave import progress_bar
+from .stage_topcut import choice_panel, slider_panel
+
+def interface():
+    dark = (0.2, 0.12, 0.25, 1)
+    canvas_ref = "Canvas"
+    bubble = ui("Bulle", rect((0, 0), (1, 1), size=(0, 0)), comps=[animator(
+        "Hidden", [state("Hidden", "hidden"), state("PreviewBulle", "pop")],
+        [clip("hidden", 0.1, tracks=[track("", "localScale", [key(0, [0, 0, 0])])]),
+         clip("pop", 0.35, tracks=[track("", "localScale", [key(0, [0, 0, 0]), key(0.25, [1.08, 1.08, 1]), key(0.35, [1, 1, 1])])])])],
+        children=[
+            ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
+            ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", dark, 56)]),
+            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 0.35))], children=[
+                ui("Label", rect(size=(600, 80), pos=(0, -320)), comps=[text("this haircut!", dark, 48)])]),
+        ])
+    answer = ui("AcceptCustomer", rect(size=(1080, 260), pos=(0, -700)), active=False, children=[
+        ui("Yes", rect(size=(400, 200), pos=(-240, 0)), comps=[image((0.35, 0.78, 0.45, 1)), button([call(canvas_ref, "UI_Manager", "AnswerButton", True)])],
+           children=[ui("Text", rect(size=(400, 200)), comps=[text("Yes!", (1, 1, 1, 1), 72)])]),
+        ui("No", rect(size=(400, 200), pos=(240, 0)), comps=[image((0.92, 0.36, 0.4, 1)), button([call(canvas_ref, "UI_Manager", "AnswerButton", False)])],
+           children=[ui("Text", rect(size=(400, 200)), comps=[text("No", (1, 1, 1, 1), 72)])]),
+    ])
+    checks = lambda on: [track("Objectifs/Check%d" % (i + 1), "active", [key(0, i < on)]) for i in range(3)]
+    pop = [track("Objectifs", "localScale", [key(0, [0.6, 0.6, 1]), key(0.2, [1.05, 1.05, 1]), key(0.3, [1, 1, 1])])]
+    transition = ui("Transition", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
+        "Closed", [state("Closed"), state("Open", "open"), state("Tick1", "tick1"), state("Tick2", "tick2"), state("Tick3", "tick3")],
+        [clip("open", 0.3, tracks=pop), clip("tick1", 0.3, tracks=pop + checks(1)),
+         clip("tick2", 0.3, tracks=pop + checks(2)), clip("tick3", 0.3, tracks=pop + checks(3))],
+        ["ChangeGame", "Checked1", "Checked2", "Checked3"],
+        [{"from": "*", "trigger": "ChangeGame", "to": "Open"}] +
+        [{"from": "*", "trigger": "Checked%d" % i, "to": "Tick%d" % i} for i in (1, 2, 3)])],
+        children=[
+            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((0.1, 0.05, 0.15, 0.45))]),
+            ui("Objectifs", rect(size=(860, 900), pos=(0, 120)), comps=[image((1, 0.97, 0.98, 1))], children=
+               [ui("Heading", rect(size=(800, 120), pos=(0, 350)), comps=[text("Today's plan", dark, 72)])] +
+               [ui("Text_objectif%d" % (i + 1), rect(size=(560, 120), pos=(-60, 160 - i * 190)), comps=[text("", dark, 60, "MiddleLeft")]) for i in range(3)] +
+               [ui("Check%d" % (i + 1), rect(size=(110, 110), pos=(320, 160 - i * 190)), active=False,
+                   comps=[image((0.35, 0.78, 0.45, 1), texture=asset("Textures/UI/Round"))]) for i in range(3)]),
+            ui("Close", rect(size=(520, 180), pos=(0, -520)), comps=[image((0.98, 0.55, 0.7, 1)), button([call(canvas_ref, "UI_Manager", "CloseTransitionPanel")])],
+               children=[ui("Text", rect(size=(520, 180)), comps=[text("Let's go!", (1, 1, 1, 1), 64)])]),
+        ])
+    progress = progress_bar()
+    cuts = choice_panel()
+    colours = bottle_panel()
+    gauge = ui("Jauge LancePierre", rect((0.5, 0), pivot=(0.5, 0), size=(900, 220), pos=(0, 160)), active=False, children=[
+        ui("Gauge", rect(size=(900, 80)), comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
+            ui("Slider", rect((0, 0), (1, 1), size=(0, 0)), comps=[comp("Slider", minValue=0, maxValue=1, value=0, fillRect=ref("Canvas/Jauge LancePierre/Gauge/Slider/Fill"))], children=[
+                ui("Fill", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((1, 0.62, 0.78, 1))])])]),
+        ui("Verdict", rect(size=(900, 100), pos=(0, 110)), active=False, comps=[text("", dark, 64)]),
+    ])
+    rows = []
+    for i in range(3):
+        rows.append(ui("Row%d" % (i + 1), rect(size=(860, 150), pos=(0, 250 - i * 220)), children=[
+            ui("Bar", rect(size=(520, 70), pos=(120, -20)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
+            ui("Percent", rect(size=(200, 80), pos=(-320, -20)), children=[
+                ui("Value", rect(size=(200, 80)), comps=[text("0%", dark, 56)])]),
+            ui("Title", rect(size=(520, 60), pos=(120, 45)), comps=[text("", dark, 48, "MiddleLeft")]),
+        ]))
+    menu = ui("Menu Fin", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
+        "OpenMenu", [state("OpenMenu", "open")],
+        [clip("open", 0.4, tracks=[track("Panel", "localScale", [key(0, [0.5, 0.5, 1]), key(0.3, [1.05, 1.05, 1]), key(0.4, [1, 1, 1])])])])],
+        children=[ui("Panel", rect(size=(920, 1100)), comps=[image((1, 0.97, 0.98, 0.96))], children=[
+            ui("Heading", rect(size=(860, 120), pos=(0, 440)), comps=[text("All done!", dark, 80)]),
+            ui("Stars", rect(size=(860, 80), pos=(0, 350)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
+        ] + rows + [
+            ui("Next", rect(size=(560, 160), pos=(0, -430)), comps=[image((0.98, 0.55, 0.7, 1)), button([call("Canvas", "VisitEnd", "NextCustomer")])],
+               children=[ui("Text", rect(size=(560, 160)), comps=[text("Next customer", (1, 1, 1, 1), 56)])])])])
+    return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
+            "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd")],
+            "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu]}

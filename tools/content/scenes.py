@@ -1,0 +1,53 @@
+"""The project settings, the boot and salon scenes and the figure templates."""
+
+from .blocks import asset, comp, obj, ref
+from .camera_rig import camera_rig
+from .figures import figure
+from .interface import interface
+from .props import CUSTOMER_START, PREVIEW_PIVOT, salon_room
+from .stage_coloring import chair_stand, coloring_component, helmet
+from .stage_shave import shave_component, shave_objects
+from .stage_topcut import topcut_component
+from .writer import write_json
+
+MOVING_CHAIR = "ChairStand/MovingChair"
+
+
+def salon_scene():
+    palette = [[0.12, 0.08, 0.05, 1], [0.45, 0.27, 0.12, 1], [0.93, 0.8, 0.45, 1], [0.65, 0.16, 0.1, 1],
+               [0.95, 0.45, 0.7, 1], [0.35, 0.55, 0.95, 1], [0.55, 0.3, 0.85, 1]]
+    return {"objects": [
+        salon_room(),
+        camera_rig(),
+        chair_stand(),
+        obj("RotatorPreview", pos=PREVIEW_PIVOT, comps=[comp("CameraOrbitPreview", speed=40, activeRotation=False)]),
+        obj("GameManager", comps=[comp("Manager", templateCustomer=asset("Templates/Customer"),
+                                       templatePreview=asset("Templates/Preview"),
+                                       RotatorPreview=ref("RotatorPreview"), MovingChair=ref(MOVING_CHAIR),
+                                       haircolor=palette),
+                                  # The mini-games, disabled until the visit controller starts their stage.
+                                  shave_component(MOVING_CHAIR), topcut_component(MOVING_CHAIR),
+                                  coloring_component(MOVING_CHAIR)]),
+        interface(),
+    ] + shave_objects()}
+
+
+def project():
+    write_json("project.json", {
+        "layers": {"8": "People"},
+        "tags": ["Hair", "Player", "StopParticle", "EndShave", "MainCamera"],
+        "fixedStep": 0.02,
+        "referenceResolution": [1080, 1920],
+        "screenSize": [540, 960],
+        "scenes": [{"index": 0, "name": "Boot", "file": "Scenes/Boot.scene.json"},
+                   {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"}],
+    })
+    write_json("Scenes/Boot.scene.json", {"objects": [obj("Boot", comps=[comp("LoadScene")])]})
+    write_json("Scenes/Salon.scene.json", salon_scene())
+    customer = figure("Customer", True)
+    customer["position"] = list(CUSTOMER_START)
+    write_json("Templates/Customer.template.json", customer)
+    preview = figure("Preview", False)
+    preview["scale"] = [0.65, 0.65, 0.65]
+    write_json("Templates/Preview.template.json", preview)
+    write_json("Templates/Casque.template.json", helmet())
