@@ -10,7 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "visit/CamManager.h"
 #include "minigames/coloring/Coloring.h"
 #include "minigames/shave/ShaveTopDown.h"

@@ -1,17 +1,17 @@
-// The slingshot gauge and the end menu of the interface controller, on the
-// game's own salon content.
+// The slingshot gauge and the end menu of the interface controller, in the
+// small fixture salon.
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "tests/visit/SalonFixture.h"
+#include "tests/support/SalonFixture.h"
 
 using namespace salon;
-using salon_test::SalonFixture;
+using salon::test::SmallSalonFixture;
 
 namespace {
 
-class GaugeAndEndMenu : public SalonFixture {
+class GaugeAndEndMenu : public SmallSalonFixture {
  protected:
   void SetUp() override { NewVisit(); }
   engine::Object& Row(int i) { return Find("Canvas/Menu Fin").GetChild(0).GetChild(i + 2); }
