@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameTypes.h"
-#include "engine/content/Content.h"
+#include "engine/world/Content.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
+#include "engine/world/RegisterEngineTypes.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "minigames/shave/ShaveTopDown.h"
 #include "visit/Manager.h"
 #include "visit/UI_Manager.h"
