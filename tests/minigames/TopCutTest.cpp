@@ -144,8 +144,12 @@ class LoneSlider : public ::testing::Test {
     return o;
   }
   void Place(float arrowX, float goodX) {
-    slider->arrow->GetObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = arrowX;
-    slider->goodPart->GetObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = goodX;
+    auto setX = [](const engine::Component& c, float x) {
+      auto rt = c.GetObject().GetComponent<engine::RectTransform>();
+      rt->SetAnchoredPosition({x, rt->AnchoredPosition().y});
+    };
+    setX(*slider->arrow, arrowX);
+    setX(*slider->goodPart, goodX);
   }
   std::string Word() { return panel->GetChild(1).GetComponent<engine::Text>()->text; }
 
