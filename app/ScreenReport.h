@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon::app {
 

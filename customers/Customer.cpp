@@ -1,6 +1,6 @@
 #include "customers/Customer.h"
 
-#include "engine/assets/Resources.h"
+#include "engine/content/Resources.h"
 #include "engine/runtime/Random.h"
 
 namespace salon {

@@ -8,7 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "visit/CamManager.h"
 #include "visit/CameraOrbitPreview.h"
 #include "visit/UI_Manager.h"

@@ -7,7 +7,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
@@ -45,8 +45,8 @@ void Animator::Declare(Describe<Animator>& d) {
 }
 
 Animator::~Animator() {
-  if (slot_ >= 0 && World::Exists())
-    if (Animation* a = World::Current().GetSystem<Animation>()) a->Remove(*this);
+  if (slot_ >= 0 && Services::Exists())
+    if (Animation* a = Services::Current().GetSystem<Animation>()) a->Remove(*this);
 }
 
 // ---- set-up ---------------------------------------------------------------------
@@ -63,13 +63,13 @@ void Animator::OnEnable() {
     std::fill(triggers_.begin(), triggers_.end(), 0);
     Enter(DefaultState());
   }
-  World::Current().Service<Animation>().Add(*this);
+  Services::Current().Service<Animation>().Add(*this);
 }
 
 void Animator::OnDisable() {
   if (!GetObject().ActiveInHierarchy()) restartOnEnable_ = true;
-  if (slot_ >= 0 && World::Exists())
-    if (Animation* a = World::Current().GetSystem<Animation>()) a->Remove(*this);
+  if (slot_ >= 0 && Services::Exists())
+    if (Animation* a = Services::Current().GetSystem<Animation>()) a->Remove(*this);
 }
 
 void Animator::SetController(AnimatorController c) {
@@ -335,7 +335,7 @@ void Animation::Compact() {
   holes_ = 0;
 }
 
-void Animation::Animate(World&, float dt) {
+void Animation::Animate(Services&, float dt) {
   animating_ = true;
   // Animators enabled by an event during this pass start with the next frame.
   const size_t n = animators_.size();

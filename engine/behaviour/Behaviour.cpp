@@ -1,7 +1,6 @@
 #include "engine/behaviour/Behaviour.h"
 
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
@@ -418,11 +418,11 @@ std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint3
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask) {
-  return World::Current().Service<Physics>().Cast(Ray(origin, direction), maxDistance, layerMask);
+  return Services::Current().Service<Physics>().Cast(Ray(origin, direction), maxDistance, layerMask);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
-  return World::Current().Service<Physics>().Cast(ray, maxDistance, layerMask);
+  return Services::Current().Service<Physics>().Cast(ray, maxDistance, layerMask);
 }
 
 std::optional<RaycastHit> Physics::RaycastFromScreen(Vec2 pixel, float maxDistance, uint32_t layerMask) {

@@ -11,7 +11,11 @@ namespace {
 std::string Where(const Component& c, const char* callback) {
   return std::string(callback) + " of " + c.Type().name + " on " + c.GetObject().Path();
 }
+Scene* (*gActiveHook)() = nullptr;
 }  // namespace
+
+Scene* Scene::Active() { return gActiveHook ? gActiveHook() : nullptr; }
+void Scene::SetActiveHook(Scene* (*hook)()) { gActiveHook = hook; }
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/reflect/Arg.h"
-#include "engine/scene/Handle.h"
+#include "engine/runtime/Handle.h"
 #include "engine/tasks/Task.h"
 
 namespace engine {

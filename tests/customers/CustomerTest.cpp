@@ -10,11 +10,11 @@
 #include "customers/Customer.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture.h"
-#include "engine/content/Content.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/Content.h"
+#include "engine/world/RegisterEngineTypes.h"
+#include "engine/world/World.h"
 
 using namespace salon;
 namespace fs = std::filesystem;

@@ -12,13 +12,13 @@
 #include <fstream>
 #include <set>
 
-#include "engine/content/Content.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/Content.h"
+#include "engine/world/RegisterEngineTypes.h"
+#include "engine/world/World.h"
 
 using namespace salon;
 namespace fs = std::filesystem;

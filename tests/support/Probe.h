@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/behaviour/Behaviour.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace testing_support {
 

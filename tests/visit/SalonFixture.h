@@ -7,14 +7,14 @@
 #include <string>
 
 #include "app/GameTypes.h"
-#include "engine/content/Content.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
 #include "engine/ui/Layout.h"
+#include "engine/world/Content.h"
+#include "engine/world/RegisterEngineTypes.h"
+#include "engine/world/World.h"
 #include "visit/CamManager.h"
 #include "visit/Manager.h"
 #include "visit/UI_Manager.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "engine/assets/Resources.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/content/Resources.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "tests/engine/content/ContentDir.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/Content.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
-#include "engine/runtime/World.h"
+#include "engine/world/Content.h"
+#include "engine/world/RegisterEngineTypes.h"
+#include "engine/world/World.h"
 
 namespace salon::testing {
 

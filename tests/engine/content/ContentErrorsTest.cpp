@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/assets/AssetCache.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/scene/ObjectFields.h"
 #include "tests/engine/content/ContentDir.h"

@@ -6,11 +6,11 @@
 #include <array>
 #include <filesystem>
 
-#include "engine/assets/AssetCache.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/content/AssetCache.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/ObjectFields.h"
 #include "engine/ui/Image.h"

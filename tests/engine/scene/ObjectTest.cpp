@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "tests/support/Probe.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "tests/support/Probe.h"
 
 using namespace engine;

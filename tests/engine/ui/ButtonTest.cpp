@@ -196,7 +196,7 @@ TEST(ButtonClick, AButtonWithNoCallsStillReportsItsClick) {
 TEST(ButtonClick, ACallMayStartAServiceWhileTheInterfaceStepRuns) {
   struct LateService : System {
     int steps = 0;
-    void InterfaceEvents(World&) override { ++steps; }
+    void InterfaceEvents(Services&) override { ++steps; }
   };
   class Starter : public Behaviour {
    public:

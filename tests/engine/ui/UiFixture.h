@@ -8,14 +8,14 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/runtime/Screen.h"
+#include "engine/world/World.h"
 
 namespace uitest {
 

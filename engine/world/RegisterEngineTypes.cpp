@@ -1,4 +1,4 @@
-#include "engine/content/RegisterEngineTypes.h"
+#include "engine/world/RegisterEngineTypes.h"
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/particles/ParticleTypes.h"

@@ -1,8 +1,8 @@
-#include "engine/assets/ContentPath.h"
+#include "engine/content/ContentPath.h"
 
 #include <system_error>
 
-#include "engine/content/LoadError.h"
+#include "engine/runtime/LoadError.h"
 
 namespace engine {
 

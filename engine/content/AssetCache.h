@@ -21,10 +21,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/content/LoadError.h"
+#include "engine/runtime/Handle.h"
+#include "engine/runtime/LoadError.h"
 #include "engine/runtime/Project.h"
 #include "engine/runtime/System.h"
-#include "engine/scene/Handle.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,59 +6,38 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Time.h"
 
 namespace engine {
 
 namespace {
+// A scene load that failed: one error line, and an event a runner can count.
+void LoadFailed(const std::string& text) {
+  Log::Error(text);
+  Events::Emit("sceneFailed", {{"error", text}});
+}
+}  // namespace
+
+namespace {
 World* gWorld = nullptr;
+// What Scene::Active() reads: the active scene of the current world.
+Scene* ActiveOfCurrent() { return gWorld ? &gWorld->ActiveScene() : nullptr; }
 }
-
-// ---- project settings -------------------------------------------------------
-
-int ProjectSettings::NameToLayer(const std::string& name) const {
-  if (name.empty()) return -1;
-  for (size_t i = 0; i < layers.size(); ++i)
-    if (layers[i] == name) return static_cast<int>(i);
-  return -1;
-}
-
-uint32_t ProjectSettings::Mask(std::initializer_list<std::string> names) const {
-  uint32_t m = 0;
-  for (const auto& n : names) {
-    int l = NameToLayer(n);
-    if (l >= 0) m |= 1u << l;
-  }
-  return m;
-}
-
-int ProjectSettings::SceneIndex(const std::string& name) const {
-  for (size_t i = 0; i < buildList.size(); ++i)
-    if (buildList[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
-// ---- time -------------------------------------------------------------------
-
-float Time::DeltaTime() { return gWorld ? gWorld->DeltaTime() : 0.0f; }
-float Time::TimeSinceStart() { return gWorld ? static_cast<float>(gWorld->TimeNow()) : 0.0f; }
-double Time::Now() { return gWorld ? gWorld->TimeNow() : 0.0; }
-float Time::FixedDeltaTime() { return gWorld ? gWorld->Settings().fixedStep : 0.02f; }
-long long Time::FrameCount() { return gWorld ? gWorld->FrameCount() : 0; }
-float Time::TimeScale() { return gWorld ? gWorld->TimeScale() : 1.0f; }
 
 // ---- world ------------------------------------------------------------------
 
 World::World(ProjectSettings settings)
-    : settings_(std::move(settings)), scene_(std::make_unique<Scene>("", -1)), previous_(gWorld) {
+    : Services(std::move(settings)),
+      scene_(std::make_unique<Scene>("", -1)),
+      previous_(gWorld) {
   gWorld = this;
+  Scene::SetActiveHook(&ActiveOfCurrent);
   scene_->GoLive();
 }
 
 World::~World() {
   if (scene_) scene_->DestroyAll();
   scene_.reset();
-  systems_.clear();
+  ClearSystems();
   if (gWorld == this) gWorld = previous_;
 }
 
@@ -125,7 +104,7 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
 
 void World::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(settings_.buildList.size())) {
-    Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
+    LoadFailed("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
     return;
   }
   pending_ = Pending{settings_.buildList[static_cast<size_t>(buildIndex)].name, buildIndex};
@@ -135,7 +114,7 @@ void World::LoadScene(const std::string& name) {
   int idx = settings_.SceneIndex(name);
   bool registered = std::any_of(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
   if (idx < 0 && !registered) {
-    Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the build list");
+    LoadFailed("Scene '" + name + "' couldn't be loaded: it is not in the build list");
     return;
   }
   pending_ = Pending{name, idx};
@@ -148,7 +127,7 @@ bool World::LoadSceneNow(const std::string& name) {
 
 bool World::LoadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(settings_.buildList.size())) {
-    Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
+    LoadFailed("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
     return false;
   }
   return Replace(settings_.buildList[static_cast<size_t>(buildIndex)].name, buildIndex);
@@ -160,7 +139,7 @@ bool World::Replace(const std::string& name, int index) {
     if (n == name) builder = b;
   if (!builder && index >= 0 && source_) builder = source_(settings_.buildList[static_cast<size_t>(index)]);
   if (!builder) {
-    Log::Error("Scene '" + name + "' couldn't be loaded: nothing builds it");
+    LoadFailed("Scene '" + name + "' couldn't be loaded: nothing builds it");
     return false;
   }
   return LoadSceneNow(name, index, builder);
@@ -172,7 +151,7 @@ bool World::LoadSceneNow(const std::string& name, int index, const SceneBuilder&
   try {
     builder(*next);
   } catch (const std::exception& e) {
-    Log::Error("Scene '" + name + "' couldn't be loaded: " + e.what());
+    LoadFailed("Scene '" + name + "' couldn't be loaded: " + e.what());
     return false;
   }
   scene_->DestroyAll();

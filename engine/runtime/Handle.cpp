@@ -1,4 +1,4 @@
-#include "engine/scene/Handle.h"
+#include "engine/runtime/Handle.h"
 
 namespace engine {
 

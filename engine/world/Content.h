@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/content/LoadError.h"
+#include "engine/runtime/LoadError.h"
 
 namespace engine {
 

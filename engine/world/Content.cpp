@@ -1,6 +1,6 @@
-#include "engine/content/Content.h"
+#include "engine/world/Content.h"
 
-#include "engine/assets/AssetCache.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/SceneLoader.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/input/InputScript.h"
+#include "app/InputScript.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,11 +10,13 @@
 #include <fmt/format.h>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
+#include "engine/world/World.h"
 
-namespace engine {
+namespace salon::app {
+
+using namespace engine;
 
 namespace {
 
@@ -114,9 +116,9 @@ Object* FindTarget(const Scene& scene, std::string_view target) {
 
 class ScriptedPointer : public PointerSource {
  public:
-  explicit ScriptedPointer(InputScript script) : script_(std::move(script)) {}
+  ScriptedPointer(World& world, InputScript script) : world_(world), script_(std::move(script)) {}
 
-  void Poll(World& world, double now, std::vector<PointerEvent>& out) override {
+  void Poll(Services&, double now, std::vector<PointerEvent>& out) override {
     const auto& steps = script_.Steps();
     // The tolerance absorbs the rounding of a time summed from frame deltas.
     while (next_ < steps.size() && steps[next_].time <= now + 1e-9) {
@@ -124,7 +126,7 @@ class ScriptedPointer : public PointerSource {
       PointerEvent e{s.kind, s.position};
       if (!s.target.empty()) {
         try {
-          e.position = ResolveScreenTarget(world, s.target);
+          e.position = ResolveScreenTarget(world_, s.target);
         } catch (const Error& err) {
           Log::Error(fmt::format("{}:{}: {} (input step at {} s)", script_.File(), s.line, err.what(), s.time));
           if (s.kind != PointerEvent::Kind::Release) continue;
@@ -135,6 +137,7 @@ class ScriptedPointer : public PointerSource {
   }
 
  private:
+  World& world_;
   InputScript script_;
   size_t next_ = 0;
 };
@@ -182,7 +185,7 @@ Vec2 ResolveScreenTarget(World& world, std::string_view target) {
 }
 
 void AttachInputScript(World& world, InputScript script) {
-  world.Service<InputSystem>().AddSource(std::make_unique<ScriptedPointer>(std::move(script)));
+  world.Service<InputSystem>().AddSource(std::make_unique<ScriptedPointer>(world, std::move(script)));
 }
 
-}  // namespace engine
+}  // namespace salon::app

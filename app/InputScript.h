@@ -1,6 +1,7 @@
 #pragma once
 // A scripted pointer timeline: drives the pointer of a World from a text file,
-// for headless runs and tests. See docs/input.md for the format:
+// for headless runs and tests. It sits with the bot in the runner, above the
+// whole engine: its targets are objects and interface elements alike. See docs/input.md for the format:
 //
 //   # lines starting with # are comments; blank lines are skipped
 //   0.50 press 270 480          time (game seconds), action, where
@@ -21,19 +22,21 @@
 #include "engine/runtime/Error.h"
 
 namespace engine {
-
 class World;
+}  // namespace engine
+
+namespace salon::app {
 
 // A script that cannot be read or parsed; the message starts with "file:line:".
-class InputScriptError : public Error {
+class InputScriptError : public engine::Error {
  public:
-  using Error::Error;
+  using engine::Error::Error;
 };
 
 struct InputStep {
   double time = 0;  // game seconds
-  PointerEvent::Kind kind = PointerEvent::Kind::Move;
-  std::optional<Vec2> position;  // pixels, when given as numbers
+  engine::PointerEvent::Kind kind = engine::PointerEvent::Kind::Move;
+  std::optional<engine::Vec2> position;  // pixels, when given as numbers
   std::string target;            // the name or path after "@", when given so
   int line = 0;
 };
@@ -61,11 +64,11 @@ class InputScript {
 // gives the centre of its screen rectangle, a scene object its position
 // through InputSystem::WorldToScreen. Raises the engine error saying why when
 // there is no such point.
-Vec2 ResolveScreenTarget(World& world, std::string_view target);
+engine::Vec2 ResolveScreenTarget(engine::World& world, std::string_view target);
 
 // Drive the world's pointer from the script. A target that cannot be resolved
 // when its step comes writes one error line naming the file and line; that
 // step is skipped (a release still releases, where the pointer is).
-void AttachInputScript(World& world, InputScript script);
+void AttachInputScript(engine::World& world, InputScript script);
 
-}  // namespace engine
+}  // namespace salon::app

@@ -9,16 +9,17 @@
 //
 // Exactly one World is current at a time; game code reaches it through the
 // free functions below (CreateObject, Instantiate, Destroy, LoadScene, ...).
+// The world sits above every engine folder: the settings, the clock and the
+// services it runs are its Services part (engine/runtime/Services.h), which is
+// what the folders below reach.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
-#include "engine/runtime/Project.h"
-#include "engine/runtime/System.h"
+#include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -27,10 +28,10 @@ namespace engine {
 // engine error to refuse the load (the running scene then stays).
 using SceneBuilder = std::function<void(Scene&)>;
 
-class World {
+class World : public Services {
  public:
   explicit World(ProjectSettings settings = {});
-  ~World();
+  ~World() override;
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -39,22 +40,11 @@ class World {
   // Return whether a world exists.
   static bool Exists();
 
-  // Return the project settings.
-  const ProjectSettings& Settings() const { return settings_; }
-  ProjectSettings& MutableSettings() { return settings_; }
-
   // Return the active scene.
   Scene& ActiveScene() { return *scene_; }
 
   // Run one frame with a delta of `dt` seconds (before the time scale).
   void Frame(double dt);
-
-  // -- time ---------------------------------------------------------------
-  float DeltaTime() const { return deltaTime_; }
-  double TimeNow() const { return time_; }
-  long long FrameCount() const { return frameCount_; }
-  float TimeScale() const { return timeScale_; }
-  void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
 
   // -- scenes --------------------------------------------------------------
   // Provide the builder of scenes that are not files (demos, tests).
@@ -71,29 +61,6 @@ class World {
   // Replace the scene now with one built by `builder`.
   bool LoadSceneNow(const std::string& name, int index, const SceneBuilder& builder);
 
-  // -- services ------------------------------------------------------------
-  // Add an engine service; it is called at its steps of every frame.
-  template <class S>
-  S& AddSystem(std::unique_ptr<S> s) {
-    S& ref = *s;
-    systemTypes_.emplace_back(typeid(S));
-    systems_.push_back(std::move(s));
-    return ref;
-  }
-  // Return the service of type S, made on first use (services need no central list).
-  template <class S>
-  S& Service() {
-    if (S* s = GetSystem<S>()) return *s;
-    return AddSystem(std::make_unique<S>());
-  }
-  // Return the service of type S, or nullptr.
-  template <class S>
-  S* GetSystem() const {
-    for (size_t i = 0; i < systems_.size(); ++i)
-      if (systemTypes_[i] == typeid(S)) return static_cast<S*>(systems_[i].get());
-    return nullptr;
-  }
-
  private:
   struct Pending {
     std::string name;
@@ -101,19 +68,12 @@ class World {
   };
   bool Replace(const std::string& name, int index);
 
-  ProjectSettings settings_;
   std::unique_ptr<Scene> scene_;
-  std::vector<std::unique_ptr<System>> systems_;
-  std::vector<std::type_index> systemTypes_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::function<SceneBuilder(const SceneEntry&)> source_;
   std::optional<Pending> pending_;
   World* previous_;
-  float deltaTime_ = 0;
-  double time_ = 0;
   double fixedAccumulator_ = 0;
-  long long frameCount_ = 0;
-  float timeScale_ = 1;
 };
 
 // ---- free functions of the current world, for game code ----------------------

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetCache.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
-#include "engine/runtime/World.h"
+#include "engine/content/AssetCache.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
@@ -37,7 +37,7 @@ class Resources {
   }
 
  private:
-  static AssetCache& Cache() { return World::Current().Service<AssetCache>(); }
+  static AssetCache& Cache() { return Services::Current().Service<AssetCache>(); }
 };
 
 }  // namespace engine

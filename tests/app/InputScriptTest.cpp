@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/input/InputScript.h"
+#include "app/InputScript.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
+using namespace salon::app;
 using uitest::Middle;
 using uitest::UiScene;
 namespace fs = std::filesystem;

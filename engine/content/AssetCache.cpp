@@ -1,16 +1,17 @@
-#include "engine/assets/AssetCache.h"
+#include "engine/content/AssetCache.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "engine/assets/ContentPath.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
+#include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ void AssetCache::SetRoot(const fs::path& root) { root_ = CanonicalRoot(root); }
 
 const ProjectSettings& AssetCache::Settings() const {
   static const ProjectSettings kDefaults;
-  return World::Exists() ? World::Current().Settings() : kDefaults;
+  return Services::Exists() ? Services::Current().Settings() : kDefaults;
 }
 
 size_t AssetCache::LoadedCount() const {
