@@ -1,7 +1,7 @@
 #include "singlecontroller/ClipperTouch.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "singlecontroller/GameManager.h"
 
 namespace salon {

@@ -12,7 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "singlecontroller/fill_pourcent.h"
