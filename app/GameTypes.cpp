@@ -2,6 +2,9 @@
 
 #include "core/CoreTypes.h"
 #include "customers/CustomerTypes.h"
+#include "minigames/coloring/ColoringTypes.h"
+#include "minigames/shave/ShaveTypes.h"
+#include "minigames/topcut/TopCutTypes.h"
 #include "singlecontroller/SingleControllerTypes.h"
 #include "visit/VisitTypes.h"
 
@@ -12,6 +15,9 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterCustomerTypes();
   RegisterVisitTypes();
+  RegisterShaveTypes();
+  RegisterTopCutTypes();
+  RegisterColoringTypes();
   RegisterSingleControllerTypes();
 }
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Printable.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -57,7 +58,7 @@ class Parser {
     step.line = line;
     std::string_view word = NextWord(rest);
     auto t = ParseNumber(word);
-    if (!t || *t < 0) Fail(line, fmt::format("expected a time in seconds (a number, 0 or more), found \"{}\"", word));
+    if (!t || *t < 0) Fail(line, fmt::format("expected a time in seconds (a number, 0 or more), found \"{}\"", Printable(std::string(word), 60)));
     if (*t < previous) Fail(line, fmt::format("time {} comes before the previous step's {}", word, previous));
     step.time = *t;
 
@@ -66,7 +67,7 @@ class Parser {
     else if (word == "move") step.kind = PointerEvent::Kind::Move;
     else if (word == "release") step.kind = PointerEvent::Kind::Release;
     else if (word.empty()) Fail(line, "expected an action after the time: press, move or release");
-    else Fail(line, fmt::format("unknown action \"{}\": expected press, move or release", word));
+    else Fail(line, fmt::format("unknown action \"{}\": expected press, move or release", Printable(std::string(word), 60)));
 
     if (rest.empty()) {
       if (step.kind != PointerEvent::Kind::Release)
@@ -145,6 +146,9 @@ class ScriptedPointer : public PointerSource {
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text, std::string file) {
+  if (text.size() > kMaxBytes)
+    throw InputScriptError(fmt::format("{}: the script is {} bytes, more than the {} an input script may have", file,
+                                       text.size(), kMaxBytes));
   InputScript script;
   script.file_ = std::move(file);
   Parser parser(script.file_);
@@ -155,6 +159,8 @@ InputScript InputScript::Parse(std::string_view text, std::string file) {
     size_t nl = text.find('\n');
     std::string_view raw = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (raw.size() > kMaxLineBytes)
+      parser.Fail(line, fmt::format("the line is {} bytes, longer than the {} a line may have", raw.size(), kMaxLineBytes));
     std::string_view l = Trim(raw);
     if (l.empty() || l.front() == '#') continue;
     script.steps_.push_back(parser.Line(l, line, previous));
@@ -167,6 +173,10 @@ InputScript InputScript::Load(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     throw InputScriptError("cannot read the input script " + path.string() + ": it is a directory");
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxBytes)
+    throw InputScriptError(fmt::format("cannot read the input script {}: it is {} bytes, more than the {} an input script may have",
+                                       path.string(), size, kMaxBytes));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputScriptError("cannot read the input script " + path.string() + ": " + std::strerror(errno));
   std::ostringstream text;

@@ -43,6 +43,10 @@ struct InputStep {
 
 class InputScript {
  public:
+  // The largest script read, and the longest line parsed.
+  static constexpr size_t kMaxBytes = 16u << 20;
+  static constexpr size_t kMaxLineBytes = 4096;
+
   // Parse a script; `file` names it in errors. Raises InputScriptError.
   static InputScript Parse(std::string_view text, std::string file);
   // Read and parse a script file. Raises InputScriptError.

@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "app/InputScript.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 using namespace engine;
 using namespace salon::app;
-using uitest::Middle;
-using uitest::UiScene;
+using salon::test::Middle;
+using salon::test::UiScene;
 namespace fs = std::filesystem;
 
 namespace {
@@ -76,6 +76,9 @@ TEST(InputScriptFormat, ErrorsNameTheFileAndLine) {
       {"1 move 5 6 7", "taps.txt:1: expected a position: two numbers X Y in pixels (origin bottom left), or @name"},
       {"1 move x 6", "taps.txt:1: expected a position: two numbers X Y in pixels (origin bottom left), or @name"},
       {"1 press @  ", "taps.txt:1: expected an object name or path after @"},
+      {"1 press inf 2", "taps.txt:1: expected a position: two numbers X Y in pixels (origin bottom left), or @name"},
+      {"1 t\x1b[2Jap 1 2", "taps.txt:1: unknown action \"t\\x1b[2Jap\": expected press, move or release"},
+      {"0.5 press 1 2\n" + std::string(5000, '#'), "taps.txt:2: the line is 5000 bytes, longer than the 4096 a line may have"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseError(c.text), c.error) << c.text;
 
@@ -94,6 +97,17 @@ TEST(InputScriptFormat, ErrorsNameTheFileAndLine) {
     EXPECT_EQ(std::string(e.what()), bad.string() + ":2: unknown action \"jump\": expected press, move or release");
   }
   fs::remove(bad);
+
+  // A script past the size limit is refused before it is read.
+  fs::path huge = WriteScript("");
+  fs::resize_file(huge, InputScript::kMaxBytes + 1);
+  try {
+    InputScript::Load(huge);
+    FAIL() << "an oversized script loaded";
+  } catch (const InputScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("more than the 16777216 an input script may have"), std::string::npos) << e.what();
+  }
+  fs::remove(huge);
 }
 
 TEST(InputScriptRun, AScriptFileDrivesAButtonClickThroughAWorld) {

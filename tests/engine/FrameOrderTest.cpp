@@ -22,7 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ const nlohmann::json kController = nlohmann::json::parse(R"({
 
 TEST(FrameOrder, GameCodeRunsInTheFrameLoopsOrderAcrossTheServices) {
   engine::LogCapture log;
-  engine::World world(uitest::PhoneSettings());
+  engine::World world(salon::test::PhoneSettings());
   engine::Screen::ResetSize();
   engine::Scene& scene = world.ActiveScene();
   const double dt = world.Settings().fixedStep;  // one physics step a frame
@@ -112,7 +112,7 @@ TEST(FrameOrder, GameCodeRunsInTheFrameLoopsOrderAcrossTheServices) {
 
   // The frame before: the finger goes down on the button.
   auto& pointer = world.Service<engine::InputSystem>();
-  pointer.PressAt(uitest::Middle());
+  pointer.PressAt(salon::test::Middle());
   world.Frame(dt);
 
   // Between the frames, arm each kind of game code for the next frame.

@@ -6,9 +6,11 @@ from .blocks import animator, clip, comp, key, obj, ref, shape, state, track
 POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
 POSE_INSIDE = ((0.5, 2.55, -10.6), (4, 180, 0))
 POSE_HAIRCUT = ((6.3, 3.0, -20.0), (12, 270, 0))
-POSE_TOPHEAD = ((5.0, 4.1, -20.0), (55, 270, 0))
+POSE_TOPHEAD = ((4.4, 4.0, -20.0), (54, 270, 0))
 POSE_PLANCHE = ((3.8, 3.9, -23.8), (50, 180, 0))
-POSE_COLORING = ((6.0, 2.9, -20.0), (8, 270, 0))
+# The colouring chair stands at (-3.5, 0.5, -20), the head 2.245 above it; seen from its side
+# at the boy's end framing (24.46, -90, 0.889), so the end menu frames the same view.
+POSE_COLORING = ((-1.86, 3.49, -20.0), (24.46, 270, 0.889))
 POSE_ACCESSORY = ((8.4, 3.2, -20.0), (6, 270, 0))
 
 

@@ -7,8 +7,10 @@ import copy
 from .blocks import animator, asset, clip, comp, key, obj, ref, shape, state, track
 from .demo_figure import demo_customer
 from .demo_interface import demo_interface
-from .hair import HAIR, side_hair, top_hair
+from .hair import HAIR
 from .props import CHAIR_REST, FLOOR_Y, chair, salon_room
+from .stage_shave import SIDE_HAIR, side_hair
+from .stage_topcut import top_hair
 from .writer import write_json
 
 RIG = "CameraRig"
@@ -46,10 +48,9 @@ def strip(o):
 def hair_folders():
     """"Hairs": three side cuts, then their three top cuts; "MaterialsHairs"; the finished and
     spoiled top cuts, ordered by button (buttons 1, 2, 3 stand for cuts 3, 1, 2)."""
-    lengths = [0.12, 0.08, 0.16]
-    for i in range(3):
-        write_json("Resources/Hairs/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, 3, 12, lengths[i]))
-    tops = [strip(top_hair(i + 1, i)) for i in range(3)]
+    for i, (per_row, length) in enumerate(SIDE_HAIR):
+        write_json("Resources/Hairs/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, per_row, length))
+    tops = [strip(top_hair(i)) for i in range(3)]
     # Child 0 dresses the cut-hair particles (their size is its depth scale x 7): a snip of hair.
     for t in tops:
         snip = copy.deepcopy(t["children"][0])

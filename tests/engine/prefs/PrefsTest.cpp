@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
+#include "tests/support/ContentTree.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -51,20 +52,10 @@ std::vector<std::string> Names(const fs::path& dir) {
 // Each test gets its own empty directory, removed afterwards.
 class PrefsStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("salon-prefs-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   fs::path File() const { return dir_ / "prefs.json"; }
 
-  fs::path dir_;
+  salon::test::TempDir temp_;
+  const fs::path& dir_ = temp_.Root();
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "tests/support/Probe.h"
 
 using namespace engine;
-using testing_support::Probe;
+using salon::test::Probe;
 
 namespace {
 

@@ -1,9 +1,15 @@
 #pragma once
-// A fixture that runs the game's own salon content in a real engine world,
-// with the settings store in memory, and drives frames and taps.
+// Fixtures that run a salon scene in a real engine world, with the settings
+// store in memory, and drive frames and taps:
+//  - SalonFixture: the game's own generated salon (content/), for tests of
+//    what that content does;
+//  - SmallSalonFixture: the small salon of tests/fixtures/visit (the visit's
+//    controllers, a bare figure, the interface panels), for tests of the
+//    components themselves.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/GameTypes.h"
@@ -15,25 +21,21 @@
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
 #include "engine/world/World.h"
+#include "tests/support/ContentTree.h"
 #include "visit/CamManager.h"
 #include "visit/Manager.h"
 #include "visit/UI_Manager.h"
 
-namespace salon_test {
+namespace salon::test {
 
 constexpr double kDt = 1.0 / 60;
 
-class SalonFixture : public ::testing::Test {
- protected:
-  static engine::ProjectSettings Settings() {
-    engine::RegisterEngineTypes();
-    salon::RegisterGameTypes();
-    return engine::LoadProject(SALON_CONTENT_DIR);
-  }
-
-  SalonFixture() : world(Settings()) {
+// A world on a salon content tree, and the helpers the visit tests share.
+class SalonWorld {
+ public:
+  explicit SalonWorld(const std::filesystem::path& root) : world(Settings(root)) {
     engine::Random::Seed(5);
-    engine::UseContent(world, SALON_CONTENT_DIR);
+    engine::UseContent(world, root);
   }
 
   // Load the salon (a new visit) and run its first frame (starts).
@@ -54,9 +56,9 @@ class SalonFixture : public ::testing::Test {
     return done();
   }
   engine::Object& Find(const std::string& path) { return *world.ActiveScene().Find(path); }
-  salon::Manager& manager() { return *world.ActiveScene().FindObjectOfType<salon::Manager>(); }
-  salon::UI_Manager& ui() { return *world.ActiveScene().FindObjectOfType<salon::UI_Manager>(); }
-  salon::CamManager& cam() { return *world.ActiveScene().FindObjectOfType<salon::CamManager>(); }
+  Manager& manager() { return *world.ActiveScene().FindObjectOfType<Manager>(); }
+  UI_Manager& ui() { return *world.ActiveScene().FindObjectOfType<UI_Manager>(); }
+  CamManager& cam() { return *world.ActiveScene().FindObjectOfType<CamManager>(); }
   // Tap the centre of an interface element, as a finger would.
   void Tap(const std::string& path) {
     engine::Rect r = engine::ScreenRect(Find(path));
@@ -69,6 +71,23 @@ class SalonFixture : public ::testing::Test {
   }
 
   engine::World world;
+
+ private:
+  static engine::ProjectSettings Settings(const std::filesystem::path& root) {
+    engine::RegisterEngineTypes();
+    RegisterGameTypes();
+    return engine::LoadProject(root);
+  }
 };
 
-}  // namespace salon_test
+class SalonFixture : public ::testing::Test, public SalonWorld {
+ protected:
+  SalonFixture() : SalonWorld(GameContentDir()) {}
+};
+
+class SmallSalonFixture : public ::testing::Test, public SalonWorld {
+ protected:
+  SmallSalonFixture() : SalonWorld(FixtureDir("visit")) {}
+};
+
+}  // namespace salon::test

@@ -17,7 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/world/World.h"
 
-namespace uitest {
+namespace salon::test {
 
 // Records the bound calls it receives, with the frame they came in.
 class ClickProbe : public engine::Behaviour {
@@ -102,4 +102,4 @@ struct UiScene {
 // The screen point of the canvas middle: (270, 480) on the 540x960 screen.
 inline engine::Vec2 Middle() { return {270, 480}; }
 
-}  // namespace uitest
+}  // namespace salon::test
