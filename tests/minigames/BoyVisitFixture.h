@@ -11,9 +11,12 @@
 #include "minigames/shave/ShaveTopDown.h"
 #include "minigames/topcut/ChooseGoodTopCut.h"
 #include "minigames/topcut/SliderCutTop.h"
-#include "tests/visit/SalonFixture.h"
+#include "tests/support/SalonFixture.h"
 
 namespace salon_test {
+
+using salon::test::SalonFixture;
+using salon::test::kDt;
 
 class BoyVisit : public SalonFixture {
  protected:

@@ -44,7 +44,7 @@ const std::string kRoot = std::string(SALON_FIXTURES_DIR) + "/single-controller"
 engine::ProjectSettings Settings() {
   engine::RegisterEngineTypes();
   salon::RegisterGameTypes();
-  engine::RegisterTypes<testing_support::Probe>();
+  engine::RegisterTypes<salon::test::Probe>();
   return engine::LoadProject(kRoot);
 }
 
@@ -53,7 +53,7 @@ class SingleController : public ::testing::Test {
   SingleController() : world(Settings()) {
     engine::Random::Seed(3);
     engine::UseContent(world, kRoot);
-    testing_support::Journal().clear();
+    salon::test::Journal().clear();
     Load();
   }
 
@@ -434,7 +434,7 @@ TEST_F(SingleController, TheColouringReplacesTheMaterialThenTheEndOpensTheMenu) 
   Seconds(0.5);
   EXPECT_TRUE(engine::math::Approximately(Find("Rig").LocalPosition(), {-8.28f, 10.58f, -24.95f}));
   EXPECT_TRUE(engine::math::Approximately(Find("Rig/Camera").LocalEulerAngles(), {17.87f, 0, 0}));
-  EXPECT_EQ(std::count(testing_support::Journal().begin(), testing_support::Journal().end(), "casque:OnDestroy"), 1);
+  EXPECT_EQ(std::count(salon::test::Journal().begin(), salon::test::Journal().end(), "casque:OnDestroy"), 1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "cheveux restant : 2"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "good color : "));
   EXPECT_EQ(log.ErrorCount(), 0) << log.Texts(engine::LogLevel::Error).front();

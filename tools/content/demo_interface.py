@@ -42,8 +42,13 @@ def demo_interface(rig):
         c["children"][0]["components"][0]["fields"]["color"] = list(DARK)
     # The timing slider: bar (child 0) with the arrow and the good zone (its child 0 the perfect
     # zone, the good zone three perfect widths wide, pivot at its left edge); result text (child 1).
+    path = "Canvas/CutterTop"
+    # Without a top-cut stage the slider reports its grade to the controller ("SliderStopped").
     slider = ui("CutterTop", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 420), pos=(0, 120)), active=False,
-                comps=[image((1, 1, 1, 0.01)), button([])], children=[
+                comps=[image((1, 1, 1, 0.01)),
+                       comp("SliderCutTop", velocity=0.7, goodPart={"ref": path + "/Bar/Good"}, stopReceiver={"ref": rig},
+                            colors=[[0.2, 0.75, 0.3, 1], [0.95, 0.6, 0.1, 1], [0.9, 0.2, 0.25, 1]]),
+                       button([call(path, "SliderCutTop", "StopArrow")])], children=[
         ui("Bar", rect(size=(900, 90), pos=(0, 0)), comps=[image((0.3, 0.2, 0.35, 0.7), raycastTarget=False)], children=[
             ui("Good", rect((0, 0.5), pivot=(0, 0.5), size=(180, 90), pos=(300, 0)),
                comps=[image((0.95, 0.8, 0.3, 1), raycastTarget=False)], children=[
