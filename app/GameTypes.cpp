@@ -2,8 +2,11 @@
 
 #include "core/CoreTypes.h"
 #include "customers/CustomerTypes.h"
+#include "minigames/axe/AxeTypes.h"
+#include "minigames/brushing/BrushingTypes.h"
 #include "minigames/coloring/ColoringTypes.h"
 #include "minigames/shave/ShaveTypes.h"
+#include "minigames/slingshot/SlingshotTypes.h"
 #include "minigames/topcut/TopCutTypes.h"
 #include "singlecontroller/SingleControllerTypes.h"
 #include "visit/VisitTypes.h"
@@ -19,6 +22,9 @@ void RegisterGameTypes() {
   RegisterTopCutTypes();
   RegisterColoringTypes();
   RegisterSingleControllerTypes();
+  RegisterBrushingTypes();
+  RegisterAxeTypes();
+  RegisterSlingshotTypes();
 }
 
 }  // namespace salon

@@ -22,6 +22,7 @@ struct SessionOptions {
   std::string input;    // input script file; empty: none
   bool autoplay = false;
   bool decline = false;  // the bot answers no
+  int visits = 1;        // visits the bot plays to the filled end menu
 };
 
 class Session {
@@ -36,6 +37,8 @@ class Session {
   void Frame(double dt);
   // Return whether the bot has finished its run (never without a bot).
   bool BotDone() const { return (bot_ && bot_->Done()) || (demoBot_ && demoBot_->Done()); }
+  // Return the bot, or null without autoplay.
+  const Bot* GetBot() const { return bot_.get(); }
 
  private:
   Session() = default;

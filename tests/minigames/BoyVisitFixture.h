@@ -13,7 +13,7 @@
 #include "minigames/topcut/SliderCutTop.h"
 #include "tests/support/SalonFixture.h"
 
-namespace salon_test {
+namespace salon::test {
 
 using salon::test::SalonFixture;
 using salon::test::kDt;
@@ -87,4 +87,4 @@ class BoyVisit : public SalonFixture {
   }
 };
 
-}  // namespace salon_test
+}  // namespace salon::test

@@ -64,6 +64,7 @@ def customer_animator():
              events=[{"time": 1.45, "function": "NextCustomer"}]),
         clip("accept", 0.8, tracks=[track(arms + "/ArmR", "localEulerAngles", [key(0, [0, 0, 8]), key(0.4, [0, 0, 150]), key(0.8, [0, 0, 8])])]),
         clip("sit", 0.5, tracks=[
+            track(neck, "localEulerAngles", [key(0, [0, 0, 0])]),
             track("Armature/Hips/LegL", "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-80, 0, 0])]),
             track("Armature/Hips/LegR", "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-80, 0, 0])])]),
         clip("victory", 1.0, loop=True, tracks=[

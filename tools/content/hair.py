@@ -41,6 +41,7 @@ def finished_hair(index, style):
 
 
 def hair_templates():
+    from .stage_axe import cut_axe_target  # the axe stage's marks on each finished hairstyle
     # "HairBoy": first half side models, second half top models; top k belongs to side k.
     from .stage_shave import SIDE_HAIR, side_hair
     from .stage_topcut import hair_models, top_hair
@@ -60,17 +61,13 @@ def hair_templates():
     for i in range(3):
         h = finished_hair(i + 1, i)
         h["scale"] = [0.45, 0.45, 0.45]
+        h["components"] = h.get("components", []) + [cut_axe_target(i)]
         for c in h.get("children", []):
             c["scale"] = [s / 0.45 for s in c["scale"]]
             c["position"] = [p / 0.45 for p in c["position"]]
         write_json("Resources/HairGirlFinished/%d_%s.template.json" % (i + 1, h["name"]), h)
 
-    # The brushable hair: named "Brush"; its tufts are what the brush sweeps away.
-    tufts = []
-    for k in range(10):
-        t = math.radians(-70 + k * 15.5)
-        tufts.append(hair_piece("Tuft%d" % k, on_head(t, math.radians(25), HEAD_R + 0.04), (0.07, 0.07, 0.05), "Sphere"))
-    write_json("Resources/Brush/Brush.template.json", obj("Brush", children=tufts))
+    # The brushable hair, named "Brush", is the brushing stage's (stage_brushing.py).
 
     shapes = [("Bow", "Cube", (0.16, 0.06, 0.04), "Materials/Accessory1"),
               ("Flower", "Sphere", (0.09, 0.09, 0.04), "Materials/Accessory2"),

@@ -5,8 +5,11 @@ from .camera_rig import camera_rig
 from .figures import figure
 from .interface import interface
 from .props import CUSTOMER_START, PREVIEW_PIVOT, salon_room
+from .stage_axe import axe, cut_axe_component
+from .stage_brushing import brush_component
 from .stage_coloring import chair_stand, coloring_component, helmet
 from .stage_shave import shave_component, shave_objects
+from .stage_slingshot import lance_pierre_component, slingshot
 from .stage_topcut import topcut_component
 from .writer import write_json
 
@@ -27,7 +30,10 @@ def salon_scene():
                                        haircolor=palette),
                                   # The mini-games, disabled until the visit controller starts their stage.
                                   shave_component(MOVING_CHAIR), topcut_component(MOVING_CHAIR),
-                                  coloring_component(MOVING_CHAIR)]),
+                                  coloring_component(MOVING_CHAIR),
+                                  brush_component(), cut_axe_component(), lance_pierre_component()]),
+        axe(),
+        slingshot(),
         interface(),
     ] + shave_objects()}
 
