@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScreenReport.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 
 namespace salon::app {
@@ -105,6 +106,8 @@ int RunSim(const SimOptions& o) {
     if (untilBot && session->BotDone()) break;
     if (!*out) break;  // the event log cannot be written: stop early
   }
+  // The settings' last write lands before the end, so its outcome is in the log and the status.
+  engine::PlayerPrefs::Flush();
   EmitScreen(world);
   engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()},
                            {"visits", session->GetBot() ? session->GetBot()->VisitsEnded() : 0}});

@@ -1,5 +1,7 @@
 // salon: the game's command line. `salon play` opens the game in a window;
-// `salon sim` runs it headless and writes the event log.
+// `salon sim` runs it headless and writes the event log. Built twice: as
+// `salon`, which links no window, GL or audio library and hands `play` to the
+// viewer executable, and as that viewer executable, `salon-play`.
 
 #include <CLI/CLI.hpp>
 
@@ -7,8 +9,7 @@
 
 #include "app/Headless.h"
 #include "app/Printable.h"
-#include "app/viewer/Play.h"
-#include "app/viewer/Viewer.h"
+#include "app/PlayCommand.h"
 
 namespace {
 
@@ -77,9 +78,8 @@ int main(int argc, char** argv) {
     return salon::app::RunSim(sim);
   }
   if (*playCmd) {
-    if (demo) return salon::app::viewer::RunViewerDemo(play.view);
     play.seedGiven = seed->count() > 0;
-    return salon::app::viewer::RunPlay(play);
+    return salon::app::RunPlayCommand(play, demo, argc, argv);
   }
   return 0;
 }
