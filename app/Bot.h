@@ -14,6 +14,10 @@
 #include "engine/math/Math.h"
 #include "engine/world/World.h"
 
+namespace salon {
+class Manager;
+}
+
 namespace salon::app {
 
 class Bot {
@@ -65,6 +69,9 @@ class Bot {
   bool PlayAxe(engine::World& world);
   bool PlaySlingshot(engine::World& world);
 
+  // Return the salon's manager (absent outside the salon), searched once per scene.
+  engine::Handle<Manager> FindManager(engine::World& world);
+
   // Finger actions (each seen at the next frame's sample).
   void Tap(engine::World& world, const engine::Object& element);
   void TapAt(engine::World& world, engine::Vec2 p);
@@ -81,6 +88,8 @@ class Bot {
   double lastProgress_ = 0;  // game time of the last click, stage, scene load or drawn customer
   Visit visit_;
   int listener_ = 0;
+  engine::Handle<Manager> manager_;
+  const engine::Scene* managerScene_ = nullptr;
 };
 
 }  // namespace salon::app

@@ -68,6 +68,8 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   double gameSeconds = 0, wallSeconds = 0;
   long long visitFrames = 0;
   bool allDone = true;
+  double worstUs = 0;
+  int worstFrame = 0;
   for (auto _ : state) {
     state.PauseTiming();
     salon::app::SessionOptions o;
@@ -92,6 +94,10 @@ void BM_BoyVisitFrames(benchmark::State& state) {
       const double us = Micros(t1 - t0);
       frames.push_back(us);
       if (n == 0) loads.push_back(us);
+      if (us > worstUs) {
+        worstUs = us;
+        worstFrame = n + 1;
+      }
       t0 = t1;
       ++n;
     }
@@ -106,6 +112,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   state.counters["median_us"] = Percentile(frames, 0.5);
   state.counters["p99_us"] = Percentile(frames, 0.99);
   state.counters["worst_us"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+  state.counters["worst_frame"] = worstFrame;
   state.counters["salon_load_us"] = Percentile(loads, 0.5);
   state.counters["open_us"] = Percentile(opens, 0.5);
   state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
