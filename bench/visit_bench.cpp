@@ -4,7 +4,9 @@
 // headless, the bot playing through the pointer to the filled end menu, the
 // settings in a real file seeded with {"gender": 1}. Every frame is timed on
 // its own, the start scene's load and the salon's load (frame 1) included.
-// Counters: the median and worst frame, the load of the salon, the visit's
+// Counters: the median and worst frame (and the worst of the per-frame-number
+// medians over the visits, which a stall of the machine does not move), the
+// load of the salon, the visit's
 // game time over its wall time (x real time).
 //
 // BM_SimStartToFirstFrame: `salon sim --frames 1` as a whole process, from
@@ -70,6 +72,8 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   bool allDone = true;
   double worstUs = 0;
   int worstFrame = 0;
+  std::vector<double> visitWorsts;             // each visit's worst frame
+  std::vector<std::vector<double>> byFrame;    // each frame number's times over the visits
   for (auto _ : state) {
     state.PauseTiming();
     salon::app::SessionOptions o;
@@ -88,12 +92,16 @@ void BM_BoyVisitFrames(benchmark::State& state) {
       return;
     }
     int n = 0;
+    double visitWorst = 0;
     while (n < kMaxFrames && !session->BotDone()) {
       session->Frame(kDt);
       const auto t1 = Clock::now();
       const double us = Micros(t1 - t0);
       frames.push_back(us);
       if (n == 0) loads.push_back(us);
+      visitWorst = std::max(visitWorst, us);
+      byFrame.resize(std::max(byFrame.size(), static_cast<size_t>(n + 1)));
+      byFrame[static_cast<size_t>(n)].push_back(us);
       if (us > worstUs) {
         worstUs = us;
         worstFrame = n + 1;
@@ -102,6 +110,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
       ++n;
     }
     allDone = allDone && session->BotDone();
+    visitWorsts.push_back(visitWorst);
     gameSeconds += n * kDt;
     session.reset();  // the teardown and the settings' last write belong to the visit
     wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -113,6 +122,18 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   state.counters["p99_us"] = Percentile(frames, 0.99);
   state.counters["worst_us"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
   state.counters["worst_frame"] = worstFrame;
+  // A loaded machine stalls a process now and then: the worst frame that
+  // every visit has in common is the median over visits of each frame number.
+  double typicalWorst = 0;
+  int typicalWorstFrame = 0;
+  for (size_t i = 0; i < byFrame.size(); ++i)
+    if (double m = Percentile(byFrame[i], 0.5); m > typicalWorst) {
+      typicalWorst = m;
+      typicalWorstFrame = static_cast<int>(i + 1);
+    }
+  state.counters["visit_worst_median_us"] = Percentile(visitWorsts, 0.5);
+  state.counters["frame_worst_median_us"] = typicalWorst;
+  state.counters["frame_worst_median_at"] = typicalWorstFrame;
   state.counters["salon_load_us"] = Percentile(loads, 0.5);
   state.counters["open_us"] = Percentile(opens, 0.5);
   state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
