@@ -110,7 +110,9 @@ TEST_F(AxeCut, ACutScoresAtTheMarkerOnlyAndCarriesAwayWhatLiesBeyond) {
     if (c.right) expected += 2.5f;
     EXPECT_EQ(cutAxe().success, expected);
     EXPECT_EQ(Left(j), c.left);
-    if (j < 3) EXPECT_FALSE(cutAxe().instLongHair->FindChild("Line" + std::to_string(j))->ActiveSelf());
+    if (j < 3) {
+      EXPECT_FALSE(cutAxe().instLongHair->FindChild("Line" + std::to_string(j))->ActiveSelf());
+    }
     EXPECT_EQ(cutAxe().axe->Parent(), nullptr);  // back at the scene root
     EXPECT_TRUE(cutAxe().axe->GetChild(CutAxe::kEffectChild).ActiveSelf());
   }
