@@ -4,7 +4,7 @@
 // decline) and says when its run is over: once the first transition panel is
 // open, or, after a decline, once the next customer has arrived.
 
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon::app {
 

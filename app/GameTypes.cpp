@@ -4,7 +4,10 @@
 #include "customers/CustomerTypes.h"
 #include "minigames/axe/AxeTypes.h"
 #include "minigames/brushing/BrushingTypes.h"
+#include "minigames/coloring/ColoringTypes.h"
+#include "minigames/shave/ShaveTypes.h"
 #include "minigames/slingshot/SlingshotTypes.h"
+#include "minigames/topcut/TopCutTypes.h"
 #include "singlecontroller/SingleControllerTypes.h"
 #include "visit/VisitTypes.h"
 
@@ -15,6 +18,9 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterCustomerTypes();
   RegisterVisitTypes();
+  RegisterShaveTypes();
+  RegisterTopCutTypes();
+  RegisterColoringTypes();
   RegisterSingleControllerTypes();
   RegisterBrushingTypes();
   RegisterAxeTypes();

@@ -1,24 +1,54 @@
 #include "app/Headless.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ScreenReport.h"
 #include "engine/runtime/Log.h"
 
 namespace salon::app {
 
 namespace {
 // Without --seconds or --frames an autoplay run stops when the bot is done,
-// or at this many game seconds.
-constexpr double kAutoplayLimitSeconds = 120;
+// or at this many game seconds per visit.
+constexpr double kAutoplayLimitSeconds = 180;
+// Without either, and without the bot, a run lasts this long.
+constexpr double kDefaultSeconds = 10;
+// The fastest frame rate a run takes.
+constexpr double kMaxFps = 10000;
+// The most frames a run takes: the clock then still counts single frames exactly.
+constexpr long long kMaxFrames = 1LL << 40;
+
+// What the run logged and loaded, for its exit status.
+struct RunWatch {
+  int errorLines = 0;
+  std::string firstError;
+  int failedLoads = 0;
+  std::string firstFailedLoad;
+};
 }  // namespace
 
+std::optional<std::string> CheckSimOptions(const SimOptions& o) {
+  if (!std::isfinite(o.fps) || o.fps <= 0 || o.fps > kMaxFps)
+    return "--fps must be a finite number above 0 and at most " + std::to_string(static_cast<int>(kMaxFps));
+  if (o.seconds && (!std::isfinite(*o.seconds) || *o.seconds <= 0)) return "--seconds must be a finite number above 0";
+  if (o.frames && *o.frames <= 0) return "--frames must be above 0";
+  if (o.frames && *o.frames > kMaxFrames) return "--frames is more than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
+  if (o.seconds && *o.seconds * o.fps > static_cast<double>(kMaxFrames))
+    return "--seconds at this --fps is more frames than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
+  for (double t : o.screenAt)
+    if (!std::isfinite(t) || t < 0) return "--screen-at takes finite game times of 0 or more";
+  return std::nullopt;
+}
+
 int RunSim(const SimOptions& o) {
-  if (o.fps <= 0) {
-    std::cerr << "salon sim: --fps must be positive\n";
-    return 2;
+  if (auto bad = CheckSimOptions(o)) {
+    std::cerr << "salon sim: " << *bad << "\n";
+    return kSimBadOptions;
   }
   std::ofstream file;
   std::ostream* out = &std::cout;
@@ -26,36 +56,74 @@ int RunSim(const SimOptions& o) {
     file.open(o.events, std::ios::out | std::ios::trunc);
     if (!file) {
       std::cerr << "salon sim: cannot write the event log " << o.events << "\n";
-      return 2;
+      return kSimLoadFailed;
     }
     out = &file;
   }
+
+  RunWatch watch;
+  const int listener = engine::Events::AddListener([&watch](const nlohmann::json& e) {
+    const std::string kind = e.value("kind", "");
+    if (kind == "log" && e.value("level", "") == "error") {
+      if (watch.errorLines++ == 0) watch.firstError = e.value("text", "");
+    } else if (kind == "sceneFailed") {
+      if (watch.failedLoads++ == 0) watch.firstFailedLoad = e.value("error", "");
+    }
+  });
 
   // The event stream opens before the world so the start scene's load is in it.
   long long frame = 0;
   double time = 0;
   engine::Events::Open(out, [&] { return std::pair<long long, double>{frame, time}; });
+  SessionOptions sessionOptions = o.session;
+  sessionOptions.prefsInMemory = true;  // a tool run never touches the player's own store
   std::string error;
-  auto session = Session::Open(o.session, error);
+  auto session = Session::Open(sessionOptions, error);
   if (!session) {
     engine::Events::Close();
+    engine::Events::RemoveListener(listener);
     std::cerr << "salon sim: " << error << "\n";
-    return 1;
+    return kSimLoadFailed;
   }
   engine::World& world = session->World();
   engine::Events::Open(out, [&world] { return std::pair<long long, double>{world.FrameCount(), world.TimeNow()}; });
 
   const double dt = 1.0 / o.fps;
-  const bool untilBot = o.session.autoplay && o.frames < 0 && o.seconds < 0;
-  long long frames = o.frames >= 0 ? o.frames
-                                   : static_cast<long long>((o.seconds >= 0 ? o.seconds : (untilBot ? kAutoplayLimitSeconds : 10.0)) * o.fps + 0.5);
+  const bool untilBot = o.session.autoplay && !o.frames && !o.seconds;
+  const double seconds = o.seconds ? *o.seconds : (untilBot ? kAutoplayLimitSeconds : kDefaultSeconds);
+  const long long frames = o.frames ? *o.frames : static_cast<long long>(seconds * o.fps + 0.5);
+  std::vector<double> screenAt = o.screenAt;
+  std::sort(screenAt.begin(), screenAt.end());
+  size_t nextScreen = 0;
   for (long long i = 0; i < frames; ++i) {
     session->Frame(dt);
+    // A screen asked for at time T is the first frame that reaches T.
+    while (nextScreen < screenAt.size() && world.TimeNow() + 1e-9 >= screenAt[nextScreen]) {
+      EmitScreen(world);
+      ++nextScreen;
+    }
     if (untilBot && session->BotDone()) break;
+    if (!*out) break;  // the event log cannot be written: stop early
   }
+  EmitScreen(world);
   engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}});
   engine::Events::Close();
-  return 0;
+  engine::Events::RemoveListener(listener);
+  out->flush();
+
+  if (!*out) {
+    std::cerr << "salon sim: cannot write the event log " << (o.events == "-" ? "to standard output" : o.events) << "\n";
+    return kSimLoadFailed;
+  }
+  if (watch.failedLoads > 0) {
+    std::cerr << "salon sim: " << watch.failedLoads << " scene load(s) failed; the first: " << watch.firstFailedLoad << "\n";
+    return kSimLoadFailed;
+  }
+  if (watch.errorLines > 0) {
+    std::cerr << "salon sim: " << watch.errorLines << " error line(s); the first: " << watch.firstError << "\n";
+    return kSimErrorLines;
+  }
+  return kSimClean;
 }
 
 }  // namespace salon::app

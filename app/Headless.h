@@ -3,7 +3,9 @@
 // seed) as fast as the machine allows and writes the JSON-lines event log.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 
@@ -11,15 +13,26 @@ namespace salon::app {
 
 struct SimOptions {
   double fps = 60;
-  double seconds = -1;  // run length; -1: use frames
-  long long frames = -1;
+  std::optional<double> seconds;  // run length in game seconds
+  std::optional<long long> frames;
   uint64_t seed = 1;
   std::string events = "-";  // "-" is standard output
+  std::vector<double> screenAt;  // game times of extra `screen` events
   SessionOptions session;
 };
 
-// Run the headless simulation; returns the process exit status (content
-// that fails to load at start-up gives 1, with the message on stderr).
+// Exit statuses of a run (the viewer's "no display" is 3).
+enum SimStatus : int {
+  kSimClean = 0,        // no scene failed to load and no error line was logged
+  kSimLoadFailed = 1,   // a scene failed to load (at start-up or later), or the event log could not be written
+  kSimErrorLines = 2,   // the run logged error lines (stderr gives the count and the first)
+  kSimBadOptions = 64,  // the command line was refused
+};
+
+// Return why the options cannot run, or nothing when they can.
+std::optional<std::string> CheckSimOptions(const SimOptions& options);
+
+// Run the headless simulation; returns the process exit status.
 int RunSim(const SimOptions& options);
 
 }  // namespace salon::app

@@ -4,14 +4,14 @@
 
 #include "app/DemoScene.h"
 #include "app/GameTypes.h"
-#include "engine/content/Content.h"
+#include "app/InputScript.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
-#include "engine/input/InputScript.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "engine/world/Content.h"
+#include "engine/world/RegisterEngineTypes.h"
 
 namespace salon::app {
 
@@ -44,7 +44,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   engine::World& world = *s->world_;
   try {
     engine::UseContent(world, root);
-    if (!o.input.empty()) engine::AttachInputScript(world, engine::InputScript::Load(o.input));
+    if (!o.input.empty()) AttachInputScript(world, InputScript::Load(o.input));
   } catch (const engine::Error& e) {
     error = e.what();
     return nullptr;
@@ -52,7 +52,8 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   int demo = settings.SceneIndex(kDemoScene);
   if (demo < 0 || settings.buildList[static_cast<size_t>(demo)].file.empty())
     world.RegisterScene(kDemoScene, BuildDemoScene);
-  engine::PlayerPrefs::Open(o.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(o.prefs));
+  if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
+  else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
   if (o.autoplay) s->bot_ = std::make_unique<Bot>(o.decline);
 
   bool loaded;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Bot.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon::app {
 
@@ -16,7 +16,8 @@ struct SessionOptions {
   uint64_t seed = 1;
   std::string scene;    // name or build index; empty: build index 0 (the demo without a build list)
   std::string content;  // content root; empty: the project's content/ folder
-  std::string prefs;    // settings store file; empty: engine::DefaultPrefsPath()
+  std::string prefs;    // settings store file; empty: engine::DefaultPrefsPath(), or memory (below)
+  bool prefsInMemory = false;  // without --prefs, keep the settings in memory (tool runs never touch the player's)
   std::string input;    // input script file; empty: none
   bool autoplay = false;
   bool decline = false;  // the bot answers no

@@ -3,7 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 #include "app/Headless.h"
+#include "app/Printable.h"
 #include "app/viewer/Play.h"
 #include "app/viewer/Viewer.h"
 
@@ -28,10 +31,14 @@ int main(int argc, char** argv) {
   salon::app::SimOptions sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless and write the event log as JSON lines");
   simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
-  auto* secs = simCmd->add_option("--seconds", sim.seconds, "Game seconds to run (default 10; with --autoplay until the bot is done)");
-  simCmd->add_option("--frames", sim.frames, "Frames to run")->excludes(secs);
+  double seconds = 0;
+  long long frames = 0;
+  auto* secs = simCmd->add_option("--seconds", seconds, "Game seconds to run (default 10; with --autoplay until the bot is done)");
+  auto* frms = simCmd->add_option("--frames", frames, "Frames to run")->excludes(secs);
   simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str();
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
+  simCmd->add_option("--screen-at", sim.screenAt, "Game times (comma-separated) at which to write a screen event")
+      ->delimiter(',');
   AddSessionOptions(*simCmd, sim.session);
 
   salon::app::viewer::PlayOptions play;
@@ -47,8 +54,26 @@ int main(int argc, char** argv) {
   bool demo = false;
   playCmd->add_flag("--demo", demo, "Show the renderer's demo instead of the game");
 
-  CLI11_PARSE(app, argc, argv);
-  if (*simCmd) return salon::app::RunSim(sim);
+  if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play") {
+    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1]) << "' (the subcommands are sim and play)\n";
+    return salon::app::kSimBadOptions;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // A refused command line names what it refused, printably.
+    std::cerr << "salon: " << salon::app::Printable(e.what(), 300) << "\n";
+    return salon::app::kSimBadOptions;
+  }
+  if (*simCmd) {
+    if (secs->count() > 0) sim.seconds = seconds;
+    if (frms->count() > 0) sim.frames = frames;
+    return salon::app::RunSim(sim);
+  }
   if (*playCmd) {
     if (demo) return salon::app::viewer::RunViewerDemo(play.view);
     play.seedGiven = seed->count() > 0;

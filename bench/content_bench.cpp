@@ -10,11 +10,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/assets/AssetCache.h"
-#include "engine/content/Content.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
-#include "engine/runtime/World.h"
+#include "engine/world/Content.h"
+#include "engine/world/RegisterEngineTypes.h"
+#include "engine/world/World.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 

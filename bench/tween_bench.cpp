@@ -12,7 +12,7 @@
 
 #include "core/TransChange.h"
 #include "engine/behaviour/Behaviour.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace {
 

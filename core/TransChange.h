@@ -94,7 +94,8 @@ class TransChange {
                           float delay);
 
   // Return a task that moves, calls method1 and waits on its result: a task
-  // handle until that task ends, any other value one frame.
+  // handle until that task ends, any other value one frame. A callback
+  // returning an unstarted engine::Task does not compile (it would be dropped).
   template <class F>
     requires std::invocable<F&> && (!std::is_void_v<std::invoke_result_t<F&>>)
   static engine::Task DoM(Target GO, Vec3 targetPos, float totalTime, F method1);
@@ -171,6 +172,11 @@ engine::Task TransChange::DoM(Target GO, Vec3 targetPos, float totalTime, T1 par
 template <class F>
   requires std::invocable<F&> && (!std::is_void_v<std::invoke_result_t<F&>>)
 engine::Task TransChange::DoM(Target GO, Vec3 targetPos, float totalTime, F method1) {
+  // An unstarted task handed back here would only be a value to wait one
+  // frame on: it would be destroyed without running a step.
+  static_assert(!std::is_same_v<std::remove_cvref_t<std::invoke_result_t<F&>>, engine::Task>,
+                "TransChange::DoM: the callback returns an unstarted engine::Task, which would be dropped "
+                "without running; return StartTask(...) (its TaskHandle) to wait until it ends");
   co_await Moving(GO, targetPos, totalTime);
   tween_detail::Require(method1);
   co_await engine::WaitOn(std::invoke(method1));

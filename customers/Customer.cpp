@@ -1,6 +1,6 @@
 #include "customers/Customer.h"
 
-#include "engine/assets/Resources.h"
+#include "engine/content/Resources.h"
 #include "engine/runtime/Random.h"
 
 namespace salon {
@@ -45,11 +45,15 @@ Boy::Boy() {
   pathBody = "MaleTextureBody";
   gender_ = Gender::boy;
   pathHead = "MaleTextureHead";
-  Init();
+  // The folder is checked before anything is drawn: side models first, top
+  // models second, top k belonging to side k, so an odd count pairs nothing.
   auto hair = engine::Resources::LoadAll<engine::Object>(kHairBoy);
+  if (hair.size() % 2 != 0)
+    throw engine::Error("the resource folder HairBoy holds " + std::to_string(hair.size()) +
+                        " templates: its sides and tops must pair, so it needs an even number");
   const int half = static_cast<int>(hair.size()) / 2;
-  // Side models first, top models second; top k belongs to side k.
   if (half < 2) throw engine::Error("the resource folder HairBoy needs at least two side/top pairs");
+  Init();
   int a = engine::Random::Range(0, half);
   hairSide_ = hair[static_cast<size_t>(a)];
   hairTop_ = hair[static_cast<size_t>(a + half)];

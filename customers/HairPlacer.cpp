@@ -4,7 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon {
 

@@ -3,9 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/Resources.h"
+#include "engine/content/Resources.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Random.h"
+#include "engine/world/World.h"
 
 namespace salon {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/behaviour/Behaviour.h"
-#include "engine/scene/Handle.h"
+#include "engine/runtime/Handle.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -1,6 +1,6 @@
 #include "visit/LoadScene.h"
 
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon {
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/behaviour/Behaviour.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon::app::viewer {
 

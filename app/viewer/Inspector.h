@@ -3,7 +3,7 @@
 // selected object's placement and its components' fields, read from each
 // type's one declaration.
 
-#include "engine/scene/Handle.h"
+#include "engine/runtime/Handle.h"
 #include "engine/scene/Object.h"
 
 namespace salon::app::viewer {

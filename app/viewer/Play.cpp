@@ -79,6 +79,8 @@ int RunPlay(PlayOptions options) {
   if (interactive && !options.seedGiven)
     options.session.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   if (!o.screenshot.empty() || o.measureFrames > 0) o.hidden = true;
+  // Screenshots and measurements are tool runs: they keep the settings in memory unless --prefs says where.
+  options.session.prefsInMemory = !interactive;
 
   try {
     int status = kViewerOk;

@@ -13,8 +13,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/World.h"
 #include "engine/ui/UiDraw.h"
+#include "engine/world/World.h"
 
 namespace salon::app::viewer {
 

@@ -15,7 +15,7 @@ class Animation : public System {
   // Return how many animators are advancing.
   int Count() const;
 
-  void Animate(World&, float dt) override;
+  void Animate(Services&, float dt) override;
 
  private:
   friend class Animator;

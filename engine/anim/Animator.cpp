@@ -7,7 +7,8 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
@@ -45,8 +46,8 @@ void Animator::Declare(Describe<Animator>& d) {
 }
 
 Animator::~Animator() {
-  if (slot_ >= 0 && World::Exists())
-    if (Animation* a = World::Current().GetSystem<Animation>()) a->Remove(*this);
+  if (slot_ >= 0 && Services::Exists())
+    if (Animation* a = Services::Current().GetSystem<Animation>()) a->Remove(*this);
 }
 
 // ---- set-up ---------------------------------------------------------------------
@@ -63,13 +64,13 @@ void Animator::OnEnable() {
     std::fill(triggers_.begin(), triggers_.end(), 0);
     Enter(DefaultState());
   }
-  World::Current().Service<Animation>().Add(*this);
+  Services::Current().Service<Animation>().Add(*this);
 }
 
 void Animator::OnDisable() {
   if (!GetObject().ActiveInHierarchy()) restartOnEnable_ = true;
-  if (slot_ >= 0 && World::Exists())
-    if (Animation* a = World::Current().GetSystem<Animation>()) a->Remove(*this);
+  if (slot_ >= 0 && Services::Exists())
+    if (Animation* a = Services::Current().GetSystem<Animation>()) a->Remove(*this);
 }
 
 void Animator::SetController(AnimatorController c) {
@@ -250,7 +251,7 @@ bool Animator::FireEvents(double from, double to, bool fromIncluded) {
       const bool started = fromIncluded ? at >= from - kEventSlack : at > from + kEventSlack;
       if (!started || at > to + kEventSlack) continue;
       Object& o = GetObject();
-      Guard([&] { return "animation event " + e.function; }, [&] { o.SendMessage(e.function, e.arg); });
+      RunGameCode(*this, [&] { return "animation event " + e.function; }, [&] { o.SendMessage(e.function, e.arg); });
       // The receiver may have played another state, disabled or destroyed this animator.
       if (!self || stateSerial_ != serial || !IsActiveAndEnabled()) return false;
     }
@@ -335,18 +336,14 @@ void Animation::Compact() {
   holes_ = 0;
 }
 
-void Animation::Animate(World&, float dt) {
+void Animation::Animate(Services&, float dt) {
   animating_ = true;
   // Animators enabled by an event during this pass start with the next frame.
   const size_t n = animators_.size();
   for (size_t i = 0; i < n; ++i) {
     Animator* a = animators_[i];
     if (!a) continue;
-    try {
-      a->Advance(dt);
-    } catch (const std::exception& e) {
-      Log::Error(std::string(e.what()) + " (in Animator on " + a->GetObject().Path() + ")");
-    }
+    RunGameCode(*a, "animation", [&] { a->Advance(dt); });
   }
   animating_ = false;
   if (holes_ > 0) Compact();

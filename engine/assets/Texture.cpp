@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/content/LoadError.h"
+#include "engine/runtime/LoadError.h"
 
 namespace engine {
 

@@ -55,7 +55,6 @@ class Behaviour : public Component {
  private:
   friend class Object;
   friend class Scene;
-  friend class World;
   friend class Scheduler;
   bool enabled_ = true;
   bool awoken_ = false;

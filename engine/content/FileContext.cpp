@@ -1,6 +1,9 @@
 #include "engine/content/FileContext.h"
 
-#include "engine/assets/AssetCache.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
+#include "engine/assets/Texture.h"
+#include "engine/content/AssetCache.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -28,6 +31,17 @@ void FileContext::Raise(const std::string& expected) const { throw LoadError(fil
 Object& FileContext::LoadTemplateRef(const std::string& path) {
   if (!assets_) Fail("no asset reference: this file cannot load assets");
   return FollowAsset(path, [&]() -> Object& { return *assets_->Load<Object>(path).Get(); });
+}
+
+std::shared_ptr<void> FileContext::LoadAsset(std::type_index type, const std::string& path) {
+  if (!assets_) Fail("no asset reference: this file cannot load assets");
+  Enter e(*this, "asset");
+  return FollowAsset(path, [&]() -> std::shared_ptr<void> {
+    if (type == typeid(Material)) return assets_->Load<Material>(path);
+    if (type == typeid(Texture)) return assets_->Load<Texture>(path);
+    if (type == typeid(Mesh)) return assets_->Load<Mesh>(path);
+    Raise("an asset reference of a kind that loads from content (a material, a texture or a mesh)");
+  });
 }
 
 Object* FileContext::ResolveObject(const nlohmann::json& ref) {

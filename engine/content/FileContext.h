@@ -11,10 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/LoadError.h"
 #include "engine/reflect/LoadContext.h"
+#include "engine/runtime/LoadError.h"
 
 namespace engine {
+
+class AssetCache;
 
 class FileContext : public LoadContext {
  public:
@@ -28,7 +30,8 @@ class FileContext : public LoadContext {
   [[noreturn]] void Raise(const std::string& expected) const;
   void Push(const std::string& key) override { path_.push_back(key); }
   void Pop() override { path_.pop_back(); }
-  AssetCache* Assets() override { return assets_; }
+  // Load a material, texture or mesh through the asset cache, at the current place.
+  std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path) override;
 
   // Return the file errors name.
   const std::string& File() const { return file_; }

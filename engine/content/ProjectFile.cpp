@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/assets/ContentPath.h"
+#include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
 #include "engine/reflect/FieldTraits.h"
 

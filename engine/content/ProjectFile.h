@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/content/LoadError.h"
+#include "engine/runtime/LoadError.h"
 #include "engine/runtime/Project.h"
 
 namespace engine {

@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/AssetCache.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/FileContext.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -20,6 +19,10 @@ using nlohmann::json;
 
 // Deeper trees than this are refused rather than risking the stack.
 constexpr int kMaxDepth = 100;
+
+// The registered type of an interface element's placement ("rect" in a file),
+// found by name: the interface registers it (engine/ui/RectTransform.h).
+constexpr const char* kRectType = "RectTransform";
 
 std::string FieldNames(const TypeInfo& t) {
   std::string s;
@@ -169,10 +172,12 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
   if (auto it = j.find("rect"); it != j.end()) {
     // Interface placement: the RectTransform's fields, on the object's own RectTransform.
     Enter e(*this, "rect");
-    if (!it->is_object()) Fail("an object of RectTransform fields: " + FieldNames(TypeOf<RectTransform>()));
-    Component* rect = o->GetComponent(TypeOf<RectTransform>());
+    const TypeInfo* rectType = TypeRegistry::Find(kRectType);
+    if (!rectType) Fail("no interface placement: the RectTransform type is not registered");
+    if (!it->is_object()) Fail("an object of RectTransform fields: " + FieldNames(*rectType));
+    Component* rect = o->GetComponent(*rectType);
     if (!rect) {
-      rect = &o->AddComponent(TypeOf<RectTransform>());
+      rect = &o->AddComponent(*rectType);
       created_.push_back({rect, path_});
     }
     fields_.push_back({rect, &*it, path_});

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/content/LoadError.h"
+#include "engine/runtime/LoadError.h"
 
 namespace engine {
 

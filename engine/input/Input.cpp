@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
@@ -23,10 +23,10 @@ std::optional<Vec2> InputSystem::WorldToScreen(Vec3 p) const {
   return worldToScreen_(p);
 }
 
-void InputSystem::SampleInput(World& world) {
+void InputSystem::SampleInput(Services& services) {
   pressed_ = released_ = false;
   std::vector<PointerEvent> incoming;
-  for (auto& s : sources_) s->Poll(world, world.TimeNow(), incoming);
+  for (auto& s : sources_) s->Poll(services, services.TimeNow(), incoming);
   pending_.insert(pending_.end(), incoming.begin(), incoming.end());
 
   while (!pending_.empty()) {
@@ -48,7 +48,7 @@ void InputSystem::SampleInput(World& world) {
 
 namespace {
 // No service yet means nothing was ever queued: the pointer is up at the origin.
-const InputSystem* Current() { return World::Exists() ? World::Current().GetSystem<InputSystem>() : nullptr; }
+const InputSystem* Current() { return Services::Exists() ? Services::Current().GetSystem<InputSystem>() : nullptr; }
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) {

@@ -4,7 +4,7 @@
 //
 // Positions are pixels, origin at the bottom left of the screen, y up.
 // Pointer events come from a queue (tests, bots, the viewer's mouse) and from
-// attached sources (a scripted timeline, engine/input/InputScript.h). Each
+// attached sources (a scripted timeline, app/InputScript.h). Each
 // frame takes the pending moves and at most one press or release; a later
 // press or release waits for the next frame, so a tap always shows game code
 // its press and its release in two different frames and none is lost.
@@ -32,7 +32,7 @@ class PointerSource {
  public:
   virtual ~PointerSource() = default;
   // Append, in order, the events due by game time `now` (seconds).
-  virtual void Poll(World& world, double now, std::vector<PointerEvent>& out) = 0;
+  virtual void Poll(Services& services, double now, std::vector<PointerEvent>& out) = 0;
 };
 
 // The service behind engine::Input.
@@ -64,7 +64,7 @@ class InputSystem : public System {
   Vec2 Position() const { return position_; }
 
   // Take this frame's sample from the queue and the sources.
-  void SampleInput(World& world) override;
+  void SampleInput(Services& services) override;
 
  private:
   std::deque<PointerEvent> pending_;

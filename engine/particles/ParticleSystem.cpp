@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/particles/Particles.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
@@ -37,12 +37,12 @@ void ParticleSystem::Declare(Describe<ParticleSystem>& d) {
 }
 
 ParticleSystem::~ParticleSystem() {
-  if (registered_ && World::Exists())
-    if (Particles* p = World::Current().GetSystem<Particles>()) p->Remove(*this);
+  if (registered_ && Services::Exists())
+    if (Particles* p = Services::Current().GetSystem<Particles>()) p->Remove(*this);
 }
 
 void ParticleSystem::OnEnable() {
-  Particles& service = World::Current().Service<Particles>();
+  Particles& service = Services::Current().Service<Particles>();
   if (!seeded_) {
     seeded_ = true;
     random_ = service.NextSeed();
@@ -55,8 +55,8 @@ void ParticleSystem::OnDisable() {
   // An emitter that is switched off shows nothing; playOnAwake starts it afresh later.
   playing_ = false;
   particles_.clear();
-  if (registered_ && World::Exists())
-    if (Particles* p = World::Current().GetSystem<Particles>()) p->Remove(*this);
+  if (registered_ && Services::Exists())
+    if (Particles* p = Services::Current().GetSystem<Particles>()) p->Remove(*this);
 }
 
 void ParticleSystem::Play() {
@@ -142,7 +142,7 @@ void Particles::Remove(ParticleSystem& p) {
   std::erase(systems_, &p);
 }
 
-void Particles::Animate(World&, float dt) {
+void Particles::Animate(Services&, float dt) {
   // Simulation calls no game code, so the list cannot change under the loop.
   for (ParticleSystem* p : systems_) p->Simulate(dt);
 }

@@ -18,7 +18,7 @@ class Particles : public System {
   // Return the systems being simulated, in the order they were enabled (for the renderer).
   const std::vector<ParticleSystem*>& Systems() const { return systems_; }
 
-  void Animate(World&, float dt) override;
+  void Animate(Services&, float dt) override;
 
  private:
   friend class ParticleSystem;

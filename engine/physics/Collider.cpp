@@ -4,24 +4,24 @@
 #include <cmath>
 
 #include "engine/physics/Physics.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
 Collider::~Collider() {
   // Normally OnDisable has already left the physics world; this covers a
   // collider deleted some other way while registered.
-  if (body_ && World::Exists())
-    if (Physics* p = World::Current().GetSystem<Physics>()) p->Unregister(*this);
+  if (body_ && Services::Exists())
+    if (Physics* p = Services::Current().GetSystem<Physics>()) p->Unregister(*this);
 }
 
 void Collider::OnEnable() {
-  if (!body_) World::Current().Service<Physics>().Register(*this);
+  if (!body_) Services::Current().Service<Physics>().Register(*this);
 }
 
 void Collider::OnDisable() {
-  if (body_ && World::Exists())
-    if (Physics* p = World::Current().GetSystem<Physics>()) p->Unregister(*this);
+  if (body_ && Services::Exists())
+    if (Physics* p = Services::Current().GetSystem<Physics>()) p->Unregister(*this);
 }
 
 Bounds Collider::WorldBounds() const {

@@ -10,7 +10,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
@@ -319,16 +320,13 @@ struct Physics::Impl {
       if (self.dead || other.dead) return;
       Behaviour* b = h.Get();
       if (!b) continue;
-      try {
+      RunGameCode(*b, EventName(kind), [&] {
         switch (kind) {
           case ContactEvent::Enter: b->OnTriggerEnter(*other.collider); break;
           case ContactEvent::Stay: b->OnTriggerStay(*other.collider); break;
           case ContactEvent::Exit: b->OnTriggerExit(*other.collider); break;
         }
-      } catch (const std::exception& e) {
-        Log::Error(std::string(e.what()) + " (in " + EventName(kind) + " of " + b->Type().name + " on " +
-                   b->GetObject().Path() + ")");
-      }
+      });
     }
   }
 
@@ -418,11 +416,11 @@ std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint3
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask) {
-  return World::Current().Service<Physics>().Cast(Ray(origin, direction), maxDistance, layerMask);
+  return Services::Current().Service<Physics>().Cast(Ray(origin, direction), maxDistance, layerMask);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
-  return World::Current().Service<Physics>().Cast(ray, maxDistance, layerMask);
+  return Services::Current().Service<Physics>().Cast(ray, maxDistance, layerMask);
 }
 
 std::optional<RaycastHit> Physics::RaycastFromScreen(Vec2 pixel, float maxDistance, uint32_t layerMask) {

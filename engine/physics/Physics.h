@@ -16,8 +16,8 @@
 #include <optional>
 
 #include "engine/math/Ray.h"
+#include "engine/runtime/Handle.h"
 #include "engine/runtime/System.h"
-#include "engine/scene/Handle.h"
 
 namespace engine {
 
@@ -60,7 +60,7 @@ class Physics : public System {
   // Return how many trigger contacts the last step found.
   int ContactCount() const;
 
-  void FixedStep(World&, float) override { Step(); }
+  void FixedStep(Services&, float) override { Step(); }
 
  private:
   friend class Collider;

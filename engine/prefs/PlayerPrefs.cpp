@@ -7,7 +7,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ class PrefsService : public System {
   std::map<std::string, int> memory;
 };
 
-PrefsService& Store() { return World::Current().Service<PrefsService>(); }
+PrefsService& Store() { return Services::Current().Service<PrefsService>(); }
 
 }  // namespace
 

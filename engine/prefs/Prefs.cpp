@@ -1,6 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,15 +214,39 @@ void Prefs::DeleteAll() {
 }
 
 void Prefs::Load() {
-  // A device, pipe or socket is never read, moved or replaced: renaming over
-  // /dev/null, say, would take it away from the whole machine. (A directory
-  // in the store's place is moved aside like any unreadable file.)
+  RemoveStaleTemporaries();
+  // Only a regular file is ever read, moved or replaced: renaming over
+  // /dev/null, say, would take it away from the whole machine, and moving a
+  // directory aside would hide whatever the player keeps in it.
   std::error_code ec;
   auto st = fs::status(file_, ec);
-  if (!ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st)) {
-    notAFile_ = true;
-    Log::Error("Prefs: " + file_.string() + " is not a regular file; the settings are kept in memory only");
-    return;
+  if (!ec && fs::exists(st)) {
+    std::string why;
+    if (!fs::is_regular_file(st)) {
+      why = fs::is_directory(st) ? "is a directory" : "is not a regular file";
+    } else if ((st.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+               fs::perms::none) {
+      why = "is read-only";
+    } else {
+      const auto size = fs::file_size(file_, ec);
+      if (!ec && size > kMaxFileBytes)
+        why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes (" + std::to_string(size) + ") and was not read";
+    }
+    if (!why.empty()) {
+      memoryOnly_ = true;
+      // A read-only store is still the player's: read it, but never write it.
+      if (why == "is read-only") {
+        int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string text;
+        if (fd >= 0 && ReadAll(fd, text).empty()) {
+          std::map<std::string, int> loaded;
+          if (ParseValues(text, loaded).empty()) values_ = std::move(loaded);
+        }
+        if (fd >= 0) ::close(fd);
+      }
+      Log::Error("Prefs: " + file_.string() + " " + why + "; it is left as it is and the settings are kept in memory only");
+      return;
+    }
   }
   int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
   std::string why;
@@ -258,7 +283,7 @@ void Prefs::Load() {
 }
 
 void Prefs::Save() {
-  if (notAFile_) {
+  if (memoryOnly_) {
     unsaved_ = true;
     return;
   }
@@ -286,6 +311,29 @@ void Prefs::Save() {
     // A save must never take the caller down with it.
     unsaved_ = true;
     Log::Error("Prefs: could not save " + file_.string() + " (" + e.what() + "); the change is kept in memory only");
+  }
+}
+
+void Prefs::RemoveStaleTemporaries() {
+  // Temporaries are named <file>.tmp-<pid>-<n>; one whose writer is gone is a
+  // leftover (a live writer's, in another process, is left alone).
+  const fs::path dir = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+  const std::string prefix = file_.filename().string() + ".tmp-";
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    if (end != rest.c_str() + dash || pid <= 0) continue;
+    const bool alive = pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (alive) continue;
+    fs::remove(entry.path(), ec);
   }
 }
 

@@ -15,7 +15,7 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/reflect/TypeInfo.h"
-#include "engine/scene/Handle.h"
+#include "engine/runtime/Handle.h"
 
 namespace engine {
 

@@ -3,14 +3,15 @@
 // objects of the same file by path, assets by resource path, and a way to
 // reject a value with an error that names the file and the place.
 
+#include <memory>
 #include <string>
+#include <typeindex>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
 class Object;
-class AssetCache;
 
 class LoadContext {
  public:
@@ -23,8 +24,14 @@ class LoadContext {
   virtual void Push(const std::string& key) = 0;
   // Leave the element entered last.
   virtual void Pop() = 0;
-  // Return the asset cache that asset references load from (nullptr: none here).
-  virtual AssetCache* Assets() { return nullptr; }
+  // Return the asset of the type `type` at a content path, loaded from the
+  // value being read (a bad path fails at its place; errors inside the asset's
+  // own file keep naming that file). Asset references call it through their
+  // field traits (engine/assets/AssetRef.h). Fails here: this file loads no assets.
+  virtual std::shared_ptr<void> LoadAsset(std::type_index /*type*/, const std::string& /*path*/) {
+    Fail("no asset reference: this file cannot load assets");
+    return nullptr;  // not reached: Fail raises
+  }
 };
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/runtime/Screen.h"
+#include "engine/runtime/Services.h"
 #include "engine/runtime/System.h"
-#include "engine/runtime/World.h"
 
 namespace engine {
 
@@ -41,18 +41,18 @@ void Camera::Declare(Describe<Camera>& d) {
       .Field("backgroundColor", &Camera::backgroundColor);
 }
 
-void Camera::OnEnable() { World::Current().Service<Cameras>().enabled.push_back(this); }
+void Camera::OnEnable() { Services::Current().Service<Cameras>().enabled.push_back(this); }
 
 void Camera::OnDisable() {
-  if (!World::Exists()) return;
-  std::erase(World::Current().Service<Cameras>().enabled, this);
+  if (!Services::Exists()) return;
+  std::erase(Services::Current().Service<Cameras>().enabled, this);
 }
 
 Handle<Camera> Camera::Main() {
-  if (!World::Exists()) return {};
+  if (!Services::Exists()) return {};
   Camera* best = nullptr;
   std::vector<int> bestPath;
-  for (Camera* c : World::Current().Service<Cameras>().enabled) {
+  for (Camera* c : Services::Current().Service<Cameras>().enabled) {
     const Object& o = c->GetObject();
     if (!o.ActiveInHierarchy() || !o.CompareTag(kMainCameraTag)) continue;
     if (!best) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/runtime/Error.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
@@ -18,13 +18,13 @@ constexpr int kFallbackHeight = 960;
 
 int Screen::Width() {
   if (gWidth > 0) return gWidth;
-  if (World::Exists() && World::Current().Settings().screenWidth > 0) return World::Current().Settings().screenWidth;
+  if (Services::Exists() && Services::Current().Settings().screenWidth > 0) return Services::Current().Settings().screenWidth;
   return kFallbackWidth;
 }
 
 int Screen::Height() {
   if (gHeight > 0) return gHeight;
-  if (World::Exists() && World::Current().Settings().screenHeight > 0) return World::Current().Settings().screenHeight;
+  if (Services::Exists() && Services::Current().Settings().screenHeight > 0) return Services::Current().Settings().screenHeight;
   return kFallbackHeight;
 }
 

@@ -1,24 +1,26 @@
 #pragma once
 // Engine services plug into the frame through System: each hook runs at its
-// step of the frame (see World::Frame).
+// step of the frame (the world's frame loop, engine/world/World.h). Each
+// hook gets the running engine; a service that needs the active scene reads
+// Scene::Active().
 
 namespace engine {
 
-class World;
+class Services;
 
 class System {
  public:
   virtual ~System() = default;
   // Step 2: sample input.
-  virtual void SampleInput(World&) {}
+  virtual void SampleInput(Services&) {}
   // Step 3: one fixed simulation step of `h` seconds (may run several times a frame).
-  virtual void FixedStep(World&, float /*h*/) {}
+  virtual void FixedStep(Services&, float /*h*/) {}
   // Step 4: interface events.
-  virtual void InterfaceEvents(World&) {}
+  virtual void InterfaceEvents(Services&) {}
   // Step 8: animation, after tasks.
-  virtual void Animate(World&, float /*dt*/) {}
+  virtual void Animate(Services&, float /*dt*/) {}
   // After a new scene went live.
-  virtual void SceneReplaced(World&) {}
+  virtual void SceneReplaced(Services&) {}
 };
 
 }  // namespace engine

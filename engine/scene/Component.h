@@ -3,7 +3,7 @@
 // its whole life; its type is described once (see engine/reflect/Describe.h).
 
 #include "engine/reflect/Describe.h"
-#include "engine/scene/Handle.h"
+#include "engine/runtime/Handle.h"
 
 namespace engine {
 
@@ -30,7 +30,6 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Scene;
-  friend class World;
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool destroyPending_ = false;

@@ -16,7 +16,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/reflect/Arg.h"
-#include "engine/scene/Handle.h"
+#include "engine/runtime/Handle.h"
 
 namespace engine {
 
@@ -167,7 +167,6 @@ class Object final : public Tracked {
  private:
   friend class Scene;
   friend class Component;
-  friend class World;
   Object(Scene* scene, std::string name);
 
   void AttachComponent(std::unique_ptr<Component> c);

@@ -15,8 +15,6 @@
 
 namespace engine {
 
-class World;
-
 class Scene {
  public:
   explicit Scene(std::string name = "", int buildIndex = -1);
@@ -28,6 +26,12 @@ class Scene {
   const std::string& Name() const { return name_; }
   // Return the build index (-1 when the scene is not in the build list).
   int BuildIndex() const { return buildIndex_; }
+  // Return the active scene of the running world, or nullptr: folders below
+  // the world reach it here (the world registers the hook).
+  static Scene* Active();
+  // Set how Active() finds the active scene (the world, engine/world/World.h).
+  static void SetActiveHook(Scene* (*hook)());
+
   // Return whether the scene runs callbacks.
   bool Live() const { return live_; }
   // Run awake and enable for every active object, in tree order.

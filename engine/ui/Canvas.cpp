@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/World.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/runtime/Screen.h"
+#include "engine/runtime/Services.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ void Canvas::Declare(Describe<Canvas>& d) {
 }
 
 float Canvas::ScaleFactor() const {
-  const ProjectSettings& s = World::Current().Settings();
+  const ProjectSettings& s = Services::Current().Settings();
   if (!(s.referenceWidth > 0) || !(s.referenceHeight > 0)) return 1;
   // Blending in log space makes a screen twice as wide and half as tall come
   // out at scale 1 with a match of 0.5, whatever the reference.
@@ -29,7 +29,7 @@ Vec2 Canvas::Size() const {
   return {static_cast<float>(Screen::Width()) / k, static_cast<float>(Screen::Height()) / k};
 }
 
-void Canvas::Awake() { World::Current().Service<EventSystem>(); }
+void Canvas::Awake() { Services::Current().Service<EventSystem>(); }
 
 void Canvas::OnFieldsApplied() {
   matchWidthOrHeight = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -1,7 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/input/Input.h"
-#include "engine/runtime/World.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -43,10 +44,12 @@ Handle<Button> EventSystem::ButtonFor(const Object& element) {
   return {};
 }
 
-void EventSystem::InterfaceEvents(World& world) {
-  const InputSystem* in = world.GetSystem<InputSystem>();
+void EventSystem::InterfaceEvents(Services& services) {
+  const InputSystem* in = services.GetSystem<InputSystem>();
   if (!in || (!in->Pressed() && !in->Released())) return;
-  Scene& scene = world.ActiveScene();
+  Scene* active = Scene::Active();
+  if (!active) return;
+  Scene& scene = *active;
   auto buttonAt = [&](Vec2 p) {
     Handle<Object> hit = HitTest(scene, p);
     return hit ? ButtonFor(*hit) : Handle<Button>();
@@ -59,6 +62,6 @@ void EventSystem::InterfaceEvents(World& world) {
   }
 }
 
-void EventSystem::SceneReplaced(World&) { pressed_ = {}; }
+void EventSystem::SceneReplaced(Services&) { pressed_ = {}; }
 
 }  // namespace engine

@@ -25,9 +25,9 @@ class Scene;
 class EventSystem : public System {
  public:
   // Hit-test this frame's press or release and click the button under both.
-  void InterfaceEvents(World& world) override;
+  void InterfaceEvents(Services& services) override;
   // Forget the held button of the old scene.
-  void SceneReplaced(World& world) override;
+  void SceneReplaced(Services& services) override;
 
   // Return the top-most element that takes the pointer at a screen point (pixels), or absent.
   static Handle<Object> HitTest(const Scene& scene, Vec2 screenPoint);

@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "minigames/VisitCalls.h"
 #include "minigames/axe/Axe.h"
 #include "minigames/axe/CutAxeTarget.h"

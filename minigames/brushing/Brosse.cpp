@@ -1,7 +1,7 @@
 #include "minigames/brushing/Brosse.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon {
 

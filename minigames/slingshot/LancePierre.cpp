@@ -4,7 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "minigames/VisitCalls.h"
 #include "visit/UI_Manager.h"
 

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ContentTree.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,13 +36,8 @@ struct SimRun {
 
 class Autoplay : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("salon-autoplay-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  salon::test::TempDir temp;
+  const fs::path& dir = temp.Root();
 
   SimRun Sim(const std::string& args) {
     fs::path events = dir / "events.jsonl";

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ContentTree.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,10 +32,8 @@ std::string Slurp(const fs::path& p) {
 }
 
 SimRun Sim(const std::string& args) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::temp_directory_path() / ("salon-sim-" + std::to_string(::getpid()) + "-" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  salon::test::TempDir temp;
+  const fs::path& dir = temp.Root();
   std::string cmd = std::string("'") + SALON_BINARY + "' sim --frames 5 --prefs '" + (dir / "prefs.json").string() +
                     "' --events '" + (dir / "events.jsonl").string() + "' " + args + " 2>'" + (dir / "err.txt").string() + "'";
   SimRun r;
@@ -42,7 +42,6 @@ SimRun Sim(const std::string& args) {
   std::istringstream lines(Slurp(dir / "events.jsonl"));
   for (std::string line; std::getline(lines, line);) r.events.push_back(nlohmann::json::parse(line));
   r.err = Slurp(dir / "err.txt");
-  fs::remove_all(dir);
   return r;
 }
 

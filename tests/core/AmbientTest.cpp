@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/BottleTouch.h"
 #include "app/GameTypes.h"
+#include "core/BottleTouch.h"
 #include "core/TurnSpinner.h"
 #include "engine/reflect/TypeInfo.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/world/World.h"
 
 namespace salon {
 // Reaches the library's private angle interpolation.
@@ -222,6 +222,69 @@ TEST_F(Tweens, TwoScalingsOnOneObjectAddUpAndTheLaterSnapWins) {
   EXPECT_FLOAT_EQ(go.LocalScale().x, 1 + 2 * (0.25f + (3 - 1.25f) * 0.25f));
   FramesUntilEnded(later);
   EXPECT_EQ(go.LocalScale(), Vec3(3, 3, 3));
+}
+
+// ---- under a parent ----------------------------------------------------------------
+
+// The tweens write local values: a child of a moved, turned and scaled parent
+// reaches its target in the parent's space, and the parent is left alone.
+// Shaking reads the child's world angles but writes them as local ones, so
+// under a turned parent it ends at the parent's turn plus its own.
+TEST_F(Tweens, UnderAMovedTurnedAndScaledParentTheTweensDriveLocalValues) {
+  struct Case {
+    const char* name;
+    std::function<Task(Object&)> make;
+    std::function<Vec3(const Object&)> local, world;
+    bool angles;          // compare as angles, each component modulo 360
+    Vec3 afterFirstStep;  // local, after the starting step
+    Vec3 atEnd;           // local, once the task has ended
+    Vec3 worldAtEnd;
+  };
+  auto localPos = [](const Object& o) { return o.LocalPosition(); };
+  auto localScale = [](const Object& o) { return o.LocalScale(); };
+  auto localAngles = [](const Object& o) { return o.LocalEulerAngles(); };
+  auto worldAngles = [](const Object& o) { return o.EulerAngles(); };
+  // The parent sits at (10, 5, 0), turned 90 degrees about z (+x becomes +y) and
+  // scaled by 2; the child starts at local (1, 0, 0), unturned, scale 1.
+  const Case cases[] = {
+      // 0.1 s at the 0.02 s fixed step: a fifth of the local distance a step.
+      {"Moving", [](Object& o) { return TransChange::Moving(o, {3, 0, 0}, 0.1f); }, localPos,
+       [](const Object& o) { return o.Position(); }, false, {1.4f, 0, 0}, {3, 0, 0}, {10, 11, 0}},
+      {"Scaling", [](Object& o) { return TransChange::Scaling(o, {3, 3, 3}, 1.0f); }, localScale,
+       [](const Object& o) { return o.LossyScale(); }, false, {1.5f, 1.5f, 1.5f}, {3, 3, 3}, {6, 6, 6}},
+      {"Rotating", [](Object& o) { return TransChange::Rotating(o, {0, 0, 40}, 1.0f); }, localAngles, worldAngles,
+       true, {0, 0, 10}, {0, 0, 40}, {0, 0, 130}},
+      // Out to the world start (90) plus 10 written locally, then back to 90 locally.
+      {"Shaking", [](Object& o) { return TransChange::Shaking(o, {0, 0, 10}, 0.5f, 1); }, localAngles, worldAngles,
+       true, {0, 0, 50}, {0, 0, 90}, {0, 0, 180}},
+  };
+  Warm(0.25);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& parent = world.ActiveScene().CreateObject("Parent");
+    parent.SetLocalPosition({10, 5, 0});
+    parent.SetLocalEulerAngles({0, 0, 90});
+    parent.SetLocalScale({2, 2, 2});
+    Object& child = world.ActiveScene().CreateObject("Child", &parent);
+    child.SetLocalPosition({1, 0, 0});
+
+    auto expectNear = [&](Vec3 got, Vec3 want, const char* when) {
+      for (int i = 0; i < 3; ++i) {
+        if (c.angles) EXPECT_TRUE(SameAngle(got[i], want[i])) << when << " [" << i << "]: " << got[i];
+        else EXPECT_NEAR(got[i], want[i], 1e-4f) << when << " [" << i << "]";
+      }
+    };
+    TaskHandle h = Start(c.make(child));
+    expectNear(c.local(child), c.afterFirstStep, "after the first step");
+    FramesUntilEnded(h);
+    EXPECT_FALSE(h.Failed());
+    expectNear(c.local(child), c.atEnd, "at the end");
+    expectNear(c.world(child), c.worldAtEnd, "world, at the end");
+    EXPECT_EQ(parent.LocalPosition(), Vec3(10, 5, 0));
+    EXPECT_EQ(parent.LocalScale(), Vec3(2, 2, 2));
+    EXPECT_TRUE(SameAngle(parent.LocalEulerAngles().z, 90));
+  }
+  EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 // ---- callbacks -------------------------------------------------------------------

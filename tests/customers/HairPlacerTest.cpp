@@ -12,7 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace salon;
 using engine::Vec2;

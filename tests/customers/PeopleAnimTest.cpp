@@ -14,7 +14,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 namespace salon {
 // Reaches the private blink and drool tasks.

@@ -6,69 +6,49 @@
 #include "customers/HairPlacer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-#include "engine/content/Content.h"
-#include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
+#include "tests/support/ContentTree.h"
 
 using namespace salon;
-namespace fs = std::filesystem;
 
 namespace {
 
-class PeopleFigure : public ::testing::Test {
+class PeopleFigure : public salon::test::ContentTreeTest {
  protected:
-  fs::path root = fs::temp_directory_path() / ("salon-people-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::unique_ptr<engine::World> world;
-
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << text;
-  }
-
   // Write `hairs` hair templates h0, h1, ... (two pieces each, named after the
   // template: h3a, h3b) and one material per name, in that order.
   void Open(int hairs, const std::vector<std::string>& materials) {
-    world.reset();
-    fs::remove_all(root);
-    Write("project.json", R"({"scenes": [{"index": 0, "name": "Shop", "file": "Scenes/Shop.scene.json"}]})");
-    Write("Scenes/Shop.scene.json", R"({"objects": [
+    Reset();
+    tree.Write("project.json", R"({"scenes": [{"index": 0, "name": "Shop", "file": "Scenes/Shop.scene.json"}]})");
+    tree.Write("Scenes/Shop.scene.json", R"({"objects": [
       {"name": "Figure", "components": [{"type": "People", "fields": {"hairDirectory": {"ref": "Figure/Head"}}}],
        "children": [{"name": "Head"}]},
       {"name": "Placer", "components": [{"type": "HairPlacer", "fields": {
         "mesh": {"asset": "Resources/Hairs/h0"}, "scale": 2, "randomScale": true, "minScaleX": 0.5, "maxScaleZ": 3,
         "baseY": 45, "randomOrientation": false, "randomZ": 10, "delay": 0.5, "rotCam": 180}}]}]})");
-    fs::create_directories(root / "Resources/Hairs");
-    fs::create_directories(root / "Resources/MaterialsHairs");
+    // The folders are there even when empty.
+    std::filesystem::create_directories(tree / "Resources/Hairs");
+    std::filesystem::create_directories(tree / "Resources/MaterialsHairs");
     for (int i = 0; i < hairs; ++i) {
       const std::string h = "h" + std::to_string(i);
       std::string pieces;
       for (const char* p : {"a", "b"})
         pieces += std::string(pieces.empty() ? "" : ", ") + "{\"name\": \"" + h + p +
                   "\", \"components\": [{\"type\": \"MeshRenderer\"}]}";
-      Write("Resources/Hairs/" + h + ".template.json", "{\"name\": \"" + h + "\", \"children\": [" + pieces + "]}");
+      tree.Write("Resources/Hairs/" + h + ".template.json", "{\"name\": \"" + h + "\", \"children\": [" + pieces + "]}");
     }
     for (size_t i = 0; i < materials.size(); ++i)
-      Write("Resources/MaterialsHairs/m" + std::to_string(i) + ".material.json",
-            "{\"name\": \"" + materials[i] + "\"}");
-    engine::RegisterEngineTypes();
+      tree.Write("Resources/MaterialsHairs/m" + std::to_string(i) + ".material.json",
+                 "{\"name\": \"" + materials[i] + "\"}");
     engine::RegisterTypes<People, HairPlacer>();
-    world = std::make_unique<engine::World>(engine::LoadProject(root));
-    engine::UseContent(*world, root);
-  }
-  void TearDown() override {
-    world.reset();
-    fs::remove_all(root);
+    OpenWorld();
   }
 
   // Make a figure with a head and activate it: People does its work then.

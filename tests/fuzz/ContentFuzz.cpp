@@ -11,16 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/AssetCache.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/behaviour/Behaviour.h"
-#include "engine/content/Content.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/FileContext.h"
 #include "engine/content/ProjectFile.h"
-#include "engine/content/RegisterEngineTypes.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/scene/ObjectFields.h"
+#include "engine/world/Content.h"
+#include "engine/world/RegisterEngineTypes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "engine/reflect/TypeInfo.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/world/World.h"
 #include "singlecontroller/fill_pourcent.h"
 
 namespace {

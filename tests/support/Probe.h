@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/behaviour/Behaviour.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
-namespace testing_support {
+namespace salon::test {
 
 // Shared journal of callbacks, "name:Callback" entries in call order.
 inline std::vector<std::string>& Journal() {
@@ -62,4 +62,4 @@ class Quiet : public engine::Behaviour {
   void Ping() { ++pings; }
 };
 
-}  // namespace testing_support
+}  // namespace salon::test

@@ -1,5 +1,6 @@
 // A customer arrives: gender choice, first-play keys, dressing, preview,
-// answers, seating and the transition panel, on the game's own salon content.
+// answers, seating and the transition panel, in the small fixture salon; the
+// intro of the game's own salon content at the end.
 
 #include <nlohmann/json.hpp>
 
@@ -9,12 +10,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/visit/SalonFixture.h"
+#include "tests/support/SalonFixture.h"
 #include "visit/CameraOrbitPreview.h"
 
 using namespace salon;
 using engine::PlayerPrefs;
-using salon_test::SalonFixture;
+using salon::test::SalonFixture;
+using salon::test::SmallSalonFixture;
 
 namespace {
 
@@ -25,7 +27,7 @@ struct GenderRow {
   int written;
 };
 
-class GenderChoice : public SalonFixture, public ::testing::WithParamInterface<GenderRow> {};
+class GenderChoice : public SmallSalonFixture, public ::testing::WithParamInterface<GenderRow> {};
 
 TEST_P(GenderChoice, FollowsTheTableAndWritesTheNextGender) {
   const GenderRow& row = GetParam();
@@ -46,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GenderChoice,
                                            GenderRow{true, true, 0, G::girl, 1}, GenderRow{true, true, 1, G::boy, 0}),
                          [](const auto& info) { return "row" + std::to_string(info.index); });
 
-class Arrival : public SalonFixture {};
+class Arrival : public SmallSalonFixture {};
 
 TEST_F(Arrival, ThreeVisitsAlternateAndTheFirstOfEachGenderUsesTheFirstColour) {
   std::vector<Customer::Gender> genders;
@@ -89,7 +91,7 @@ TEST_F(Arrival, EveryHairPieceGetsItsOwnMaterialWhileClothesChangeTheSharedOnes)
   };
   for (int i = 0; i < m.hairSide->ChildCount(); ++i) check(m.hairSide->GetChild(i));
   for (int i = 0; i < m.Hair->ChildCount(); ++i) check(m.Hair->GetChild(i));
-  EXPECT_GT(seen.size(), 10u);
+  EXPECT_EQ(seen.size(), 6u);  // a side and a top of three pieces each
   EXPECT_EQ(c.hairMat()->color, engine::Color(1, 1, 1, 1));  // the shared material is untouched
 
   // The figure's shared materials carry the record's textures, for every figure using them.
@@ -223,7 +225,10 @@ TEST_F(Arrival, GoToHidesTheBackdropEvenRightAfterItPoppedIn) {
   EXPECT_TRUE(engine::math::Approximately(back.LocalScale(), full));
 }
 
-TEST_F(Arrival, TheIntroOpensTheDoor) {
+// The game's own salon: its camera intro opens the door before the answers show.
+class GameSalon : public SalonFixture {};
+
+TEST_F(GameSalon, TheIntroOpensTheDoor) {
   NewVisit();
   ToPreview();
   EXPECT_LT(glm::length(Find("Salon/Door").LocalEulerAngles() - engine::math::ToEuler(engine::math::FromEuler({-90, 0, 80}))), 0.01f);

@@ -1,17 +1,17 @@
-// The slingshot gauge and the end menu of the interface controller, on the
-// game's own salon content.
+// The slingshot gauge and the end menu of the interface controller, in the
+// small fixture salon.
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "tests/visit/SalonFixture.h"
+#include "tests/support/SalonFixture.h"
 
 using namespace salon;
-using salon_test::SalonFixture;
+using salon::test::SmallSalonFixture;
 
 namespace {
 
-class GaugeAndEndMenu : public SalonFixture {
+class GaugeAndEndMenu : public SmallSalonFixture {
  protected:
   void SetUp() override { NewVisit(); }
   engine::Object& Row(int i) { return Find("Canvas/Menu Fin").GetChild(0).GetChild(i + 2); }
@@ -66,6 +66,16 @@ TEST_F(GaugeAndEndMenu, TheEndMenuFillsEachRowInTurnToItsResult) {
   EXPECT_EQ(Percent(1), "50%");
   EXPECT_EQ(Fill(2), 0.0f);
   EXPECT_EQ(Percent(2), "0%");
+}
+
+TEST_F(GaugeAndEndMenu, ThePercentageIsWorkedOutInFloatBeforeRounding) {
+  // 7.35 x 10 is 73.5 in float (74%), 73.4999... in double (73%).
+  ui().MenuFin({7.35f, 0.45f, 9.99f}, {"Shaving", "Cutting", "Coloring"});
+  Frames(120);
+  EXPECT_EQ(Percent(0), "74%");
+  EXPECT_EQ(Percent(1), "5%");
+  EXPECT_EQ(Percent(2), "100%");
+  EXPECT_FLOAT_EQ(Fill(0), 0.735f);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@ from .stage_slingshot import accessory_pose
 POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
 POSE_INSIDE = ((0.5, 2.55, -10.6), (4, 180, 0))
 POSE_HAIRCUT = brushing_pose()  # the girl brushes here: her head 7.6 units away, right of centre
-POSE_TOPHEAD = ((5.0, 4.1, -20.0), (55, 270, 0))
+POSE_TOPHEAD = ((4.4, 4.0, -20.0), (54, 270, 0))
 POSE_PLANCHE = plank_pose()
-POSE_COLORING = ((6.0, 2.9, -20.0), (8, 270, 0))
+# The colouring chair stands at (-3.5, 0.5, -20), the head 2.245 above it; seen from its side
+# at the boy's end framing (24.46, -90, 0.889), so the end menu frames the same view.
+POSE_COLORING = ((-1.86, 3.49, -20.0), (24.46, 270, 0.889))
 POSE_ACCESSORY = accessory_pose()
 
 

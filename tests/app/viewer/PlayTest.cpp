@@ -17,6 +17,7 @@
 #include "engine/runtime/Log.h"
 #include "engine/ui/Layout.h"
 #include "tests/app/viewer/TestDisplay.h"
+#include "tests/support/ContentTree.h"
 
 namespace fs = std::filesystem;
 using namespace salon::app;
@@ -24,17 +25,10 @@ using namespace salon::app::viewer;
 
 namespace {
 
-fs::path TempDir() {
-  fs::path d = fs::temp_directory_path() / ("salon-play-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
 TEST(Play, TheSalonScreenshotIsTheAskedSizeAndNotBlank) {
   salon::app::viewer::testing::TestDisplay::Ensure();
-  const fs::path dir = TempDir();
+  const salon::test::TempDir temp;
+  const fs::path& dir = temp.Root();
   PlayOptions o;
   o.view.screenshot = (dir / "salon.png").string();
   o.view.seconds = 3.5;  // the bubble and the answer buttons show
@@ -57,13 +51,13 @@ TEST(Play, TheSalonScreenshotIsTheAskedSizeAndNotBlank) {
   }
   stbi_image_free(px);
   EXPECT_GT(colours.size(), 20u);  // a scene, an interface, text: far from blank
-  fs::remove_all(dir);
 }
 
 TEST(Play, AMouseTapOnTheYesButtonReachesItsBoundCall) {
   std::unique_ptr<Window> window;
   SALON_OPEN_TEST_WINDOW(window, 540, 960);
-  const fs::path dir = TempDir();
+  const salon::test::TempDir temp;
+  const fs::path& dir = temp.Root();
   SessionOptions so;
   so.prefs = (dir / "prefs.json").string();
   std::string error;
@@ -100,7 +94,6 @@ TEST(Play, AMouseTapOnTheYesButtonReachesItsBoundCall) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"UI_Manager.AnswerButton"}));
   EXPECT_FALSE(buttons()->ActiveInHierarchy());
   session.reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/viewer/RgbaImage.h"
 #include "app/viewer/Viewer.h"
 #include "tests/app/viewer/TestDisplay.h"
+#include "tests/support/ContentTree.h"
 
 namespace salon::app::viewer {
 namespace {
@@ -41,10 +42,7 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::TestDisplay::Ensure();
-    dir = fs::temp_directory_path() / ("salon-viewer-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Run the demo for a screenshot; skip the test when there is no display.
   int Shoot(const fs::path& file, double seconds, int w = 540, int h = 960, std::string content = "") {
@@ -58,7 +56,8 @@ class ViewerTest : public ::testing::Test {
     return RunViewerDemo(o);
   }
 
-  fs::path dir;
+  salon::test::TempDir temp;
+  const fs::path& dir = temp.Root();
 };
 
 TEST_F(ViewerTest, TheDemoScreenshotIsTheAskedSizeAndShowsSeveralColours) {

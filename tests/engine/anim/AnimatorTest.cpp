@@ -7,7 +7,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 using nlohmann::json;

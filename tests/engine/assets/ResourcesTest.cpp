@@ -6,15 +6,15 @@
 
 #include <filesystem>
 
-#include "engine/assets/Resources.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/content/Resources.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
-#include "tests/engine/content/ContentDir.h"
+#include "tests/support/ContentTree.h"
 
 using namespace engine;
-using salon::testing::ContentDir;
-using salon::testing::MakeContentWorld;
+using salon::test::ContentTree;
+using salon::test::MakeContentWorld;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST(Resources, MissingAssetsAndFoldersRaiseTheEngineError) {
 
 TEST(Resources, TemplatesBelongToNoSceneAndNeverRunCallbacks) {
   RegisterTypes<Counter>();
-  ContentDir dir;
+  ContentTree dir;
   dir.Write("Resources/Fan.template.json", R"({"components": [{"type": "ResourcesCounter"}],
                                                "children": [{"name": "Blade", "components": [{"type": "ResourcesCounter"}]}]})");
   auto world = MakeContentWorld(dir.Root());
@@ -145,7 +145,7 @@ TEST(Resources, TexturesDecodeOnlyWhenAskedWithRowsFromTheBottomUp) {
 }
 
 TEST(Resources, AGarbledPngFailsWhenDecodedNotWhenLoaded) {
-  ContentDir dir;
+  ContentTree dir;
   auto png = kSample / "Textures/Hair.png";
   std::string bytes;
   {

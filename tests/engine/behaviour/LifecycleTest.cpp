@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "tests/support/Probe.h"
 
 using namespace engine;
-using testing_support::Journal;
-using testing_support::Probe;
+using salon::test::Journal;
+using salon::test::Probe;
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(Lifecycle, AwakeWaitsUntilTheObjectIsFirstActive) {
 
 TEST(Lifecycle, OnlyTypesThatOverrideUpdateAreTicked) {
   EXPECT_TRUE(TypeOf<Probe>().hasUpdate);
-  EXPECT_FALSE(TypeOf<testing_support::Quiet>().hasUpdate);
+  EXPECT_FALSE(TypeOf<salon::test::Quiet>().hasUpdate);
   EXPECT_EQ(TypeRegistry::Find("TestProbe"), &TypeOf<Probe>());
 }
 
@@ -79,7 +79,7 @@ TEST(Messages, ReachEveryReceiverIncludingDisabledOnes) {
   World world;
   Object& o = world.ActiveScene().CreateObject("O");
   auto& a = o.AddComponent<Probe>();
-  auto& b = o.AddComponent<testing_support::Quiet>();
+  auto& b = o.AddComponent<salon::test::Quiet>();
   b.SetEnabled(false);
   o.SendMessage("Ping");
   EXPECT_EQ(a.pings, 1);

@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/assets/AssetCache.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/scene/ObjectFields.h"
-#include "tests/engine/content/ContentDir.h"
+#include "tests/support/ContentTree.h"
 
 using namespace engine;
-using salon::testing::ContentDir;
-using salon::testing::MakeContentWorld;
+using salon::test::ContentTree;
+using salon::test::MakeContentWorld;
 
 namespace {
 
@@ -140,7 +140,7 @@ class ContentErrors : public ::testing::TestWithParam<Case> {};
 TEST_P(ContentErrors, NameTheFileThePlaceAndWhatWasExpected) {
   const Case& c = GetParam();
   RegisterTypes<ErrProbe>();
-  ContentDir dir;
+  ContentTree dir;
   dir.Write("project.json", R"({"scenes": [{"name": "S", "file": "Scenes/S.scene.json"}]})");
   dir.Write(kScene, c.scene);
   dir.Write("Resources/Red.material.json", R"({"color": [1, 0, 0]})");
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Each, ContentErrors, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentErrorsMore, AnErrorInsideATemplateSaysWhereItWasLoadedFrom) {
-  ContentDir dir;
+  ContentTree dir;
   dir.Write("project.json", "");
   dir.Write("Templates/Broken.template.json", R"({"components": [{"type": "Nope"}]})");
   dir.Write(kScene, R"({"objects": [{"name": "A"}, {"template": "Templates/Broken"}]})");
@@ -181,7 +181,7 @@ TEST(ContentErrorsMore, AnErrorInsideATemplateSaysWhereItWasLoadedFrom) {
 }
 
 TEST(ContentErrorsMore, ASymlinkLeadingOutOfTheRootIsRefused) {
-  ContentDir dir, outside("-outside");
+  ContentTree dir, outside("-outside");
   outside.Write("Red.material.json", R"({"color": [1, 0, 0]})");
   dir.Write("project.json", "");
   std::filesystem::create_directories(dir.Root() / "Resources");
@@ -205,7 +205,7 @@ TEST(ContentErrorsMore, ASymlinkLeadingOutOfTheRootIsRefused) {
 }
 
 TEST(ContentErrorsMore, AFailedSceneLoadLeavesTheRunningSceneAsItWas) {
-  ContentDir dir;
+  ContentTree dir;
   dir.Write("project.json", R"({"scenes": [{"name": "Good", "file": "Scenes/Good.scene.json"},
                                            {"name": "Bad", "file": "Scenes/Bad.scene.json"}]})");
   dir.Write("Scenes/Good.scene.json", R"({"objects": [{"name": "Keeper"}]})");

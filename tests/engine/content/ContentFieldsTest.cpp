@@ -6,20 +6,20 @@
 #include <array>
 #include <filesystem>
 
-#include "engine/assets/AssetCache.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/content/AssetCache.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/ObjectFields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/engine/content/ContentDir.h"
+#include "tests/support/ContentTree.h"
 
 using namespace engine;
-using salon::testing::ContentDir;
-using salon::testing::MakeContentWorld;
+using salon::test::ContentTree;
+using salon::test::MakeContentWorld;
 
 namespace {
 
@@ -126,7 +126,7 @@ class ContentFields : public ::testing::Test {
       "children": [{"name": "Arm", "components": [{"type": "KindsProbe", "enabled": false, "fields": {"count": 2, "target": {"ref": "Rig"}}}],
                     "children": [{"name": "Hand", "tag": "Hair"}]}]})");
   }
-  ContentDir dir_;
+  ContentTree dir_;
 };
 
 TEST_F(ContentFields, EveryFieldKindLoadsFromAScene) {

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ProjectFile.h"
-#include "tests/engine/content/ContentDir.h"
+#include "tests/support/ContentTree.h"
 
 using namespace engine;
-using salon::testing::ContentDir;
+using salon::test::ContentTree;
 
 namespace {
 
 TEST(ProjectFile, ReadsEverySetting) {
-  ContentDir dir;
+  ContentTree dir;
   dir.Write("Scenes/Salon.scene.json", "{}");
   dir.Write("project.json", R"({
     "layers": {"8": "People", "31": "Last", "4": ""},
@@ -39,7 +39,7 @@ TEST(ProjectFile, ReadsEverySetting) {
 }
 
 TEST(ProjectFile, MissingOrEmptyGivesTheDefaults) {
-  ContentDir dir;
+  ContentTree dir;
   EXPECT_TRUE(LoadProject(dir.Root()).buildList.empty());
   dir.Write("project.json", "  \n");
   ProjectSettings p = LoadProject(dir.Root());
@@ -64,7 +64,7 @@ TEST(ProjectFile, BadSettingsNameTheirPlace) {
       {R"([1, 2])", "", "the project settings: an object"},
   };
   for (const auto& c : cases) {
-    ContentDir dir;
+    ContentTree dir;
     dir.Write("project.json", c.text);
     try {
       LoadProject(dir.Root());

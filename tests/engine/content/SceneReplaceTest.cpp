@@ -8,11 +8,11 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
-#include "tests/engine/content/ContentDir.h"
+#include "tests/support/ContentTree.h"
 
 using namespace engine;
-using salon::testing::ContentDir;
-using salon::testing::MakeContentWorld;
+using salon::test::ContentTree;
+using salon::test::MakeContentWorld;
 
 namespace {
 
@@ -70,7 +70,7 @@ class SceneReplace : public ::testing::Test {
   void TearDown() override { Events::RemoveListener(listener_); }
   int Count(const std::string& entry) const { return static_cast<int>(std::count(gTrace.begin(), gTrace.end(), entry)); }
 
-  ContentDir dir_;
+  ContentTree dir_;
   std::unique_ptr<World> world_;
   int listener_ = 0;
   std::vector<std::string> scenes_;

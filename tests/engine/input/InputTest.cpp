@@ -7,7 +7,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 

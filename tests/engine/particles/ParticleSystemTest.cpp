@@ -4,7 +4,7 @@
 
 #include "engine/particles/Particles.h"
 #include "engine/runtime/Random.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 

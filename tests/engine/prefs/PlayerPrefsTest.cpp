@@ -12,7 +12,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 

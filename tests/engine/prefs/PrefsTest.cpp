@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
+#include "tests/support/ContentTree.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -50,20 +52,10 @@ std::vector<std::string> Names(const fs::path& dir) {
 // Each test gets its own empty directory, removed afterwards.
 class PrefsStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("salon-prefs-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   fs::path File() const { return dir_ / "prefs.json"; }
 
-  fs::path dir_;
+  salon::test::TempDir temp_;
+  const fs::path& dir_ = temp_.Root();
 };
 
 }  // namespace
@@ -223,17 +215,13 @@ TEST_F(PrefsStore, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"below int range", R"({"a": -2147483649})"},
       {"one bad among good", R"({"good": 1, "a": [2]})"},
       {"binary", std::string("\xff\x00\x01{", 4)},
-      {"a directory", ""},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto& [what, bytes] = cases[i];
     SCOPED_TRACE(what);
     const fs::path file = dir_ / std::to_string(i) / "prefs.json";
     fs::create_directories(file.parent_path());
-    if (what == "a directory")
-      fs::create_directory(file);
-    else
-      WriteText(file, bytes);
+    WriteText(file, bytes);
     fs::path aside = file;
     aside += ".corrupt-1";
 
@@ -244,9 +232,7 @@ TEST_F(PrefsStore, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_NE(line.find(file.string()), std::string::npos) << line;
     EXPECT_NE(line.find(aside.string()), std::string::npos) << line;
     ASSERT_TRUE(fs::exists(aside));
-    if (what != "a directory") {
-      EXPECT_EQ(ReadText(aside), bytes);
-    }
+    EXPECT_EQ(ReadText(aside), bytes);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(p.HasKey("a"));
     EXPECT_FALSE(p.HasKey("good"));
@@ -259,16 +245,73 @@ TEST_F(PrefsStore, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
   }
 }
 
-TEST_F(PrefsStore, ADeviceOrPipeInItsPlaceIsNeverMovedOrReplaced) {
-  const fs::path fifo = dir_ / "pipe";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  LogCapture log;
-  Prefs p(fifo);
-  p.SetInt("gender", 1);
-  EXPECT_EQ(p.GetInt("gender"), 1);  // kept in memory
-  EXPECT_EQ(log.ErrorCount(), 1);
-  EXPECT_TRUE(fs::is_fifo(fifo));
-  EXPECT_FALSE(fs::exists(dir_ / "pipe.corrupt-1"));
+// What the store cannot own stays exactly as it is: one error line, the
+// values in memory for the session, nothing moved, replaced or written.
+TEST_F(PrefsStore, WhatIsNotAWritableStoreFileIsLeftAsItIs) {
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> make;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
+      {"a directory", [](const fs::path& f) {
+         fs::create_directory(f);
+         WriteText(f / "keep.txt", "mine");
+       }, "is a directory"},
+      {"a read-only file", [](const fs::path& f) {
+         WriteText(f, R"({"gender": 1})");
+         fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }, "is read-only"},
+      {"an oversized store", [](const fs::path& f) {
+         WriteText(f, "{\"a\": 1" + std::string(Prefs::kMaxFileBytes, ' ') + "}");
+       }, "larger than"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir_ / std::to_string(i) / "prefs.json";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    const auto before = Names(file.parent_path());
+    const std::string bytes = fs::is_regular_file(file) ? ReadText(file) : "";
+
+    LogCapture log;
+    Prefs p(file);
+    ASSERT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.says)) << log.Texts(LogLevel::Error)[0];
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+    EXPECT_TRUE(p.MemoryOnly());
+    if (c.what == "a read-only file") {
+      EXPECT_EQ(p.GetInt("gender"), 1);  // the player's values are still read
+    }
+    p.SetInt("gender", 0);
+    p.DeleteKey("a");
+    EXPECT_EQ(p.GetInt("gender"), 0);  // kept in memory
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_EQ(Names(file.parent_path()), before);
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(ReadText(file), bytes);
+    }
+    if (c.what == "a directory") {
+      EXPECT_EQ(ReadText(file / "keep.txt"), "mine");
+    }
+  }
+}
+
+TEST_F(PrefsStore, TemporariesOfAKilledWriteAreRemovedAtTheNextOpen) {
+  // A pid that no process has: the writer is gone.
+  const std::string dead = std::to_string(INT_MAX - 7);
+  WriteText(dir_ / ("prefs.json.tmp-" + dead + "-0"), "{\"half");
+  WriteText(dir_ / ("prefs.json.tmp-" + dead + "-3"), "");
+  // A live writer's temporary (this test's parent process) and other files stay.
+  const std::string live = "prefs.json.tmp-" + std::to_string(::getppid()) + "-0";
+  WriteText(dir_ / live, "{}");
+  WriteText(dir_ / "other.json.tmp-1-0", "x");
+  WriteText(File(), R"({"gender": 1})");
+  Prefs p(File());
+  EXPECT_EQ(p.GetInt("gender"), 1);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"other.json.tmp-1-0", "prefs.json", live}));
 }
 
 TEST_F(PrefsStore, AnEarlierAsideFileIsNeverOverwritten) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/runtime/Screen.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 

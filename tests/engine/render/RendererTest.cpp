@@ -5,7 +5,7 @@
 
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 
 using namespace engine;
 

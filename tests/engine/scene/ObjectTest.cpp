@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "tests/support/Probe.h"
 
 using namespace engine;
-using testing_support::Journal;
-using testing_support::Probe;
+using salon::test::Journal;
+using salon::test::Probe;
 
 namespace {
 
@@ -110,9 +110,9 @@ TEST_F(ObjectTest, ComponentsAreFoundOnTheObjectChildrenAndParents) {
   Object& mid = scene.CreateObject("Mid", &root);
   Object& leaf = scene.CreateObject("Leaf", &mid);
   auto& p = leaf.AddComponent<Probe>();
-  auto& q = mid.AddComponent<testing_support::Quiet>();
+  auto& q = mid.AddComponent<salon::test::Quiet>();
   EXPECT_EQ(root.GetComponentInChildren<Probe>().Get(), &p);
-  EXPECT_EQ(leaf.GetComponentInParent<testing_support::Quiet>().Get(), &q);
+  EXPECT_EQ(leaf.GetComponentInParent<salon::test::Quiet>().Get(), &q);
   EXPECT_FALSE(root.GetComponent<Probe>());
   mid.SetActive(false);
   EXPECT_FALSE(root.GetComponentInChildren<Probe>());

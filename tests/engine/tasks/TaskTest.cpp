@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "tests/support/Probe.h"
 
 using namespace engine;
-using testing_support::Probe;
+using salon::test::Probe;
 
 namespace {
 

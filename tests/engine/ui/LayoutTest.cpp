@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/ui/Layout.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 using namespace engine;
-using uitest::UiScene;
+using salon::test::UiScene;
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UiDraw.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 using namespace engine;
-using uitest::UiScene;
+using salon::test::UiScene;
 
 TEST(InterfaceDraw, ListsVisibleImagesAndTextsInDrawOrder) {
   UiScene ui;

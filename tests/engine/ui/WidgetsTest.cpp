@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/Slider.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/support/UiScene.h"
 
 using namespace engine;
 using nlohmann::json;
-using uitest::ClickProbe;
-using uitest::UiScene;
+using salon::test::ClickProbe;
+using salon::test::UiScene;
 
 namespace {
 

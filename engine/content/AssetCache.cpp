@@ -1,0 +1,236 @@
+#include "engine/content/AssetCache.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
+#include "engine/assets/Texture.h"
+#include "engine/content/ContentPath.h"
+#include "engine/content/FileContext.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+AssetCache::AssetCache() = default;
+AssetCache::~AssetCache() = default;
+
+void AssetCache::SetRoot(const fs::path& root) { root_ = CanonicalRoot(root); }
+
+const ProjectSettings& AssetCache::Settings() const {
+  static const ProjectSettings kDefaults;
+  return Services::Exists() ? Services::Current().Settings() : kDefaults;
+}
+
+size_t AssetCache::LoadedCount() const {
+  return templates_.size() + materials_.size() + textures_.size() + meshes_.size();
+}
+
+void AssetCache::Clear() {
+  templates_.clear();
+  materials_.clear();
+  textures_.clear();
+  meshes_.clear();
+}
+
+void AssetCache::RequireRoot(const std::string& path) const {
+  if (root_.empty()) throw AssetPathError(path, "a content root to load \"" + path + "\" from (none is set)");
+  if (!IsPlainContentPath(path))
+    throw AssetPathError(path, "an asset path of plain names joined by \"/\" (\"" + path +
+                                   "\" is not: no \"..\", \".\", empty parts, backslashes or leading \"/\")");
+}
+
+std::string AssetCache::ReadText(const std::string& path, const std::string& what) {
+  if (root_.empty()) throw AssetPathError(path, "a content root to read \"" + path + "\" from (none is set)");
+  fs::path real = ResolveContentPath(root_, path, what);
+  std::ifstream in(real, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (!in && !in.eof()) throw LoadError(path, "", "a readable file");
+  return s.str();
+}
+
+// ---- templates ------------------------------------------------------------------
+
+Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
+  if (auto it = templates_.find(path); it != templates_.end()) return Handle<Object>(it->second.get());
+  RequireRoot(path);
+  if (building_.count(path))
+    throw AssetPathError(path, "an object template that does not contain an instance of itself (\"" + path +
+                                   "\" does, through its instances)");
+  const std::string file = path + Extension<Object>();
+  nlohmann::json doc = ParseContentJson(ReadText(file, KindName<Object>()), file);
+
+  building_.insert(path);
+  struct Done {
+    std::set<std::string>& set;
+    const std::string& path;
+    ~Done() { set.erase(path); }
+  } done{building_, path};
+  // Built like a scene that never goes live, then taken out of it: a template
+  // belongs to no scene and never runs callbacks.
+  Scene scratch("(template " + path + ")");
+  Object& root = BuildTemplate(scratch, doc, file, BaseName(path), *this);
+  std::unique_ptr<Object> owned = scratch.Release(root);
+  Handle<Object> h(owned.get());
+  templates_[path] = std::move(owned);
+  return h;
+}
+
+// ---- materials ------------------------------------------------------------------
+
+std::shared_ptr<Material> AssetCache::LoadMaterial(const std::string& path) {
+  if (auto it = materials_.find(path); it != materials_.end()) return it->second;
+  RequireRoot(path);
+  const std::string file = path + Extension<Material>();
+  nlohmann::json doc = ParseContentJson(ReadText(file, KindName<Material>()), file);
+  FileContext c(file, this);
+  if (!doc.is_object()) c.Fail("a material: an object with name, color and textures");
+  c.CheckKeys(doc, {"name", "color", "textures"});
+  auto m = std::make_shared<Material>(BaseName(path));
+  m->assetPath_ = path;
+  if (doc.contains("name")) {
+    FileContext::Enter e(c, "name");
+    FieldTraits<std::string>::Load(m->name_, doc["name"], c);
+  }
+  if (doc.contains("color")) {
+    FileContext::Enter e(c, "color");
+    FieldTraits<Color>::Load(m->color, doc["color"], c);
+  }
+  if (doc.contains("textures")) {
+    FileContext::Enter e(c, "textures");
+    const auto& t = doc["textures"];
+    if (!t.is_object()) c.Fail("an object of textures by property name, e.g. {\"_MainTex\": {\"asset\": \"Textures/Hair\"}}");
+    for (auto it = t.begin(); it != t.end(); ++it) {
+      FileContext::Enter p(c, it.key());
+      std::shared_ptr<Texture> tex;
+      FieldTraits<std::shared_ptr<Texture>>::Load(tex, it.value(), c);
+      if (tex) m->textures_[it.key()] = std::move(tex);
+    }
+  }
+  materials_[path] = m;
+  return m;
+}
+
+// ---- textures -------------------------------------------------------------------
+
+std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  RequireRoot(path);
+  fs::path real = ResolveContentPath(root_, path + Extension<Texture>(), KindName<Texture>());
+  auto t = Texture::OpenPng(BaseName(path), real.string(), path);
+  textures_[path] = t;
+  return t;
+}
+
+// ---- meshes ---------------------------------------------------------------------
+
+std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
+  if (auto it = meshes_.find(path); it != meshes_.end()) return it->second;
+  RequireRoot(path);
+  std::shared_ptr<Mesh> mesh;
+  if (path.rfind("Builtin/", 0) == 0) {
+    auto type = Mesh::PrimitiveByName(path.substr(8));
+    if (!type)
+      throw AssetPathError(path, "a built-in mesh: Builtin/ followed by Cube, Sphere, Cylinder, Capsule, Quad or Plane (\"" +
+                                     path + "\" is not one)");
+    mesh = std::make_shared<Mesh>(Mesh::PrimitiveName(*type), *type);
+  } else {
+    const std::string file = path + Extension<Mesh>();
+    nlohmann::json doc = ParseContentJson(ReadText(file, KindName<Mesh>()), file);
+    FileContext c(file, this);
+    if (!doc.is_object()) c.Fail("a mesh: an object with a primitive, or vertices and triangles");
+    c.CheckKeys(doc, {"name", "primitive", "vertices", "triangles", "normals", "uvs"});
+    std::string name = BaseName(path);
+    if (doc.contains("name")) {
+      FileContext::Enter e(c, "name");
+      FieldTraits<std::string>::Load(name, doc["name"], c);
+    }
+    if (doc.contains("primitive")) {
+      FileContext::Enter e(c, "primitive");
+      if (doc.size() > (doc.contains("name") ? 2u : 1u)) c.Fail("a primitive alone (no vertex data beside it)");
+      std::string p;
+      FieldTraits<std::string>::Load(p, doc["primitive"], c);
+      auto type = Mesh::PrimitiveByName(p);
+      if (!type) c.Fail("one of Cube, Sphere, Cylinder, Capsule, Quad, Plane (\"" + p + "\" is not one)");
+      mesh = std::make_shared<Mesh>(name, *type);
+    } else {
+      MeshData d;
+      std::vector<int> triangles;
+      auto read = [&](const char* key, auto& into) {
+        if (!doc.contains(key)) return;
+        FileContext::Enter e(c, key);
+        FieldTraits<std::remove_reference_t<decltype(into)>>::Load(into, doc[key], c);
+      };
+      if (!doc.contains("vertices") || !doc.contains("triangles")) c.Fail("a mesh with a primitive, or vertices and triangles");
+      read("vertices", d.positions);
+      read("triangles", triangles);
+      read("normals", d.normals);
+      read("uvs", d.uvs);
+      {
+        FileContext::Enter e(c, "triangles");
+        if (triangles.size() % 3 != 0) c.Fail("a multiple of 3 vertex indices");
+        for (size_t i = 0; i < triangles.size(); ++i) {
+          if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= d.positions.size()) {
+            FileContext::Enter at(c, i);
+            c.Fail("a vertex index in [0, " + std::to_string(d.positions.size()) + ")");
+          }
+          d.indices.push_back(static_cast<uint32_t>(triangles[i]));
+        }
+      }
+      if (!d.normals.empty() && d.normals.size() != d.positions.size()) {
+        FileContext::Enter e(c, "normals");
+        c.Fail("one normal per vertex (" + std::to_string(d.positions.size()) + ")");
+      }
+      if (!d.uvs.empty() && d.uvs.size() != d.positions.size()) {
+        FileContext::Enter e(c, "uvs");
+        c.Fail("one uv per vertex (" + std::to_string(d.positions.size()) + ")");
+      }
+      mesh = std::make_shared<Mesh>(name, std::move(d));
+    }
+  }
+  mesh->assetPath_ = path;
+  meshes_[path] = mesh;
+  return mesh;
+}
+
+// ---- folders --------------------------------------------------------------------
+
+std::vector<std::string> AssetCache::ListKind(const std::string& folder, const std::string& ext,
+                                              const std::string& what) {
+  RequireRoot(folder);
+  fs::path real = ResolveContentPath(root_, folder, "a folder of assets", true);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (EndsWith(name, ext) && it->is_regular_file(ec)) names.push_back(name);
+  }
+  if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
+  // Byte-wise order of file names: stable on every machine and file system.
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const auto& n : names) out.push_back(folder + "/" + n.substr(0, n.size() - ext.size()));
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#pragma once
+// The asset cache of a run: object templates, materials, textures and meshes
+// loaded from the content root by path, each once, then shared. A change made
+// in memory to a loaded template or material is seen by every later use,
+// across scene loads, for as long as the world lives.
+//
+// Asset paths are content-root relative, without the kind's extension:
+//   object template  Templates/Boy       -> Templates/Boy.template.json
+//   material         Resources/Hair      -> Resources/Hair.material.json
+//   texture          Textures/Face       -> Textures/Face.png
+//   mesh             Meshes/Strand       -> Meshes/Strand.mesh.json
+//                    Builtin/Cube        -> the built-in primitive (Cube, Sphere, Cylinder, Capsule, Quad, Plane)
+// A folder lists the assets of one kind directly in it, in byte-wise order of
+// their file names.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/runtime/Handle.h"
+#include "engine/runtime/LoadError.h"
+#include "engine/runtime/Project.h"
+#include "engine/runtime/System.h"
+
+namespace engine {
+
+class Object;
+class Material;
+class Texture;
+class Mesh;
+
+class AssetCache : public System {
+ public:
+  // What Load<T> returns: templates as handles, other assets shared.
+  template <class T>
+  using Ref = std::conditional_t<std::is_same_v<T, Object>, Handle<Object>, std::shared_ptr<T>>;
+
+  AssetCache();
+  ~AssetCache() override;
+
+  // Set the content root that asset paths are relative to.
+  void SetRoot(const std::filesystem::path& root);
+  // Return the canonical content root (empty before SetRoot).
+  const std::filesystem::path& Root() const { return root_; }
+
+  // Return the asset of type T at a content path, loading it on first use;
+  // raises AssetPathError for a bad or missing path, LoadError for a bad file.
+  template <class T>
+  Ref<T> Load(const std::string& path);
+  // Return every asset of type T directly in a folder, in byte-wise order of file names.
+  template <class T>
+  std::vector<Ref<T>> LoadAll(const std::string& folder);
+  // Return the asset paths of kind T directly in a folder, in byte-wise order of file names.
+  template <class T>
+  std::vector<std::string> List(const std::string& folder);
+  // Return the file extension of kind T (".template.json", ".material.json", ".png", ".mesh.json").
+  template <class T>
+  static const char* Extension();
+  // Return the readable name of kind T ("an object template", "a material", ...).
+  template <class T>
+  static const char* KindName();
+
+  // Return the project settings content is checked against (tags, layers).
+  const ProjectSettings& Settings() const;
+  // Return how many assets are loaded.
+  size_t LoadedCount() const;
+  // Forget every loaded asset (templates are destroyed).
+  void Clear();
+
+  // Read a content file as text; raises AssetPathError / LoadError.
+  std::string ReadText(const std::string& path, const std::string& what);
+
+ private:
+  Handle<Object> LoadTemplate(const std::string& path);
+  std::shared_ptr<Material> LoadMaterial(const std::string& path);
+  std::shared_ptr<Texture> LoadTexture(const std::string& path);
+  std::shared_ptr<Mesh> LoadMesh(const std::string& path);
+  std::vector<std::string> ListKind(const std::string& folder, const std::string& ext, const std::string& what);
+  void RequireRoot(const std::string& path) const;
+
+  std::filesystem::path root_;
+  std::map<std::string, std::unique_ptr<Object>> templates_;
+  std::map<std::string, std::shared_ptr<Material>> materials_;
+  std::map<std::string, std::shared_ptr<Texture>> textures_;
+  std::map<std::string, std::shared_ptr<Mesh>> meshes_;
+  std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
+};
+
+// ---- templates -----------------------------------------------------------------
+
+template <class T>
+const char* AssetCache::Extension() {
+  if constexpr (std::is_same_v<T, Object>) return ".template.json";
+  else if constexpr (std::is_same_v<T, Material>) return ".material.json";
+  else if constexpr (std::is_same_v<T, Texture>) return ".png";
+  else if constexpr (std::is_same_v<T, Mesh>) return ".mesh.json";
+  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture or Mesh");
+}
+
+template <class T>
+const char* AssetCache::KindName() {
+  if constexpr (std::is_same_v<T, Object>) return "an object template";
+  else if constexpr (std::is_same_v<T, Material>) return "a material";
+  else if constexpr (std::is_same_v<T, Texture>) return "a texture";
+  else if constexpr (std::is_same_v<T, Mesh>) return "a mesh";
+  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture or Mesh");
+}
+
+template <class T>
+AssetCache::Ref<T> AssetCache::Load(const std::string& path) {
+  if constexpr (std::is_same_v<T, Object>) return LoadTemplate(path);
+  else if constexpr (std::is_same_v<T, Material>) return LoadMaterial(path);
+  else if constexpr (std::is_same_v<T, Texture>) return LoadTexture(path);
+  else if constexpr (std::is_same_v<T, Mesh>) return LoadMesh(path);
+  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture or Mesh");
+}
+
+template <class T>
+std::vector<std::string> AssetCache::List(const std::string& folder) {
+  return ListKind(folder, Extension<T>(), KindName<T>());
+}
+
+template <class T>
+std::vector<AssetCache::Ref<T>> AssetCache::LoadAll(const std::string& folder) {
+  std::vector<Ref<T>> out;
+  for (const std::string& p : List<T>(folder)) out.push_back(Load<T>(p));
+  return out;
+}
+
+}  // namespace engine

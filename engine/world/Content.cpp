@@ -1,0 +1,21 @@
+#include "engine/world/Content.h"
+
+#include "engine/content/AssetCache.h"
+#include "engine/content/SceneLoader.h"
+
+namespace engine {
+
+SceneBuilder SceneFileBuilder(const std::string& path) {
+  return [path](Scene& scene) { LoadSceneFile(scene, path, World::Current().Service<AssetCache>()); };
+}
+
+void UseContent(World& world, const std::filesystem::path& root) {
+  world.Service<AssetCache>().SetRoot(root);
+  // Entries without a file are scenes built in code (World::RegisterScene).
+  world.SetSceneSource([](const SceneEntry& e) -> SceneBuilder {
+    if (e.file.empty()) return {};
+    return SceneFileBuilder(e.file);
+  });
+}
+
+}  // namespace engine
