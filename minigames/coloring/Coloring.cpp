@@ -4,7 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "engine/ui/Image.h"
 #include "visit/Manager.h"
 #include "visit/UI_Manager.h"

@@ -9,7 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "minigames/shave/tondeuse.h"
 #include "visit/Manager.h"
 #include "visit/UI_Manager.h"

@@ -1,7 +1,7 @@
 #include "minigames/shave/tondeuse.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "minigames/shave/ShaveTopDown.h"
 
 namespace salon {

@@ -1,10 +1,10 @@
 #include "minigames/topcut/ChooseGoodTopCut.h"
 
 #include "core/TransChange.h"
-#include "engine/assets/Resources.h"
+#include "engine/content/Resources.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/World.h"
+#include "engine/world/World.h"
 #include "engine/ui/Button.h"
 #include "minigames/topcut/SliderCutTop.h"
 #include "visit/Manager.h"

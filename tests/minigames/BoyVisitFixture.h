@@ -11,9 +11,9 @@
 #include "minigames/shave/ShaveTopDown.h"
 #include "minigames/topcut/ChooseGoodTopCut.h"
 #include "minigames/topcut/SliderCutTop.h"
-#include "tests/visit/SalonFixture.h"
+#include "tests/support/SalonFixture.h"
 
-namespace salon_test {
+namespace salon::test {
 
 class BoyVisit : public SalonFixture {
  protected:
@@ -84,4 +84,4 @@ class BoyVisit : public SalonFixture {
   }
 };
 
-}  // namespace salon_test
+}  // namespace salon::test

@@ -10,7 +10,7 @@
 #include "tests/minigames/BoyVisitFixture.h"
 
 using namespace salon;
-using salon_test::BoyVisit;
+using salon::test::BoyVisit;
 
 namespace {
 

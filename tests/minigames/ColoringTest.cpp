@@ -8,7 +8,7 @@
 #include "tests/minigames/BoyVisitFixture.h"
 
 using namespace salon;
-using salon_test::BoyVisit;
+using salon::test::BoyVisit;
 
 namespace {
 
@@ -83,14 +83,16 @@ TEST_F(Colouring, TheHelmetSlidesOffAfterOneAndAHalfSecondsAndTheStageEndsAbout2
   while (helmet && frames < 300) {
     Frames(1);
     ++frames;
-    if (helmet && frames == 100) EXPECT_LT(helmet->LocalPosition().x, start.x);  // sliding along -x
+    if (helmet && frames == 100) {
+      EXPECT_LT(helmet->LocalPosition().x, start.x);  // sliding along -x
+    }
   }
-  EXPECT_NEAR(frames * salon_test::kDt, 1.8, 0.1);
+  EXPECT_NEAR(frames * salon::test::kDt, 1.8, 0.1);
   while (!PanelOpen() && frames < 400) {
     Frames(1);
     ++frames;
   }
-  EXPECT_NEAR(frames * salon_test::kDt, 2.3, 0.1);
+  EXPECT_NEAR(frames * salon::test::kDt, 2.3, 0.1);
 }
 
 }  // namespace

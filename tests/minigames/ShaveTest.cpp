@@ -8,7 +8,7 @@
 #include "tests/minigames/BoyVisitFixture.h"
 
 using namespace salon;
-using salon_test::BoyVisit;
+using salon::test::BoyVisit;
 
 namespace {
 
@@ -66,11 +66,11 @@ TEST_F(Shaving, UntouchedTheBarFinishesAtAFillOf0995AfterAbout135SecondsAndRepor
     Frames(1);
     ++frames;
   }
-  EXPECT_NEAR(frames * salon_test::kDt, 1.35, 0.03);
+  EXPECT_NEAR(frames * salon::test::kDt, 1.35, 0.03);
   EXPECT_EQ(BarText().text, "FINISH !");
   EXPECT_EQ(BarFill(), 1.0f);
   EXPECT_GE(shave().count / 36, 0.995f);
-  EXPECT_LT((shave().count - 80 * salon_test::kDt / 3) / 36, 0.995f);  // one frame earlier it was not yet
+  EXPECT_LT((shave().count - 80 * salon::test::kDt / 3) / 36, 0.995f);  // one frame earlier it was not yet
   Frames(58);
   EXPECT_FALSE(PanelOpen());
   Frames(3);

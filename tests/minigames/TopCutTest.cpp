@@ -1,7 +1,7 @@
 // The top-cut stage: the scoring table, the slider's zones and first sweep,
 // and the slider on its own with a receiver in place of the stage.
 
-#include "engine/assets/Resources.h"
+#include "engine/content/Resources.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -9,7 +9,7 @@
 #include "tests/minigames/BoyVisitFixture.h"
 
 using namespace salon;
-using salon_test::BoyVisit;
+using salon::test::BoyVisit;
 
 namespace {
 
