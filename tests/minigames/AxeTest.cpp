@@ -11,7 +11,7 @@ using namespace salon;
 using engine::Handle;
 using engine::Object;
 using engine::Vec3;
-using salon_test::GirlStage;
+using salon::test::GirlStage;
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 using namespace salon;
 using engine::Vec3;
-using salon_test::GirlStage;
-using salon_test::kDt;
+using salon::test::GirlStage;
+using salon::test::kDt;
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "minigames/axe/CutAxe.h"
 #include "minigames/brushing/Brush.h"
 #include "minigames/slingshot/LancePierre.h"
-#include "tests/visit/SalonFixture.h"
+#include "tests/support/SalonFixture.h"
 
-namespace salon_test {
+namespace salon::test {
 
 class GirlStage : public SalonFixture {
  protected:
@@ -90,4 +90,4 @@ class GirlStage : public SalonFixture {
   }
 };
 
-}  // namespace salon_test
+}  // namespace salon::test

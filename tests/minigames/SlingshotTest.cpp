@@ -12,8 +12,8 @@
 using namespace salon;
 using engine::Object;
 using engine::Vec3;
-using salon_test::GirlStage;
-using salon_test::kDt;
+using salon::test::GirlStage;
+using salon::test::kDt;
 
 namespace {
 
@@ -70,8 +70,11 @@ TEST_F(Slingshot, AimingLoadsTheAccessoryInThePouchAtTwoAndAHalfTimesItsSize) {
   EXPECT_EQ(lancePierre().posAccessories.size(), 3u);
   EXPECT_EQ(Accessory().LocalScale(), lancePierre().initScaleAccessory * 2.5f);
   EXPECT_TRUE(ui().activateLancePierre);
-  Frames(20);  // "extend" pulls the pouch: the accessory rides in it
+  // "extend" pulls the pouch back; the accessory rides in it (a frame behind while it moves).
   Object& pouch = lancePierre().lancePierre->GetChild(0);
+  const Vec3 rest = pouch.Position();
+  Frames(60);
+  EXPECT_GT(glm::distance(pouch.Position(), rest), 0.1f);
   EXPECT_LT(glm::distance(Accessory().Position(), pouch.Position()), 1e-5f);
 }
 
