@@ -7,10 +7,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
-#include "visit/Manager.h"
 #include "minigames/axe/Axe.h"
 #include "minigames/axe/CutAxeTarget.h"
 #include "visit/CamManager.h"
+#include "visit/Manager.h"
 
 namespace salon {
 
