@@ -29,7 +29,7 @@ LINES = [(2, 3, 3, 2), (4, 5, 5, 4), (6, 5, 5, 6)]
 
 def plank_pose():
     """Looking down on the plank with the strands upright on the portrait screen (tips at the top)."""
-    return camera_pose(CENTRE, 7.5, (270, 470), yaw=270, pitch=60)
+    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=60)
 
 
 def _under_head(o, world_pos, world_rot=(0, 0, 0)):
