@@ -2,22 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/TransChange.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "core/TransChange.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/world/World.h"
-#include "visit/CamManager.h"
 #include "minigames/axe/CutAxe.h"
 #include "minigames/brushing/Brush.h"
 #include "minigames/coloring/Coloring.h"
-#include "minigames/slingshot/LancePierre.h"
 #include "minigames/shave/ShaveTopDown.h"
+#include "minigames/slingshot/LancePierre.h"
 #include "minigames/topcut/ChooseGoodTopCut.h"
+#include "visit/CamManager.h"
 #include "visit/CameraOrbitPreview.h"
 #include "visit/UI_Manager.h"
 

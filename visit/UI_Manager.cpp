@@ -5,19 +5,11 @@
 #include "core/TransChange.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "visit/Manager.h"
 
 namespace salon {
 
 namespace {
-// Place an interface element by its local position. Our layout reads the
-// anchored position, so the element's anchors must sit at its parent's pivot
-// (centre-anchored in the content) for the two to agree.
-void SetUiLocalPosition(engine::Object& o, engine::Vec3 p) {
-  o.SetLocalPosition(p);
-  if (auto rt = o.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition3D(p);
-}
 // Write a percentage with no decimals, rounded to a whole number, and "%".
 // The value is worked out in float, as the fill is: 7.35 x 10 is 73.5 in
 // float (74%) where double would give 73.4999... (73%).
@@ -99,10 +91,10 @@ void UI_Manager::MiniBulle() {
   frame.SetLocalScale({0.5f, 0.5f, 0.5f});
   bubble.GetChild(0).SetActive(false);
   bubble.GetChild(1).SetActive(false);
-  SetUiLocalPosition(frame, {-362.5f, 665, 0});
+  frame.SetLocalPosition({-362.5f, 665, 0});
   engine::Object& inner = frame.GetChild(0);
   inner.SetLocalScale({1.3f, 1.3f, 0});
-  SetUiLocalPosition(inner, {267, -50, 0});
+  inner.SetLocalPosition({267, -50, 0});
   bubble.SetActive(true);
 }
 

@@ -15,6 +15,9 @@
 
 namespace salon::test {
 
+using salon::test::SalonFixture;
+using salon::test::kDt;
+
 class BoyVisit : public SalonFixture {
  protected:
   engine::InputSystem& pointer() { return world.Service<engine::InputSystem>(); }
@@ -44,7 +47,7 @@ class BoyVisit : public SalonFixture {
   }
   int SideHairLeft() { return manager().hairSide->ChildCount(); }
   // Return the anchored x of an interface element.
-  float X(engine::Object& o) { return o.GetComponent<engine::RectTransform>()->anchoredPosition.x; }
+  float X(engine::Object& o) { return o.GetComponent<engine::RectTransform>()->AnchoredPosition().x; }
 
   // Tap the choice panel's button that shows cut `cut` (1 to 3); choice k shows cut k + 2 (mod 3).
   void ChooseCut(int cut) { Tap("Canvas/SelectHairCut/Cut" + std::to_string(cut % 3 + 1)); }

@@ -95,7 +95,8 @@ TEST_P(ShavingShare, GivesTenAbove98PercentElseTheShareTimesTen) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShavingShare,
                          ::testing::Values(ShareRow{100, 10}, ShareRow{99, 10}, ShareRow{98, 9.8f}, ShareRow{50, 5},
-                                           ShareRow{0, 0}));
+                                           ShareRow{0, 0}),
+                         [](const auto& info) { return "removed" + std::to_string(info.param.removed); });
 
 TEST_F(Shaving, AtTheEndOfTheHeadTheBarHoldsUntilTheClipperIsBackAtRest) {
   SeatBoy();

@@ -76,7 +76,10 @@ TEST_P(TopCutScoring, TheGradeAndTheChoiceGiveTheSuccessWordAndModel) {
 INSTANTIATE_TEST_SUITE_P(Table, TopCutScoring,
                          ::testing::Values(ScoreRow{2, false, 5, "PERFECT !"}, ScoreRow{2, true, 10, "PERFECT !"},
                                            ScoreRow{1, false, 2.5f, "GOOD"}, ScoreRow{1, true, 7.5f, "GOOD"},
-                                           ScoreRow{0, false, 0, "HO NOOO"}, ScoreRow{0, true, 5, "HO NOOO"}));
+                                           ScoreRow{0, false, 0, "HO NOOO"}, ScoreRow{0, true, 5, "HO NOOO"}),
+                         [](const auto& info) {
+                           return "grade" + std::to_string(info.param.grade) + (info.param.wanted ? "Wanted" : "Other");
+                         });
 
 TEST_F(TopCut, TheFirstSweepRunsFromTheRandomStartToTheRightEndThenCoversTheWholeBar) {
   StartStage2();
@@ -144,8 +147,10 @@ class LoneSlider : public ::testing::Test {
     return o;
   }
   void Place(float arrowX, float goodX) {
-    slider->arrow->GetObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = arrowX;
-    slider->goodPart->GetObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = goodX;
+    auto arrowRect = slider->arrow->GetObject().GetComponent<engine::RectTransform>();
+    auto goodRect = slider->goodPart->GetObject().GetComponent<engine::RectTransform>();
+    arrowRect->SetAnchoredPosition({arrowX, arrowRect->AnchoredPosition().y});
+    goodRect->SetAnchoredPosition({goodX, goodRect->AnchoredPosition().y});
   }
   std::string Word() { return panel->GetChild(1).GetComponent<engine::Text>()->text; }
 

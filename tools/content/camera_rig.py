@@ -8,7 +8,8 @@ from .stage_slingshot import accessory_pose
 # Camera rig poses: (position, Euler angles).
 POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
 POSE_INSIDE = ((0.5, 2.55, -10.6), (4, 180, 0))
-POSE_HAIRCUT = brushing_pose()  # the girl brushes here: her head 7.6 units away, right of centre
+# The girl brushes here (her head 7.6 units away, right of centre); the boy is shaved here too.
+POSE_HAIRCUT = brushing_pose()
 POSE_TOPHEAD = ((4.4, 4.0, -20.0), (54, 270, 0))
 POSE_PLANCHE = plank_pose()
 # The colouring chair stands at (-3.5, 0.5, -20), the head 2.245 above it; seen from its side

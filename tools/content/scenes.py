@@ -48,7 +48,8 @@ def project():
         "referenceResolution": [1080, 1920],
         "screenSize": [540, 960],
         "scenes": [{"index": 0, "name": "Boot", "file": "Scenes/Boot.scene.json"},
-                   {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"}],
+                   {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"},
+                   {"index": 2, "name": "Demo", "file": "Scenes/Demo.scene.json"}],
     })
     write_json("Scenes/Boot.scene.json", {"objects": [obj("Boot", comps=[comp("LoadScene")])]})
     write_json("Scenes/Salon.scene.json", salon_scene())
