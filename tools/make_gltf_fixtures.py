@@ -2,7 +2,7 @@
 """Write the small glTF models the model-import tests load, into
 tests/fixtures/gltf/Models/ (run from anywhere; the output is committed).
 
-Figure.gltf (+ Figure.bin, Figure.png) and Figure.glb hold the same model:
+Figure.gltf (+ Figure.bin, Figure.png) and ../Binary/Figure.glb hold the same model:
   Body  a skinned tube of two primitives (a textured material, a plain one)
   Rig / Hips / Spine / Head   the three-bone skin; Head carries Hat, a cube
   one clip "Nod": Head rotation (linear), Hips translation (step), Spine scale
@@ -194,7 +194,8 @@ def main():
     js += b" " * (-len(js) % 4)
     glb = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(js) + 8 + len(b.data))
     glb += struct.pack("<II", len(js), 0x4E4F534A) + js + struct.pack("<II", len(b.data), 0x004E4942) + bytes(b.data)
-    with open(os.path.join(OUT, "Figure.glb"), "wb") as f:
+    os.makedirs(os.path.join(OUT, "..", "Binary"), exist_ok=True)
+    with open(os.path.join(OUT, "..", "Binary", "Figure.glb"), "wb") as f:
         f.write(glb)
 
     # Broken models, one fault each, on a one-triangle mesh.

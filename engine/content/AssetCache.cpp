@@ -226,9 +226,10 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
 
 std::string AssetCache::ModelFile(const std::string& path) const {
   std::error_code ec;
-  for (const char* ext : {".glb", ".gltf"})
-    if (fs::exists(root_ / (path + ext), ec)) return path + ext;
-  return "";
+  const bool glb = fs::exists(root_ / (path + ".glb"), ec), gltf = fs::exists(root_ / (path + ".gltf"), ec);
+  if (glb && gltf)
+    throw AssetPathError(path, "one file for the model \"" + path + "\" (both " + path + ".glb and " + path + ".gltf are there)");
+  return glb ? path + ".glb" : gltf ? path + ".gltf" : "";
 }
 
 void AssetCache::LoadModel(const std::string& path, const std::string& file) {
