@@ -5,6 +5,7 @@
 #include "app/DemoScene.h"
 #include "app/GameTypes.h"
 #include "app/InputScript.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/Prefs.h"
@@ -54,6 +55,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
     world.RegisterScene(kDemoScene, BuildDemoScene);
   if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
   else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
+  if (o.mute) engine::Audio::MuteSession();
   if (o.autoplay) s->bot_ = std::make_unique<Bot>(o.decline);
 
   bool loaded;

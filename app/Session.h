@@ -21,6 +21,7 @@ struct SessionOptions {
   std::string input;    // input script file; empty: none
   bool autoplay = false;
   bool decline = false;  // the bot answers no
+  bool mute = false;     // no sound this run (the store's mute choice is left as it is)
 };
 
 class Session {

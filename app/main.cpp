@@ -20,6 +20,7 @@ void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
   cmd.add_option("--input", s.input, "Input script: timed press, move and release lines");
   cmd.add_flag("--autoplay", s.autoplay, "Let the bot play: it taps yes on the bubble and stops at the first transition panel");
   cmd.add_flag("--decline", s.decline, "With --autoplay: tap no, and stop when the next customer has come in");
+  cmd.add_flag("--mute", s.mute, "No sound this run (the interface's mute choice stays as it is)");
 }
 
 }  // namespace

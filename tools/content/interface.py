@@ -1,6 +1,7 @@
 """The salon's interface: the canvas with every panel the interface controller shows."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, ref, state, text, track, ui
+from .sound_controls import mute_toggle
 
 def interface():
     dark = (0.2, 0.12, 0.25, 1)
@@ -76,4 +77,4 @@ def interface():
                children=[ui("Text", rect(size=(560, 160)), comps=[text("Next customer", (1, 1, 1, 1), 56)])])])])
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
             "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd")],
-            "children": [bubble, answer, transition, progress, cuts, colours, gauge, menu]}
+            "children": [bubble, answer, transition, progress, cuts, colours, gauge, menu, mute_toggle(canvas_ref)]}
