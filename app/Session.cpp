@@ -7,7 +7,9 @@
 #include "app/InputScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/ProjectFile.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -53,10 +55,18 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   int demo = settings.SceneIndex(kDemoScene);
   if (demo < 0 || settings.buildList[static_cast<size_t>(demo)].file.empty())
     world.RegisterScene(kDemoScene, BuildDemoScene);
+  // Scene objects reach the screen through the main camera (scripts and the bot aim at them).
+  world.Service<engine::InputSystem>().SetWorldToScreen([](engine::Vec3 p) -> std::optional<engine::Vec2> {
+    auto camera = engine::Camera::Main();
+    if (!camera) return std::nullopt;
+    const engine::Vec3 s = camera->WorldToScreenPoint(p);
+    if (s.z <= 0) return std::nullopt;  // behind the camera
+    return engine::Vec2(s.x, s.y);
+  });
   if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
   else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
   if (o.mute) engine::Audio::MuteSession();
-  if (o.autoplay) s->bot_ = std::make_unique<Bot>(o.decline);
+  if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits});
 
   bool loaded;
   std::vector<std::string> errors;

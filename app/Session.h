@@ -22,6 +22,7 @@ struct SessionOptions {
   bool autoplay = false;
   bool decline = false;  // the bot answers no
   bool mute = false;     // no sound this run (the store's mute choice is left as it is)
+  int visits = 1;        // visits the bot plays to the filled end menu
 };
 
 class Session {
@@ -36,6 +37,8 @@ class Session {
   void Frame(double dt);
   // Return whether the bot has finished its run (never without a bot).
   bool BotDone() const { return bot_ && bot_->Done(); }
+  // Return the bot, or null without autoplay.
+  const Bot* GetBot() const { return bot_.get(); }
 
  private:
   Session() = default;

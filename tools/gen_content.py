@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content import writer  # noqa: E402
 from content.hair import hair_templates  # noqa: E402
 from content.scenes import project  # noqa: E402
+from content.stage_axe import write_axe  # noqa: E402
+from content.stage_brushing import write_brushing  # noqa: E402
 from content.textures import materials, textures  # noqa: E402
 
 
@@ -24,6 +26,8 @@ def generate():
     materials()
     textures()
     hair_templates()
+    write_brushing()
+    write_axe()
     project()
 
 

@@ -4,6 +4,7 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/ErrorBoundary.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -282,7 +283,7 @@ void Object::SendMessage(const std::string& name, const Arg& arg) {
     return;
   }
   for (auto& [h, m] : receivers)
-    if (Component* c = h.Get()) Guard([&] { return "message " + name; }, [&] { m->call(*c, arg); });
+    if (Component* c = h.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { m->call(*c, arg); });
 }
 
 }  // namespace engine

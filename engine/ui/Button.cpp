@@ -6,6 +6,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
@@ -36,10 +37,9 @@ void Button::Click() {
     Events::Emit("click", {{"object", name}, {"call", nullptr}});
     return;
   }
-  const std::string path = GetObject().Path();
   for (const ButtonCall& call : calls) {
     Events::Emit("click", {{"object", name}, {"call", call.Name()}});
-    Guard([&] { return "click on " + path + " calling " + call.Name(); }, [&] { call.Invoke(); });
+    RunGameCode(*this, [&] { return "click call " + call.Name(); }, [&] { call.Invoke(); });
   }
 }
 
