@@ -225,7 +225,7 @@ bool Bot::PlayTopCut(engine::World& world) {
   const float t = std::clamp(SliderCutTop::time, 0.0f, 1.0f);
   const float a = slider->min + (slider->target - slider->min) * t;
   auto zone = slider->goodPart->GetObject().GetComponent<engine::RectTransform>();
-  const float g = zone->anchoredPosition.x;
+  const float g = zone->AnchoredPosition().x;
   const float w = slider->widthPerfect;
   if (a > g + w * 1.2f && a < g + w * 1.8f) {
     Tap(world, *cut->cutterTop);

@@ -30,21 +30,22 @@ void SliderCutTop::Awake() {
   width = background->GetComponent<engine::RectTransform>()->rect().width;
 
   engine::RectTransform& arrowRect = RectOf(*arrow);
-  arrowRect.anchoredPosition = {engine::Random::Range(0.0f, width), arrowRect.anchoredPosition.y};
+  const float startX = engine::Random::Range(0.0f, width);
+  arrowRect.SetAnchoredPosition({startX, arrowRect.AnchoredPosition().y});
 
   widthGood = RectOf(*goodPart).rect().width;
   widthPerfect = goodPart->GetObject().GetChild(0).GetComponent<engine::RectTransform>()->rect().width;
-  RectOf(*goodPart).anchoredPosition = {engine::Random::Range(0.0f, width - widthGood), 0};
+  RectOf(*goodPart).SetAnchoredPosition({engine::Random::Range(0.0f, width - widthGood), 0});
 
   // The first sweep goes on from the random start towards the right end.
   target = width;
-  time = arrowRect.anchoredPosition.x / width;
+  time = arrowRect.AnchoredPosition().x / width;
 }
 
 void SliderCutTop::Update() {
   if (!isPlaying) return;
   engine::RectTransform& arrowRect = RectOf(*arrow);
-  arrowRect.anchoredPosition.x = min + (target - min) * engine::math::Clamp01(time);
+  arrowRect.SetAnchoredPosition({min + (target - min) * engine::math::Clamp01(time), arrowRect.AnchoredPosition().y});
   time += velocity * engine::Time::DeltaTime();
   if (time > 1) {
     std::swap(min, target);
@@ -62,7 +63,7 @@ int SliderCutTop::Grade(float a, float g) const {
 
 void SliderCutTop::StopArrow() {
   isPlaying = false;
-  const int grade = Grade(RectOf(*arrow).anchoredPosition.x, RectOf(*goodPart).anchoredPosition.x);
+  const int grade = Grade(RectOf(*arrow).AnchoredPosition().x, RectOf(*goodPart).AnchoredPosition().x);
   static constexpr const char* kWords[3] = {kMiss, kGood, kPerfect};
   auto word = GetObject().GetChild(1).GetComponent<engine::Text>();
   word->text = kWords[grade];

@@ -44,7 +44,7 @@ class BoyVisit : public SalonFixture {
   }
   int SideHairLeft() { return manager().hairSide->ChildCount(); }
   // Return the anchored x of an interface element.
-  float X(engine::Object& o) { return o.GetComponent<engine::RectTransform>()->anchoredPosition.x; }
+  float X(engine::Object& o) { return o.GetComponent<engine::RectTransform>()->AnchoredPosition().x; }
 
   // Tap the choice panel's button that shows cut `cut` (1 to 3); choice k shows cut k + 2 (mod 3).
   void ChooseCut(int cut) { Tap("Canvas/SelectHairCut/Cut" + std::to_string(cut % 3 + 1)); }

@@ -147,8 +147,10 @@ class LoneSlider : public ::testing::Test {
     return o;
   }
   void Place(float arrowX, float goodX) {
-    slider->arrow->GetObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = arrowX;
-    slider->goodPart->GetObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = goodX;
+    auto arrowRect = slider->arrow->GetObject().GetComponent<engine::RectTransform>();
+    auto goodRect = slider->goodPart->GetObject().GetComponent<engine::RectTransform>();
+    arrowRect->SetAnchoredPosition({arrowX, arrowRect->AnchoredPosition().y});
+    goodRect->SetAnchoredPosition({goodX, goodRect->AnchoredPosition().y});
   }
   std::string Word() { return panel->GetChild(1).GetComponent<engine::Text>()->text; }
 
