@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
-#include "minigames/VisitCalls.h"
+#include "visit/Manager.h"
 
 namespace salon {
 
@@ -42,7 +42,7 @@ void Brush::Update() {
   }
   if (frame % kEndTestEvery == 0 && hairParent->ChildCount() == 0) {
     engine::Audio::StopLoop(cue::kBrush);
-    visit_calls::EndGame1(*this, kResult);
+    Manager::Instance()->EndGame1(*this, kResult);
     engine::Destroy(brosse);
   }
   ++frame;
