@@ -66,43 +66,56 @@ class SoundRun : public ::testing::Test {
 
 using Cues = std::vector<std::string>;
 
-TEST_F(SoundRun, ABoysVisitSoundsEachOfItsCues) {
-  std::ofstream(prefs) << R"({"gender": 1})";  // a boy comes next
-  SoundLog r = Sim("--autoplay");
-  ASSERT_EQ(r.status, 0);
-  const Cues cues = r.Cues();
-  ASSERT_GE(cues.size(), 5u);
-  // The music from the salon's start, the door in the intro, the answers popping
-  // in, the tap on yes, the plan popping in.
-  EXPECT_EQ(Cues(cues.begin(), cues.begin() + 5), (Cues{"music", "door", "pop", "tap", "pop"}));
-  EXPECT_EQ(std::set<std::string>(cues.begin(), cues.end()),
-            (std::set<std::string>{"music", "door", "pop", "tap", "buzz", "snip", "success"}));
-  // The clipper buzzes while it shaves and is quiet once the stage is over.
-  int loops = 0, stops = 0;
-  std::string lastBuzz;
-  for (const auto& e : r.events)
-    if (e["kind"] == "sound" && e["name"] == "buzz") {
-      loops += e["play"] == "loop";
-      stops += e["play"] == "stop";
-      lastBuzz = e["play"];
+TEST_F(SoundRun, EachVisitSoundsEachOfItsStagesCues) {
+  const struct {
+    const char* store;  // who comes next
+    const char* loop;   // the cue that repeats while the finger works
+    std::vector<std::pair<std::string, long>> onces;  // the other stage cues and how often they sound
+  } visits[] = {
+      {R"({"gender": 1})", "buzz", {{"snip", 1}}},                     // a boy: shaving, top cut, colouring
+      {R"({"gender": 0})", "brush", {{"axe", 4}, {"slingshot", 1}}},  // a girl: brushing, four strands, slingshot
+  };
+  for (const auto& v : visits) {
+    SCOPED_TRACE(v.store);
+    std::ofstream(prefs) << v.store;
+    SoundLog r = Sim("--autoplay");
+    ASSERT_EQ(r.status, 0);
+    const Cues cues = r.Cues();
+    ASSERT_GE(cues.size(), 5u);
+    // The music from the salon's start, the door in the intro, the answers
+    // popping in, the tap on yes, the plan popping in.
+    EXPECT_EQ(Cues(cues.begin(), cues.begin() + 5), (Cues{"music", "door", "pop", "tap", "pop"}));
+    std::set<std::string> expected{"music", "door", "pop", "tap", "success", v.loop};
+    for (const auto& [cue, n] : v.onces) {
+      expected.insert(cue);
+      EXPECT_EQ(std::count(cues.begin(), cues.end(), cue), n) << cue;
     }
-  EXPECT_GE(loops, 1);
-  EXPECT_EQ(loops, stops);
-  EXPECT_EQ(lastBuzz, "stop");
-  EXPECT_EQ(std::count(cues.begin(), cues.end(), "snip"), 1);  // the top cut
-  // A jingle at each of the three results and one at the end menu.
-  EXPECT_EQ(std::count(cues.begin(), cues.end(), "success"), 4);
+    EXPECT_EQ(std::set<std::string>(cues.begin(), cues.end()), expected);
+    // The loop sounds while the finger works and is quiet once the stage is over.
+    int loops = 0, stops = 0;
+    std::string last;
+    for (const auto& e : r.events)
+      if (e["kind"] == "sound" && e["name"] == v.loop) {
+        loops += e["play"] == "loop";
+        stops += e["play"] == "stop";
+        last = e["play"];
+      }
+    EXPECT_GE(loops, 1);
+    EXPECT_EQ(loops, stops);
+    EXPECT_EQ(last, "stop");
+    // A jingle at each of the three results and one at the end menu (the bot plays well).
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "success"), 4);
+  }
 }
 
 TEST_F(SoundRun, AMutedRunWritesNoSoundEvent) {
   // From the command line, leaving the store alone.
-  std::ofstream(prefs) << R"({"gender": 1})";
   SoundLog cli = Sim("--autoplay --mute");
   ASSERT_EQ(cli.status, 0);
   EXPECT_TRUE(cli.Cues().empty());
   EXPECT_TRUE(cli.MuteWrites().empty());
   // From the store, as an earlier run left it.
-  std::ofstream(prefs) << R"({"gender": 1, "mute": 1})";
+  std::ofstream(prefs) << R"({"mute": 1})";
   SoundLog store = Sim("--autoplay");
   ASSERT_EQ(store.status, 0);
   EXPECT_TRUE(store.Cues().empty());
