@@ -5,6 +5,7 @@
 #include "app/DemoScene.h"
 #include "app/GameTypes.h"
 #include "app/InputScript.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -64,6 +65,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   });
   if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
   else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
+  if (o.mute) engine::Audio::MuteSession();
   // The content's all-in-one salon has a bot of its own.
   const bool demoStart = demo >= 0 && !settings.buildList[static_cast<size_t>(demo)].file.empty() &&
                          (o.scene == kDemoScene || (IsSceneIndex(o.scene) && std::stoi(o.scene) == demo));

@@ -8,6 +8,7 @@
 #include "app/viewer/Framebuffer.h"
 #include "app/viewer/FrameStats.h"
 #include "app/viewer/Inspector.h"
+#include "app/viewer/Mixer.h"
 #include "app/viewer/Overlay.h"
 #include "app/viewer/Renderer.h"
 #include "app/viewer/SceneDraw.h"
@@ -88,6 +89,14 @@ int RunPlay(PlayOptions options) {
     if (!window) return status;
     engine::Screen::SetSize(o.width, o.height);
     std::string error;
+    // Sound only for a game played: screenshots and measurements stay silent.
+    std::unique_ptr<Mixer> mixer;
+    if (interactive) {
+      const std::string root = options.session.content.empty() ? std::string(SALON_CONTENT_DIR) : options.session.content;
+      mixer = Mixer::Open(root, error);
+      if (!mixer) std::cerr << "salon play: no sound: " << error << "\n";
+    }
+    MixerScope sound(mixer.get());
     auto session = Session::Open(options.session, error);
     if (!session) {
       std::cerr << "salon play: " << error << "\n";
