@@ -3,7 +3,7 @@
 folder and compare file by file. Exit 1, naming the files, when they differ
 (edit the generator, re-run tools/gen_content.py and commit both).
 
-Files that are not generated (fonts) live in content/ but are listed here.
+Files that are not generated (fonts, models) live in content/ but are listed here.
 """
 
 import filecmp
@@ -14,7 +14,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", "content"))
-NOT_GENERATED = ("Fonts/",)
+NOT_GENERATED = ("Fonts/", "Models/")  # Models/: glTF files made by tools/art/ with Blender
 
 
 def tree(root):

@@ -601,6 +601,7 @@ void Reader::AddRenderers() {
       for (const auto& p : m_.meshes[static_cast<size_t>(n.mesh)].primitives)
         if (p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == TINYGLTF_MODE_TRIANGLE_STRIP || p.mode == TINYGLTF_MODE_TRIANGLE_FAN)
           slots.push_back(p.material);
+    if (slots.empty()) continue;  // nothing drawable: points and lines only
     const std::string meshRef = "#mesh/" + std::to_string(n.mesh) + "/" + std::to_string(skin);
     refAssets_[meshRef] = mesh;
     json materials = json::array();
