@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Broken{"Models/BrokenAccessor", "an accessor inside its buffer view"},
                       Broken{"Models/BrokenEscape", "\"../../outside.bin\" is not"},
                       Broken{"Models/BrokenAbsolute", "\"/etc/hostname\" is not"},
-                      Broken{"Models/BrokenImage", "there is no file Models/Nope.png"}));
+                      Broken{"Models/BrokenImage", "there is no file Models/Nope.png"},
+                      Broken{"Models/BrokenImageView", "its buffer view lies outside its buffer"}));
 
 TEST(GltfModel, ASymlinkOutOfTheRootIsRefusedAndOneInsideIsFine) {
   salon::test::TempDir outside("-outside");
