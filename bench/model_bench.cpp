@@ -1,5 +1,5 @@
 // Model loading figures: the small fixture figure (.gltf with its files, and
-// .glb), a figure-sized skinned model made here (a tube of 12,800 vertices on
+// .glb), the stylised figure of content/Models, a figure-sized skinned model made here (a tube of 12,800 vertices on
 // a chain of 64 joints, one clip of 64 rotation channels with 30 keys each),
 // and instantiating it. Each load is a fresh asset cache.
 
@@ -143,6 +143,8 @@ void Load(benchmark::State& state, const fs::path& root, const std::string& path
 
 void BM_LoadFixtureGltf(benchmark::State& state) { Load(state, kFixture, "Models/Figure"); }
 void BM_LoadFixtureGlb(benchmark::State& state) { Load(state, kFixture, "Binary/Figure"); }
+// The stylised figure of tools/art/make_figure.py (13 bones, 4 slots, a face texture, 3 clips).
+void BM_LoadArtFigure(benchmark::State& state) { Load(state, SALON_CONTENT_DIR, "Models/Figure"); }
 void BM_LoadSkinnedModel64Joints(benchmark::State& state) {
   BigTree tree;
   Load(state, tree.root, "Models/Big");
@@ -168,5 +170,6 @@ void BM_InstantiateSkinnedModel64Joints(benchmark::State& state) {
 
 BENCHMARK(BM_LoadFixtureGltf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadFixtureGlb)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadArtFigure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSkinnedModel64Joints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstantiateSkinnedModel64Joints)->Unit(benchmark::kMicrosecond);
