@@ -174,7 +174,7 @@ class Reader {
   Reader(const tinygltf::Model& m, std::string file, ImageBytes& images)
       : m_(m), file_(std::move(file)), images_(images) {}
 
-  LoadedModel Build(const std::string& rootName);
+  LoadedModel Build(const std::string& rootName, const std::vector<std::string>& extensions);
 
  private:
   [[noreturn]] void Fail(const std::string& expected) const { throw LoadError(file_, "", expected); }
@@ -728,7 +728,8 @@ std::shared_ptr<ModelClips> Reader::Clips() {
   return clips;
 }
 
-LoadedModel Reader::Build(const std::string& rootName) {
+LoadedModel Reader::Build(const std::string& rootName, const std::vector<std::string>& extensions) {
+  for (const auto& e : extensions) Ignore("extension " + e);
   objects_.assign(m_.nodes.size(), nullptr);
   paths_.assign(m_.nodes.size(), "");
   Object& root = scratch_.CreateObject(rootName);
@@ -802,7 +803,7 @@ LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const s
   if (!model.extensionsRequired.empty())
     throw LoadError(file, "", "a model that requires no extension (it requires " + model.extensionsRequired[0] + ")");
   Reader reader(model, file, images);
-  return reader.Build(name);
+  return reader.Build(name, model.extensionsUsed);
 }
 
 }  // namespace engine
