@@ -2,6 +2,12 @@
 
 #include "core/CoreTypes.h"
 #include "customers/CustomerTypes.h"
+#include "minigames/axe/AxeTypes.h"
+#include "minigames/brushing/BrushingTypes.h"
+#include "minigames/coloring/ColoringTypes.h"
+#include "minigames/shave/ShaveTypes.h"
+#include "minigames/slingshot/SlingshotTypes.h"
+#include "minigames/topcut/TopCutTypes.h"
 #include "singlecontroller/SingleControllerTypes.h"
 #include "visit/VisitTypes.h"
 
@@ -12,7 +18,13 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterCustomerTypes();
   RegisterVisitTypes();
+  RegisterShaveTypes();
+  RegisterTopCutTypes();
+  RegisterColoringTypes();
   RegisterSingleControllerTypes();
+  RegisterBrushingTypes();
+  RegisterAxeTypes();
+  RegisterSlingshotTypes();
 }
 
 }  // namespace salon

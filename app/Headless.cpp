@@ -90,7 +90,7 @@ int RunSim(const SimOptions& o) {
 
   const double dt = 1.0 / o.fps;
   const bool untilBot = o.session.autoplay && !o.frames && !o.seconds;
-  const double seconds = o.seconds ? *o.seconds : (untilBot ? kAutoplayLimitSeconds : kDefaultSeconds);
+  const double seconds = o.seconds ? *o.seconds : (untilBot ? kAutoplayLimitSeconds * o.session.visits : kDefaultSeconds);
   const long long frames = o.frames ? *o.frames : static_cast<long long>(seconds * o.fps + 0.5);
   std::vector<double> screenAt = o.screenAt;
   std::sort(screenAt.begin(), screenAt.end());
@@ -106,7 +106,8 @@ int RunSim(const SimOptions& o) {
     if (!*out) break;  // the event log cannot be written: stop early
   }
   EmitScreen(world);
-  engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}});
+  engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()},
+                           {"visits", session->GetBot() ? session->GetBot()->VisitsEnded() : 0}});
   engine::Events::Close();
   engine::Events::RemoveListener(listener);
   out->flush();

@@ -6,7 +6,9 @@
 #include "app/GameTypes.h"
 #include "app/InputScript.h"
 #include "engine/content/ProjectFile.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -52,9 +54,21 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   int demo = settings.SceneIndex(kDemoScene);
   if (demo < 0 || settings.buildList[static_cast<size_t>(demo)].file.empty())
     world.RegisterScene(kDemoScene, BuildDemoScene);
+  // Scene objects reach the screen through the main camera (scripts and the bot aim at them).
+  world.Service<engine::InputSystem>().SetWorldToScreen([](engine::Vec3 p) -> std::optional<engine::Vec2> {
+    auto camera = engine::Camera::Main();
+    if (!camera) return std::nullopt;
+    const engine::Vec3 s = camera->WorldToScreenPoint(p);
+    if (s.z <= 0) return std::nullopt;  // behind the camera
+    return engine::Vec2(s.x, s.y);
+  });
   if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
   else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
-  if (o.autoplay) s->bot_ = std::make_unique<Bot>(o.decline);
+  // The content's all-in-one salon has a bot of its own.
+  const bool demoStart = demo >= 0 && !settings.buildList[static_cast<size_t>(demo)].file.empty() &&
+                         (o.scene == kDemoScene || (IsSceneIndex(o.scene) && std::stoi(o.scene) == demo));
+  if (o.autoplay && demoStart) s->demoBot_ = std::make_unique<DemoBot>(o.decline);
+  else if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits});
 
   bool loaded;
   std::vector<std::string> errors;
@@ -75,6 +89,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
 
 void Session::Frame(double dt) {
   if (bot_) bot_->BeforeFrame(*world_);
+  if (demoBot_) demoBot_->BeforeFrame(*world_);
   world_->Frame(dt);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/DemoBot.h"
 #include "engine/world/World.h"
 
 namespace salon::app {
@@ -21,6 +22,7 @@ struct SessionOptions {
   std::string input;    // input script file; empty: none
   bool autoplay = false;
   bool decline = false;  // the bot answers no
+  int visits = 1;        // visits the bot plays to the filled end menu
 };
 
 class Session {
@@ -34,12 +36,15 @@ class Session {
   // Run one frame of `dt` seconds (the bot looks first).
   void Frame(double dt);
   // Return whether the bot has finished its run (never without a bot).
-  bool BotDone() const { return bot_ && bot_->Done(); }
+  bool BotDone() const { return (bot_ && bot_->Done()) || (demoBot_ && demoBot_->Done()); }
+  // Return the bot, or null without autoplay.
+  const Bot* GetBot() const { return bot_.get(); }
 
  private:
   Session() = default;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Bot> bot_;
+  std::unique_ptr<DemoBot> demoBot_;  // the all-in-one salon's bot, in place of bot_
 };
 
 // Return whether a scene argument is a build index.

@@ -18,8 +18,10 @@ void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
   cmd.add_option("--content", s.content, "Content root (default: the project's content/ folder)");
   cmd.add_option("--prefs", s.prefs, "Settings store file (default: the per-user prefs file)");
   cmd.add_option("--input", s.input, "Input script: timed press, move and release lines");
-  cmd.add_flag("--autoplay", s.autoplay, "Let the bot play: it taps yes on the bubble and stops at the first transition panel");
+  cmd.add_flag("--autoplay", s.autoplay, "Let the bot play a whole visit through the pointer, to the filled end menu");
   cmd.add_flag("--decline", s.decline, "With --autoplay: tap no, and stop when the next customer has come in");
+  cmd.add_option("--visits", s.visits, "With --autoplay: visits to play in a row through the end menu's button")
+      ->check(CLI::Range(1, 100000));
 }
 
 }  // namespace

@@ -15,8 +15,11 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import writer  # noqa: E402
+from content.demo_scene import demo  # noqa: E402
 from content.hair import hair_templates  # noqa: E402
 from content.scenes import project  # noqa: E402
+from content.stage_axe import write_axe  # noqa: E402
+from content.stage_brushing import write_brushing  # noqa: E402
 from content.textures import materials, textures  # noqa: E402
 
 
@@ -24,7 +27,10 @@ def generate():
     materials()
     textures()
     hair_templates()
+    write_brushing()
+    write_axe()
     project()
+    demo()
 
 
 def main():

@@ -2,13 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/TransChange.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/world/World.h"
+#include "minigames/axe/CutAxe.h"
+#include "minigames/brushing/Brush.h"
+#include "minigames/coloring/Coloring.h"
+#include "minigames/shave/ShaveTopDown.h"
+#include "minigames/slingshot/LancePierre.h"
+#include "minigames/topcut/ChooseGoodTopCut.h"
 #include "visit/CamManager.h"
 #include "visit/CameraOrbitPreview.h"
 #include "visit/UI_Manager.h"
@@ -18,6 +26,12 @@ namespace salon {
 namespace {
 nlohmann::json ColorJson(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
 std::string NameOf(const engine::Handle<engine::Object>& h) { return h ? h->Name() : ""; }
+
+void SetFieldOfView(float degrees) { engine::Camera::Main()->fieldOfView = degrees; }
+
+// End framing of the camera rig, by gender.
+const engine::Vec3 kEndRotBoy{24.46f, -90, 0.889f};
+const engine::Vec3 kEndRotGirl{33.637f, 90, 0.932f};
 }  // namespace
 
 void Manager::Declare(engine::Describe<Manager>& d) {
@@ -32,7 +46,12 @@ void Manager::Declare(engine::Describe<Manager>& d) {
       .Field("haircolor", &Manager::haircolor)
       .Method("StartCamFinished", &Manager::StartCamFinished)
       .Method("ReturnButton", &Manager::ReturnButton)
-      .Method("GoToChair1", &Manager::GoToChair1);
+      .Method("GoToChair1", &Manager::GoToChair1)
+      .Method("Transition1Closed", &Manager::Transition1Closed)
+      .Method("Transition2Closed", &Manager::Transition2Closed)
+      .Method("Transition3Closed", &Manager::Transition3Closed)
+      .Method("canSendInfoLancePierre", &Manager::canSendInfoLancePierre)
+      .Method("Ending", &Manager::Ending);
 }
 
 engine::Object& Manager::HeadNode(engine::Object& figure) {
@@ -115,10 +134,7 @@ void Manager::ReturnButton(bool isYes) {
     animCustomer->SetTrigger(kDecline);
     return;
   }
-  std::vector<std::string> titles = _customer->gender() == Customer::Gender::girl
-                                        ? std::vector<std::string>{"Brushing", "Cutting", "Accessory"}
-                                        : std::vector<std::string>{"Shaving", "Cutting", "Coloring"};
-  UI_Manager::Instance()->ChangeTitlePanelTransition(titles);
+  UI_Manager::Instance()->ChangeTitlePanelTransition(Titles());
   animCustomer->SetTrigger(kAccept);
   Invoke("GoToChair1", 1);
 }
@@ -128,16 +144,169 @@ void Manager::GoToChair1() {
     CamManager::Instance()->GoTo("ToHairCut");
     UI_Manager::Instance()->OpenTransitionPanel();
   } else {
-    // The axe stage takes over the first close; it is prepared here once that
-    // stage exists in the build.
+    // The axe stage takes over the first close, for either gender: the brushing
+    // counts as done in full.
     CamManager::Instance()->GoTo("SkipBrushing");
     UI_Manager::Instance()->OpenTransitionPanel();
     scores[0] = 10;
+    PrepareAxe();
   }
   animCustomer->SetTrigger(kSit);
   const float y = _customer->gender() == Customer::Gender::girl ? 2.6f : 2.0f;
   actualCustomer->SetPosition({3.8f, y, -20});
   actualCustomer->SetRotation(engine::math::FromEuler({-165.5f, -90, 180}));
+}
+
+std::vector<std::string> Manager::Titles() const {
+  // A skip run plays the girl's plan (the axe, then the slingshot) for either gender.
+  if (IsGirl() || skipBrushing) return {"Brushing", "Cutting", "Accessory"};
+  return {"Shaving", "Cutting", "Coloring"};
+}
+
+const Customer& Manager::Record() const {
+  if (!_customer) throw engine::NullReferenceError("Manager has no customer record: the visit has not started");
+  return *_customer;
+}
+
+// ---- stages -------------------------------------------------------------------
+
+void Manager::Transition1Closed() {
+  animCustomer->SetEnabled(false);  // the seated pose holds until the end of stage 3
+  if (skipBrushing) {
+    EnableAxeMove();
+    return;
+  }
+  if (IsGirl()) StartBrushing();
+  else StartShaving();
+}
+
+void Manager::StartShaving() {
+  UI_Manager::Instance()->MiniBulle();
+  auto shave = GetComponent<ShaveTopDown>();
+  shave->customer = actualCustomer;
+  shave->TopHair = engine::Handle<engine::Object>(Hair->GetChild(0));
+  shave->hairCustomer = hairSide;
+  shave->hairBase = Record()._hairSide();
+  shave->SetEnabled(true);
+}
+
+void Manager::StartBrushing() {
+  auto brush = GetComponent<Brush>();
+  brush->hairParent = brushHair;
+  brush->SetEnabled(true);
+}
+
+void Manager::EndGame1(engine::Behaviour& game, float success) {
+  StoreResult(1, game, success);
+  if (IsGirl()) PrepareCutting();
+  else PrepareTopCut();
+  UI_Manager::Instance()->OpenTransitionPanel(UI_Manager::kChecked[0]);
+}
+
+void Manager::PrepareTopCut() {
+  CamManager::Instance()->GoTo(kToTopHeadHairCut);
+  auto cut = GetComponent<ChooseGoodTopCut>();
+  cut->goodCut = Record().goodCut();
+  cut->HeadTr = HairRepository;
+  cut->TopHair = engine::Handle<engine::Object>(Hair->GetChild(0));
+}
+
+void Manager::PrepareCutting() {
+  CamManager::Instance()->GoTo(kToCutOnPlanche);
+  SetFieldOfView(60);
+  PrepareAxe();
+}
+
+void Manager::PrepareAxe() {
+  auto axe = GetComponent<CutAxe>();
+  axe->SetEnabled(true);
+  // The hair on the plank is cut towards the finished hairstyle of the preview.
+  axe->SetHair(HairRepository, haircolor.at(static_cast<size_t>(colorSelect)), Record().hairMat(),
+               Record().previewHairTop());
+}
+
+void Manager::EnableAxeMove() { GetComponent<CutAxe>()->EnableMove(); }
+
+void Manager::Transition2Closed() {
+  // The close count does not know about the skip: after a skip run's axe stage
+  // this close starts the last stage, the slingshot, for either gender.
+  if (skipBrushing) StartAccessory();
+  else if (IsGirl()) EnableAxeMove();
+  else GetComponent<ChooseGoodTopCut>()->SetEnabled(true);
+}
+
+void Manager::EndGame2(engine::Behaviour& game, float success) {
+  StoreResult(2, game, success);
+  UI_Manager::Instance()->OpenTransitionPanel(UI_Manager::kChecked[1]);
+  if (IsGirl()) SetFieldOfView(74);
+}
+
+void Manager::ChangeTopHair(engine::Object& newHair) { Hair = engine::Handle<engine::Object>(newHair); }
+
+void Manager::Transition3Closed() {
+  // A skip run has played its three stages by now: this close ends the visit.
+  if (skipBrushing) Ending();
+  else if (IsGirl()) StartAccessory();
+  else StartColoring();
+}
+
+void Manager::StartColoring() {
+  CamManager::Instance()->GoTo(kToColoring);
+  auto colouring = GetComponent<Coloring>();
+  colouring->HeadTr = HairRepository;
+  colouring->goodColor = Record().previewHairColor();
+  colouring->TopHair = Hair;
+  colouring->HairSide = hairSide;
+  colouring->particleGood = HairRepository->FindChild(kParticleGood)->GetComponent<engine::ParticleSystem>();
+  colouring->SetEnabled(true);
+}
+
+void Manager::StartAccessory() {
+  CamManager::Instance()->GoTo(kToAccessory);
+  Hair->SetActive(false);
+  // The finished hairstyle shows with its template's own materials.
+  Hair = engine::Handle<engine::Object>(engine::Instantiate(*Record().previewHairTop(), *HairRepository));
+  if (!IsGirl()) {
+    // A boy's skip run: his wanted top cut in his wanted colour, as his preview showed it;
+    // and the brushed hair that the slingshot hides, hidden already.
+    for (int i = 0; i < Hair->ChildCount(); ++i) DressHair(Hair->GetChild(i), Record().previewHairColor());
+    if (!brushHair) {
+      brushHair = engine::Handle<engine::Object>(engine::Instantiate(*Record().brushHair(), *HairRepository));
+      brushHair->SetActive(false);
+    }
+  }
+  actualCustomer->SetParent(MovingChair.Get(), true);
+  StartTask(TransChange::DoR(MovingChair, {-90, 180, 0}, 0.8f));
+  GetComponent<LancePierre>()->SetEnabled(true);
+}
+
+void Manager::canSendInfoLancePierre() {
+  engine::Object& anchors = *HairRepository->FindChild(kAccessories);
+  std::vector<engine::Handle<engine::Object>> points;
+  for (int i = 0; i < anchors.ChildCount(); ++i) points.emplace_back(anchors.GetChild(i));
+  GetComponent<LancePierre>()->GetPosAccessories(points, Record().accessory(), HairRepository);
+}
+
+void Manager::EndGame3(engine::Behaviour& game, float success) {
+  StoreResult(3, game, success);
+  UI_Manager::Instance()->OpenTransitionPanel(UI_Manager::kChecked[2]);
+  animCustomer->SetEnabled(true);
+  animCustomer->Play(kVictory);
+}
+
+void Manager::Ending() {
+  const std::vector<std::string> titles = Titles();
+  const std::vector<float> score(scores.begin(), scores.end());
+  engine::Events::Emit("ending", {{"scores", score}, {"titles", titles}});
+  UI_Manager::Instance()->MenuFin(score, titles);
+  // A skip run ends on the girl's plan's framing, the one its slingshot stage is seen from.
+  CamManager::Instance()->CenterCustomerEnd(IsGirl() || skipBrushing ? kEndRotGirl : kEndRotBoy);
+}
+
+void Manager::StoreResult(int stage, engine::Behaviour& game, float success) {
+  game.SetEnabled(false);
+  scores[static_cast<size_t>(stage - 1)] = success;
+  engine::Events::Emit("stage", {{"stage", stage}, {"game", game.Type().name}, {"success", success}});
 }
 
 void Manager::ReportVisit() const {

@@ -4,6 +4,9 @@
 // store), draws the customer record and dresses the customer figure; when the
 // intro camera move ends it builds the preview; on the player's answer it
 // sends the customer away or seats them and opens the first transition panel.
+// Then, at each close of the transition panel, it prepares and enables the
+// next stage's mini-game (they sit disabled on its own object), stores the
+// results they report in `scores`, and at the end opens the end menu.
 
 #include <array>
 #include <memory>
@@ -26,6 +29,15 @@ class Manager : public MonoSingleton<Manager> {
   static constexpr const char* kDecline = "Decline";
   static constexpr const char* kAccept = "Accept";
   static constexpr const char* kSit = "Sit";
+  static constexpr const char* kVictory = "victory 0";
+  // Effect object under the head node played by the stages.
+  static constexpr const char* kParticleGood = "Particle System Good";
+  static constexpr const char* kAccessories = "Accessories";
+  // Camera states of the stages.
+  static constexpr const char* kToTopHeadHairCut = "ToTopHeadHairCut";
+  static constexpr const char* kToCutOnPlanche = "ToCutOnPlanche";
+  static constexpr const char* kToColoring = "ToColoring";
+  static constexpr const char* kToAccessory = "ToAccessory";
   // The head node's path from a figure's root, by child index.
   static constexpr std::array<int, 6> kHeadPath = {0, 0, 2, 0, 1, 0};
   static constexpr const char* kCustomerName = "TESTCustomer";
@@ -60,6 +72,29 @@ class Manager : public MonoSingleton<Manager> {
   // The player's answer.
   void ReturnButton(bool isYes);
 
+  // -- stages ------------------------------------------------------------------
+  // First close of the transition panel: start stage 1.
+  void Transition1Closed();
+  // Stage 1 reports: store its result, prepare stage 2, reopen the panel.
+  void EndGame1(engine::Behaviour& game, float success);
+  // Second close: start stage 2.
+  void Transition2Closed();
+  // Stage 2 reports: store its result, reopen the panel.
+  void EndGame2(engine::Behaviour& game, float success);
+  // The top-cut game put a new top-hair model on the head.
+  void ChangeTopHair(engine::Object& newHair);
+  // Third close: prepare and start stage 3.
+  void Transition3Closed();
+  // Hand the slingshot game the accessory anchor points.
+  void canSendInfoLancePierre();
+  // Stage 3 reports: store its result, reopen the panel, play the victory.
+  void EndGame3(engine::Behaviour& game, float success);
+  // Fourth close: open the end menu and frame the customer.
+  void Ending();
+
+  // Return the stage titles of this visit's gender.
+  std::vector<std::string> Titles() const;
+
   // Return the head node of a figure (child path 0, 0, 2, 0, 1, 0).
   static engine::Object& HeadNode(engine::Object& figure);
 
@@ -72,6 +107,22 @@ class Manager : public MonoSingleton<Manager> {
   void DressHair(engine::Object& piece, engine::Color c);
   // Write the visit event of the event log.
   void ReportVisit() const;
+  // Store a stage's result, disable its game and write the stage event.
+  void StoreResult(int stage, engine::Behaviour& game, float success);
+  // Return the record; raises the engine error before the start has drawn it.
+  const Customer& Record() const;
+  bool IsGirl() const { return Record().gender() == Customer::Gender::girl; }
+
+  // Each stage step by gender: one place per step for each.
+  void StartShaving();
+  void StartBrushing();
+  void PrepareTopCut();
+  void PrepareCutting();
+  // Enable the axe game and lay its hair on the plank.
+  void PrepareAxe();
+  void EnableAxeMove();
+  void StartColoring();
+  void StartAccessory();
 
   std::unique_ptr<Customer> _customer;
 };

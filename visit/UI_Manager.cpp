@@ -5,21 +5,15 @@
 #include "core/TransChange.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "visit/Manager.h"
 
 namespace salon {
 
 namespace {
-// Place an interface element by its local position. Our layout reads the
-// anchored position, so the element's anchors must sit at its parent's pivot
-// (centre-anchored in the content) for the two to agree.
-void SetUiLocalPosition(engine::Object& o, engine::Vec3 p) {
-  o.SetLocalPosition(p);
-  if (auto rt = o.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition3D(p);
-}
 // Write a percentage with no decimals, rounded to a whole number, and "%".
-std::string Percent(double v) {
+// The value is worked out in float, as the fill is: 7.35 x 10 is 73.5 in
+// float (74%) where double would give 73.4999... (73%).
+std::string Percent(float v) {
   long long r = std::llround(v);
   return std::to_string(r == 0 ? 0 : r) + "%";
 }
@@ -97,10 +91,10 @@ void UI_Manager::MiniBulle() {
   frame.SetLocalScale({0.5f, 0.5f, 0.5f});
   bubble.GetChild(0).SetActive(false);
   bubble.GetChild(1).SetActive(false);
-  SetUiLocalPosition(frame, {-362.5f, 665, 0});
+  frame.SetLocalPosition({-362.5f, 665, 0});
   engine::Object& inner = frame.GetChild(0);
   inner.SetLocalScale({1.3f, 1.3f, 0});
-  SetUiLocalPosition(inner, {267, -50, 0});
+  inner.SetLocalPosition({267, -50, 0});
   bubble.SetActive(true);
 }
 
@@ -171,19 +165,21 @@ void UI_Manager::MenuFin(const std::vector<float>& score, const std::vector<std:
 engine::Task UI_Manager::FillEndMenu(std::vector<float> score) {
   co_await engine::WaitSeconds(static_cast<float>(kFillSeconds));
   for (size_t i = 0; i < score.size(); ++i) {
-    double timeAdd = 0;
-    while (timeAdd < kFillSeconds) {
+    // Elapsed time adds up in float; the comparison with 0.45 is made in double.
+    float timeAdd = 0;
+    const float seconds = static_cast<float>(kFillSeconds);
+    while (static_cast<double>(timeAdd) < kFillSeconds) {
       // The elapsed time is added before it is used: the last growing frame may
       // pass the final value a little; the next frame sets it exactly.
       timeAdd += engine::Time::DeltaTime();
       engine::Object& row = MenuRow(i);
-      row.GetChild(0).GetComponent<engine::Image>()->SetFillAmount(static_cast<float>(score[i] / 10.0 * timeAdd / kFillSeconds));
-      row.GetChild(1).GetChild(0).GetComponent<engine::Text>()->text = Percent(score[i] * 10.0 * timeAdd / kFillSeconds);
+      row.GetChild(0).GetComponent<engine::Image>()->SetFillAmount(score[i] / 10.0f * timeAdd / seconds);
+      row.GetChild(1).GetChild(0).GetComponent<engine::Text>()->text = Percent(score[i] * 10.0f * timeAdd / seconds);
       co_await engine::NextFrame();
     }
     engine::Object& row = MenuRow(i);
     row.GetChild(0).GetComponent<engine::Image>()->SetFillAmount(score[i] / 10.0f);
-    row.GetChild(1).GetChild(0).GetComponent<engine::Text>()->text = Percent(score[i] * 10.0);
+    row.GetChild(1).GetChild(0).GetComponent<engine::Text>()->text = Percent(score[i] * 10.0f);
     co_await engine::NextFrame();
   }
 }

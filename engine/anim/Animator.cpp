@@ -8,6 +8,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Services.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
@@ -275,7 +276,7 @@ bool Animator::FireEvents(double from, double to, bool fromIncluded) {
       const bool started = fromIncluded ? at >= from - kEventSlack : at > from + kEventSlack;
       if (!started || at > to + kEventSlack) continue;
       Object& o = GetObject();
-      Guard([&] { return "animation event " + e.function; }, [&] { o.SendMessage(e.function, e.arg); });
+      RunGameCode(*this, [&] { return "animation event " + e.function; }, [&] { o.SendMessage(e.function, e.arg); });
       // The receiver may have played another state, disabled or destroyed this animator.
       if (!self || stateSerial_ != serial || !IsActiveAndEnabled()) return false;
     }
@@ -367,11 +368,7 @@ void Animation::Animate(Services&, float dt) {
   for (size_t i = 0; i < n; ++i) {
     Animator* a = animators_[i];
     if (!a) continue;
-    try {
-      a->Advance(dt);
-    } catch (const std::exception& e) {
-      Log::Error(std::string(e.what()) + " (in Animator on " + a->GetObject().Path() + ")");
-    }
+    RunGameCode(*a, "animation", [&] { a->Advance(dt); });
   }
   animating_ = false;
   if (holes_ > 0) Compact();

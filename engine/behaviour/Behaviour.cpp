@@ -1,6 +1,7 @@
 #include "engine/behaviour/Behaviour.h"
 
 #include "engine/runtime/Time.h"
+#include "engine/scene/ErrorBoundary.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ void Behaviour::SetEnabled(bool enabled) {
     s->Wake(*this);
   } else if (!enabled && enableCalled_) {
     enableCalled_ = false;
-    Guard([&] { return "OnDisable of " + Type().name; }, [&] { OnDisable(); });
+    RunGameCode(*this, "OnDisable", [&] { OnDisable(); });
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Services.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
@@ -319,16 +320,13 @@ struct Physics::Impl {
       if (self.dead || other.dead) return;
       Behaviour* b = h.Get();
       if (!b) continue;
-      try {
+      RunGameCode(*b, EventName(kind), [&] {
         switch (kind) {
           case ContactEvent::Enter: b->OnTriggerEnter(*other.collider); break;
           case ContactEvent::Stay: b->OnTriggerStay(*other.collider); break;
           case ContactEvent::Exit: b->OnTriggerExit(*other.collider); break;
         }
-      } catch (const std::exception& e) {
-        Log::Error(std::string(e.what()) + " (in " + EventName(kind) + " of " + b->Type().name + " on " +
-                   b->GetObject().Path() + ")");
-      }
+      });
     }
   }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/TypeInfo.h"
@@ -89,6 +90,31 @@ class Describe {
     info_.fields.push_back(FieldInfo{name, &detail::OpsOf<V>(), [member](Component& c) -> void* {
                                        return &(static_cast<T&>(c).*member);
                                      }});
+    return *this;
+  }
+
+  // Declare a field whose value lives elsewhere and is read and written
+  // through the component's own accessors (`Get` returns it, `Set` takes it):
+  // content, cloning and the inspector treat it as any field of its type.
+  //   d.Property<&Rect::Offset, &Rect::SetOffset>("offset");
+  template <auto Get, auto Set>
+  Describe& Property(const char* name) {
+    using V = std::remove_cvref_t<decltype((std::declval<const T&>().*Get)())>;
+    static const FieldOps ops{
+        FieldTraits<V>::Kind(),
+        [](void* d, const void* s, const Remap& r) {
+          V v = (static_cast<T*>(d)->*Get)();
+          FieldTraits<V>::Copy(v, (static_cast<const T*>(s)->*Get)(), r);
+          (static_cast<T*>(d)->*Set)(v);
+        },
+        [](const void* s) { return FieldTraits<V>::Save((static_cast<const T*>(s)->*Get)()); },
+        [](void* d, const nlohmann::json& j, LoadContext& c) {
+          V v = (static_cast<T*>(d)->*Get)();
+          FieldTraits<V>::Load(v, j, c);
+          (static_cast<T*>(d)->*Set)(v);
+        },
+    };
+    info_.fields.push_back(FieldInfo{name, &ops, [](Component& c) -> void* { return &static_cast<T&>(c); }});
     return *this;
   }
 

@@ -4,6 +4,7 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/ErrorBoundary.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -282,7 +283,7 @@ void Object::SendMessage(const std::string& name, const Arg& arg) {
     return;
   }
   for (auto& r : receivers)  // not a structured binding: clang 14 (the fuzz build) cannot capture those
-    if (Component* c = r.first.Get()) Guard([&] { return "message " + name; }, [&] { r.second->call(*c, arg); });
+    if (Component* c = r.first.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { r.second->call(*c, arg); });
 }
 
 }  // namespace engine

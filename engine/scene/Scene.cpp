@@ -4,13 +4,11 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
 namespace {
-std::string Where(const Component& c, const char* callback) {
-  return std::string(callback) + " of " + c.Type().name + " on " + c.GetObject().Path();
-}
 Scene* (*gActiveHook)() = nullptr;
 }  // namespace
 
@@ -121,12 +119,12 @@ void Scene::Wake(Behaviour& behaviour) {
   const Object& o = b->GetObject();
   if (!b->awoken_) {
     b->awoken_ = true;
-    Guard([&] { return Where(*b, "Awake"); }, [&] { b->Awake(); });
+    RunGameCode(*b, "Awake", [&] { b->Awake(); });
     if (!h || !o.activeInHierarchy_) return;  // Awake may destroy or hide it
   }
   if (b->enabled_ && !b->enableCalled_) {
     b->enableCalled_ = true;
-    Guard([&] { return Where(*b, "OnEnable"); }, [&] { b->OnEnable(); });
+    RunGameCode(*b, "OnEnable", [&] { b->OnEnable(); });
   }
   if (h && !b->started_) AddPendingStart(*b);
 }
@@ -154,7 +152,7 @@ void Scene::OnDeactivated(Object& o) {
     scheduler_.StopAll(*b);
     if (b->enableCalled_) {
       b->enableCalled_ = false;
-      Guard([&] { return Where(*b, "OnDisable"); }, [&] { b->OnDisable(); });
+      RunGameCode(*b, "OnDisable", [&] { b->OnDisable(); });
     }
   }
 }
@@ -171,7 +169,7 @@ void Scene::RunStarts() {
       continue;
     }
     b->started_ = true;
-    Guard([&] { return Where(*b, "Start"); }, [&] { b->Start(); });
+    RunGameCode(*b, "Start", [&] { b->Start(); });
   }
   pendingStart_ = std::move(later);
 }
@@ -182,11 +180,7 @@ void Scene::RunUpdates() {
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = updaters_[i];
     if (!b || !b->enabled_ || !b->started_ || !b->object_->activeInHierarchy_) continue;
-    try {
-      b->Update();
-    } catch (const std::exception& e) {
-      Log::Error(std::string(e.what()) + " (in " + Where(*b, "Update") + ")");
-    }
+    RunGameCode(*b, "Update", [b] { b->Update(); });
   }
 }
 
@@ -211,9 +205,9 @@ void Scene::DisableAndDestroyCallbacks(Component& c) {
   scheduler_.CancelInvoke(*b);
   if (b->enableCalled_) {
     b->enableCalled_ = false;
-    Guard([&] { return Where(*b, "OnDisable"); }, [&] { b->OnDisable(); });
+    RunGameCode(*b, "OnDisable", [&] { b->OnDisable(); });
   }
-  if (b->awoken_) Guard([&] { return Where(*b, "OnDestroy"); }, [&] { b->OnDestroy(); });
+  if (b->awoken_) RunGameCode(*b, "OnDestroy", [&] { b->OnDestroy(); });
   scheduler_.StopAll(*b);  // OnDisable or OnDestroy may have started one
 }
 

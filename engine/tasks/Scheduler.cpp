@@ -6,6 +6,7 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
@@ -89,7 +90,6 @@ TaskHandle Scheduler::Start(Behaviour& owner, Task task) {
   auto sp = std::make_shared<TaskState>();
   sp->scheduler = this;
   sp->owner = Handle<Behaviour>(&owner);
-  sp->ownerName = owner.Type().name + " on " + owner.GetObject().Path();
   if (!task.Valid()) {
     sp->ended = true;
     return TaskHandle(sp);
@@ -122,12 +122,16 @@ void Scheduler::Resume(std::shared_ptr<TaskState> sp) {
     bool failed = false;
     if (auto err = s.root.h_.promise().error) {
       failed = true;
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& e) {
-        Log::Error(std::string(e.what()) + " (in a task of " + s.ownerName + ")");
-      } catch (...) {
-        Log::Error("unknown error (in a task of " + s.ownerName + ")");
+      // The step ran inside the coroutine, which kept its error: it is
+      // reported at the task's boundary, as its owner's game code.
+      auto rethrow = [&] { std::rethrow_exception(err); };
+      if (Behaviour* owner = s.owner.Get()) RunGameCode(*owner, "a task", rethrow);
+      else {
+        try {
+          rethrow();
+        } catch (...) {
+          detail::ReportGameCodeError(nullptr, "a task");
+        }
       }
     }
     Finish(sp, failed);
@@ -287,7 +291,7 @@ void Scheduler::RunDelayed() {
       Log::Error("Trying to Invoke method: " + b->Type().name + "." + d.method + " couldn't be called.");
       continue;
     }
-    Guard([&] { return "delayed call " + d.method; }, [&] { m->call(*b, Arg{}); });
+    RunGameCode(*b, [&] { return "delayed call " + d.method; }, [&] { m->call(*b, Arg{}); });
   }
 }
 

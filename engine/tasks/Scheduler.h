@@ -26,7 +26,6 @@ struct TaskState : std::enable_shared_from_this<TaskState> {
   Task root;
   std::coroutine_handle<> leaf;  // the innermost coroutine to resume
   Handle<Behaviour> owner;
-  std::string ownerName;  // for error lines, even after the owner is gone
   Wait wait = Wait::None;
   long long wakeFrame = 0;
   double wakeTime = 0;

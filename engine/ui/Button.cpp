@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Log.h"
+#include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
@@ -34,10 +35,9 @@ void Button::Click() {
     Events::Emit("click", {{"object", name}, {"call", nullptr}});
     return;
   }
-  const std::string path = GetObject().Path();
   for (const ButtonCall& call : calls) {
     Events::Emit("click", {{"object", name}, {"call", call.Name()}});
-    Guard([&] { return "click on " + path + " calling " + call.Name(); }, [&] { call.Invoke(); });
+    RunGameCode(*this, [&] { return "click call " + call.Name(); }, [&] { call.Invoke(); });
   }
 }
 

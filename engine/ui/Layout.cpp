@@ -46,7 +46,7 @@ ElementFrame ElementFrame::Child(const Object& child) const {
     Vec2 amin = local.Min() + local.Size() * rt->anchorMin;
     Vec2 amax = local.Min() + local.Size() * rt->anchorMax;
     Vec2 size = amax - amin + rt->sizeDelta;
-    Vec2 pivotAt = amin + (amax - amin) * rt->pivot + rt->anchoredPosition;
+    Vec2 pivotAt = amin + (amax - amin) * rt->pivot + rt->AnchoredPosition();
     f.local = {-size.x * rt->pivot.x, -size.y * rt->pivot.y, size.x, size.y};
     f.origin = origin + scale * pivotAt;
   } else {

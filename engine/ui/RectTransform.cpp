@@ -10,18 +10,22 @@ void RectTransform::Declare(Describe<RectTransform>& d) {
       .Field("anchorMax", &RectTransform::anchorMax)
       .Field("pivot", &RectTransform::pivot)
       .Field("sizeDelta", &RectTransform::sizeDelta)
-      .Field("anchoredPosition", &RectTransform::anchoredPosition);
+      .Property<&RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition>("anchoredPosition");
 }
 
-Vec3 RectTransform::AnchoredPosition3D() const {
-  return {anchoredPosition.x, anchoredPosition.y, GetObject().LocalPosition().z};
+Vec2 RectTransform::AnchoredPosition() const {
+  const Vec3 lp = GetObject().LocalPosition();
+  return {lp.x, lp.y};
 }
 
-void RectTransform::SetAnchoredPosition3D(Vec3 p) {
-  anchoredPosition = {p.x, p.y};
-  Vec3 lp = GetObject().LocalPosition();
-  GetObject().SetLocalPosition({lp.x, lp.y, p.z});
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+  const Vec3 lp = GetObject().LocalPosition();
+  GetObject().SetLocalPosition({p.x, p.y, lp.z});
 }
+
+Vec3 RectTransform::AnchoredPosition3D() const { return GetObject().LocalPosition(); }
+
+void RectTransform::SetAnchoredPosition3D(Vec3 p) { GetObject().SetLocalPosition(p); }
 
 Rect RectTransform::rect() const { return FrameOf(GetObject()).local; }
 

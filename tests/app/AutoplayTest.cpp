@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,72 +15,84 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/ContentTree.h"
+#include "tests/support/SimRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::vector<nlohmann::json> events;
-  std::vector<nlohmann::json> Of(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : events)
-      if (e["kind"] == kind) out.push_back(e);
-    return out;
-  }
-  bool HasErrorLine() const {
-    for (const auto& e : events)
-      if (e["kind"] == "log" && e["level"] == "error") return true;
-    return false;
-  }
-};
+using salon::test::SimRun;
 
 class Autoplay : public ::testing::Test {
  protected:
   salon::test::TempDir temp;
   const fs::path& dir = temp.Root();
 
-  SimRun Sim(const std::string& args) {
-    fs::path events = dir / "events.jsonl";
-    std::string cmd = std::string("'") + SALON_BINARY + "' sim --prefs '" + (dir / "prefs.json").string() +
-                      "' --events '" + events.string() + "' " + args + " 2>/dev/null";
-    SimRun r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(events);
-    for (std::string line; std::getline(in, line);) r.events.push_back(nlohmann::json::parse(line));
-    return r;
-  }
+  SimRun Sim(const std::string& args) { return salon::test::RunSim(dir, args); }
 };
 
-TEST_F(Autoplay, ThreeRunsBringAGirlABoyAndAGirlEachToTheFirstPanel) {
-  std::vector<std::string> genders;
+// The end menu's percentage text of a result, as a player reads it.
+std::string Percent(double result) {
+  return std::to_string(static_cast<long>(std::lround(static_cast<float>(result) * 10.0f))) + "%";
+}
+
+// Check that a run played one visit of `gender` to the filled end menu.
+void ExpectWholeVisit(const SimRun& r, const std::string& gender) {
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.HasErrorLine());
+  auto visits = r.Of("visit");
+  ASSERT_EQ(visits.size(), 1u);
+  EXPECT_EQ(visits[0]["gender"], gender);
+  auto stages = r.Of("stage");
+  ASSERT_EQ(stages.size(), 3u);
+  const std::vector<std::string> games = gender == "boy"
+      ? std::vector<std::string>{"ShaveTopDown", "ChooseGoodTopCut", "Coloring"}
+      : std::vector<std::string>{"Brush", "CutAxe", "LancePierre"};
   for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    SimRun r = Sim("--autoplay");
-    ASSERT_EQ(r.status, 0);
-    EXPECT_FALSE(r.HasErrorLine());
-    auto visits = r.Of("visit");
-    ASSERT_EQ(visits.size(), 1u);
-    genders.push_back(visits[0]["gender"]);
-    if (i < 2) {
-      EXPECT_EQ(visits[0]["colorSelect"], 0);
-    }
-    // The bot tapped yes, the customer sat down and the panel opened.
-    auto clicks = r.Of("click");
-    ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0]["object"], "Yes");
-    bool sat = false, opened = false;
-    for (const auto& t : r.Of("trigger")) {
-      sat |= t["trigger"] == "Sit";
-      opened |= t["object"] == "Transition" && t["trigger"] == "ChangeGame";
-    }
-    EXPECT_TRUE(sat);
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(r.events.back()["botDone"], true);
+    EXPECT_EQ(stages[i]["stage"], i + 1);
+    EXPECT_EQ(stages[i]["game"], games[i]);
   }
+  auto endings = r.Of("ending");
+  ASSERT_EQ(endings.size(), 1u);
+  // The end menu's texts in the last screen: each result x 10, then "%".
+  auto screens = r.Of("screen");
+  ASSERT_FALSE(screens.empty());
+  std::map<std::string, std::string> texts;
+  for (const auto& t : screens.back()["texts"]) texts[t["path"]] = t["text"];
+  for (int i = 0; i < 3; ++i) {
+    const std::string row = "Canvas/Menu Fin/Panel/Row" + std::to_string(i + 1);
+    EXPECT_EQ(texts[row + "/Percent/Value"], Percent(endings[0]["scores"][i].get<double>())) << row;
+    EXPECT_EQ(texts[row + "/Title"], endings[0]["titles"][i]) << row;
+    EXPECT_EQ(endings[0]["scores"][i], stages[i]["success"]);
+  }
+  EXPECT_EQ(r.events.back()["botDone"], true);
+}
+
+TEST_F(Autoplay, TwoRunsOnOneSettingsFileBringAGirlAndABoyToTheFilledEndMenu) {
+  SimRun girl = Sim("--autoplay");
+  ExpectWholeVisit(girl, "girl");
+  EXPECT_EQ(girl.Of("visit")[0]["colorSelect"], 0);
+  SimRun boy = Sim("--autoplay");
+  ExpectWholeVisit(boy, "boy");
+  // Same seed, same store before the run: the same run, line for line.
+  std::ofstream(dir / "prefs.json") << "{\"gender\": 1, \"firstPlay0\": 1}";
+  SimRun again = Sim("--autoplay");
+  EXPECT_EQ(again.events, boy.events);
+}
+
+TEST_F(Autoplay, VisitsInARowAlternateThroughTheEndMenusButton) {
+  SimRun r = Sim("--autoplay --visits 3");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.HasErrorLine());
+  std::vector<std::string> genders;
+  for (const auto& v : r.Of("visit")) genders.push_back(v["gender"]);
   EXPECT_EQ(genders, (std::vector<std::string>{"girl", "boy", "girl"}));
+  EXPECT_EQ(r.Of("stage").size(), 9u);
+  EXPECT_EQ(r.Of("ending").size(), 3u);
+  int next = 0;
+  for (const auto& c : r.Of("click")) next += c["object"] == "Next";
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(r.events.back()["visits"], 3);
 }
 
 TEST_F(Autoplay, ADeclineSendsTheCustomerAwayAndTheSalonLoadsTheNextOne) {

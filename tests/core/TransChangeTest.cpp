@@ -109,29 +109,18 @@ TEST_F(Tweens, NoTimeLeftSnapsInTheFirstStepAndCallsBackOneFrameLater) {
   EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(Tweens, MovingDrivesAnImagesAnchoredPositionLookedUpAtEachStep) {
-  go.AddComponent<engine::RectTransform>().anchoredPosition = {10, 20};
-  auto& image = go.AddComponent<engine::Image>();
-  go.SetLocalPosition({7, 8, 3});
-  auto rect = go.GetComponent<engine::RectTransform>();
+TEST_F(Tweens, MovingAnImageMovesItsAnchoredPositionWhichIsItsLocalPosition) {
+  auto& rect = go.AddComponent<engine::RectTransform>();
+  go.AddComponent<engine::Image>();
+  go.SetLocalPosition({10, 20, 3});
 
   // 0.1 s at the 0.02 s fixed step: five steps of a fifth of the way each.
   TaskHandle h = Start(TransChange::Moving(go, {110, 20, 5}, 0.1f));
-  EXPECT_NEAR(rect->anchoredPosition.x, 30, 1e-3f);
+  EXPECT_NEAR(rect.AnchoredPosition().x, 30, 1e-3f);
   EXPECT_NEAR(go.LocalPosition().z, 3.4f, 1e-4f);
   FramesUntilEnded(h);
-  EXPECT_EQ(rect->AnchoredPosition3D(), Vec3(110, 20, 5));
-  EXPECT_EQ(go.LocalPosition(), Vec3(7, 8, 5));  // x and y of the local position untouched
-
-  // Without the image the following steps write the local position instead.
-  h = Start(TransChange::Moving(go, {210, 20, 5}, 1.0f));
-  Frame();
-  engine::Destroy(&image);
-  Frame();  // the image goes at the end of this frame
-  const float anchoredX = rect->anchoredPosition.x;
-  Frame();
-  EXPECT_EQ(rect->anchoredPosition.x, anchoredX);
-  EXPECT_GT(go.LocalPosition().x, 110);
+  EXPECT_EQ(rect.AnchoredPosition3D(), Vec3(110, 20, 5));
+  EXPECT_EQ(go.LocalPosition(), Vec3(110, 20, 5));
   EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -73,7 +73,7 @@ struct UiScene {
   engine::Object& Element(const std::string& name, engine::Vec2 pos, engine::Vec2 size, engine::Object* parent = nullptr) {
     engine::Object& o = world.ActiveScene().CreateObject(name, parent ? parent : &canvas);
     auto& rt = o.AddComponent<engine::RectTransform>();
-    rt.anchoredPosition = pos;
+    rt.SetAnchoredPosition(pos);
     rt.sizeDelta = size;
     return o;
   }

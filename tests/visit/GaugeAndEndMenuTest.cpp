@@ -68,4 +68,14 @@ TEST_F(GaugeAndEndMenu, TheEndMenuFillsEachRowInTurnToItsResult) {
   EXPECT_EQ(Percent(2), "0%");
 }
 
+TEST_F(GaugeAndEndMenu, ThePercentageIsWorkedOutInFloatBeforeRounding) {
+  // 7.35 x 10 is 73.5 in float (74%), 73.4999... in double (73%).
+  ui().MenuFin({7.35f, 0.45f, 9.99f}, {"Shaving", "Cutting", "Coloring"});
+  Frames(120);
+  EXPECT_EQ(Percent(0), "74%");
+  EXPECT_EQ(Percent(1), "5%");
+  EXPECT_EQ(Percent(2), "100%");
+  EXPECT_FLOAT_EQ(Fill(0), 0.735f);
+}
+
 }  // namespace

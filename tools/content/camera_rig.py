@@ -1,15 +1,21 @@
 """The camera rig: its poses, the intro move with its events and the camera states of the stages."""
 
 from .blocks import animator, clip, comp, key, obj, ref, shape, state, track
+from .stage_axe import plank_pose
+from .stage_brushing import brushing_pose
+from .stage_slingshot import accessory_pose
 
 # Camera rig poses: (position, Euler angles).
 POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
 POSE_INSIDE = ((0.5, 2.55, -10.6), (4, 180, 0))
-POSE_HAIRCUT = ((6.3, 3.0, -20.0), (12, 270, 0))
-POSE_TOPHEAD = ((5.0, 4.1, -20.0), (55, 270, 0))
-POSE_PLANCHE = ((3.8, 3.9, -23.8), (50, 180, 0))
-POSE_COLORING = ((6.0, 2.9, -20.0), (8, 270, 0))
-POSE_ACCESSORY = ((8.4, 3.2, -20.0), (6, 270, 0))
+# The girl brushes here (her head 7.6 units away, right of centre); the boy is shaved here too.
+POSE_HAIRCUT = brushing_pose()
+POSE_TOPHEAD = ((4.4, 4.0, -20.0), (54, 270, 0))
+POSE_PLANCHE = plank_pose()
+# The colouring chair stands at (-3.5, 0.5, -20), the head 2.245 above it; seen from its side
+# at the boy's end framing (24.46, -90, 0.889), so the end menu frames the same view.
+POSE_COLORING = ((-1.86, 3.49, -20.0), (24.46, 270, 0.889))
+POSE_ACCESSORY = accessory_pose()
 
 
 def move_clip(name, a, b, length=1.2, events=()):
@@ -40,5 +46,5 @@ def camera_rig():
         obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=200,
                                                          backgroundColor=[0.98, 0.9, 0.93, 1])]),
         # The pink backdrop behind the plank of the axe stage; hidden until popped in.
-        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 6), (9, 14, 0.05), active=False),
+        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 11), (9, 14, 0.05), active=False),
     ])

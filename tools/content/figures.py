@@ -16,11 +16,13 @@ def figure(name, customer):
             obj("Accessories", children=anchors),
             particle("Particle System Good", "Materials/Particle", rate=40),
             particle("Particle System Smoke", "Materials/Smoke", rate=15, start_size=0.08),
-            particle("Particle System Emitter Hair", HAIR, rate=30, start_size=0.03),
+            # Falling cut hair: shown (and so playing) while the scissors work.
+            particle("Particle System Emitter Hair", HAIR, rate=30, start_size=0.03, play=True) | {"active": False},
             obj("Ciseau", pos=(0.3, 0.1, 0.1), active=False, children=[
                 shape("BladeA", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, 15, 0)),
                 shape("BladeB", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, -15, 0))]),
-            obj("HeadCollider", layer="People", tag="Player", comps=[comp("SphereCollider", isTrigger=True, radius=HEAD_R)]),
+            # Solid: only the tools' trigger volumes meet it (never the hair pieces, which are solid too).
+            obj("HeadCollider", layer="People", tag="Player", comps=[comp("SphereCollider", radius=HEAD_R)]),
         ]
     eyes = [shape("Eye%s" % s, "Sphere", "Materials/Eye", (x, 0.03, 0.18), (0.04, 0.05, 0.02)) for s, x in (("L", -0.07), ("R", 0.07))]
     # The head node keeps scale 1 so hair placed under it keeps its template's size.
@@ -62,6 +64,7 @@ def customer_animator():
              events=[{"time": 1.45, "function": "NextCustomer"}]),
         clip("accept", 0.8, tracks=[track(arms + "/ArmR", "localEulerAngles", [key(0, [0, 0, 8]), key(0.4, [0, 0, 150]), key(0.8, [0, 0, 8])])]),
         clip("sit", 0.5, tracks=[
+            track(neck, "localEulerAngles", [key(0, [0, 0, 0])]),
             track("Armature/Hips/LegL", "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-80, 0, 0])]),
             track("Armature/Hips/LegR", "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-80, 0, 0])])]),
         clip("victory", 1.0, loop=True, tracks=[

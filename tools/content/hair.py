@@ -20,42 +20,6 @@ def hair_piece(name, pos, scale, kind="Cube", collider=True):
     return obj(name, pos=pos, scale=scale, tag="Hair", comps=mesh(kind, HAIR) + extra)
 
 
-def side_hair(index, rows, per_row, length):
-    """Side and back hair: many small pieces around the head below the crown."""
-    pieces = []
-    n = 0
-    for row in range(rows):
-        phi = math.radians(-10 + row * 14)
-        for k in range(per_row):
-            theta = math.radians(60 + k * (240 / (per_row - 1)))  # leaves the face (front) free
-            p = on_head(theta, phi, HEAD_R + 0.015)
-            pieces.append(hair_piece("Piece%02d" % n, p, (0.05, length, 0.05)))
-            n += 1
-    return obj("Side%d" % index, children=pieces)
-
-
-def top_hair(index, style):
-    """A top cut: its pieces sit on the crown; child 0 is what the top-cut stage trims."""
-    pieces = []
-    if style == 0:  # flat crew
-        for k in range(9):
-            t = math.radians(k * 40)
-            pieces.append(hair_piece("Tuft%d" % k, on_head(t, math.radians(55), HEAD_R + 0.01), (0.09, 0.04, 0.09)))
-        pieces.insert(0, hair_piece("Crown", (0, HEAD_R + 0.01, 0), (0.22, 0.05, 0.22), "Sphere"))
-    elif style == 1:  # spikes
-        pieces.append(hair_piece("Crown", (0, HEAD_R, 0), (0.2, 0.06, 0.2), "Sphere"))
-        for k in range(7):
-            t = math.radians(k * 51)
-            p = on_head(t, math.radians(65), HEAD_R + 0.04)
-            pieces.append(obj("Spike%d" % k, pos=p, rot=(20 * math.cos(t), 0, -20 * math.sin(t)), scale=(0.04, 0.14, 0.04),
-                              tag="Hair", comps=mesh("Cylinder", HAIR) + [comp("BoxCollider", isTrigger=True, size=[1, 1, 1])]))
-    else:  # mohawk
-        pieces.append(hair_piece("Crown", (0, HEAD_R + 0.02, 0), (0.06, 0.1, 0.3)))
-        for k in range(5):
-            pieces.append(hair_piece("Crest%d" % k, (0, HEAD_R + 0.08, -0.12 + k * 0.06), (0.04, 0.12, 0.05)))
-    return obj("Top%d" % index, children=pieces)
-
-
 def girl_hair(index, length, colour_mat=HAIR):
     """Long hair: the root carries its own renderer; strands hang behind."""
     strands = [obj("Strand%d" % k, pos=(-0.12 + k * 0.08, -0.15 - length / 2, -0.12), scale=(0.06, length, 0.05),
@@ -77,13 +41,18 @@ def finished_hair(index, style):
 
 
 def hair_templates():
-    lengths = [0.12, 0.08, 0.16]
-    # First half side models, second half top models; top k belongs to side k.
-    for i in range(3):
-        side = side_hair(i + 1, 3, 12, lengths[i])
-        write_json("Resources/HairBoy/%d_Side%d.template.json" % (i, i + 1), side)
-    for i in range(3):
-        write_json("Resources/HairBoy/%d_Top%d.template.json" % (i + 3, i + 1), top_hair(i + 1, i))
+    from .stage_axe import cut_axe_target  # the axe stage's marks on each finished hairstyle
+    # "HairBoy": first half side models, second half top models; top k belongs to side k.
+    from .stage_shave import SIDE_HAIR, side_hair
+    from .stage_topcut import hair_models, top_hair
+    for i, (per_row, length) in enumerate(SIDE_HAIR):
+        write_json("Resources/HairBoy/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, per_row, length))
+    for i in range(len(SIDE_HAIR)):
+        # A skip run cuts a boy's hair on the plank too, towards his wanted top cut.
+        top = top_hair(i)
+        top["components"] = top.get("components", []) + [cut_axe_target(i)]
+        write_json("Resources/HairBoy/%d_Top%d.template.json" % (i + 3, i + 1), top)
+    hair_models(write_json)
     for i, length in enumerate([0.35, 0.5]):
         h = girl_hair(i + 1, length)
         h["scale"] = [0.44, 0.44, 0.44]
@@ -95,17 +64,13 @@ def hair_templates():
     for i in range(3):
         h = finished_hair(i + 1, i)
         h["scale"] = [0.45, 0.45, 0.45]
+        h["components"] = h.get("components", []) + [cut_axe_target(i)]
         for c in h.get("children", []):
             c["scale"] = [s / 0.45 for s in c["scale"]]
             c["position"] = [p / 0.45 for p in c["position"]]
         write_json("Resources/HairGirlFinished/%d_%s.template.json" % (i + 1, h["name"]), h)
 
-    # The brushable hair: named "Brush"; its tufts are what the brush sweeps away.
-    tufts = []
-    for k in range(10):
-        t = math.radians(-70 + k * 15.5)
-        tufts.append(hair_piece("Tuft%d" % k, on_head(t, math.radians(25), HEAD_R + 0.04), (0.07, 0.07, 0.05), "Sphere"))
-    write_json("Resources/Brush/Brush.template.json", obj("Brush", children=tufts))
+    # The brushable hair, named "Brush", is the brushing stage's (stage_brushing.py).
 
     shapes = [("Bow", "Cube", (0.16, 0.06, 0.04), "Materials/Accessory1"),
               ("Flower", "Sphere", (0.09, 0.09, 0.04), "Materials/Accessory2"),

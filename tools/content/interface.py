@@ -1,6 +1,9 @@
 """The salon's interface: the canvas with every panel the interface controller shows."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, ref, state, text, track, ui
+from .stage_coloring import bottle_panel
+from .stage_shave import progress_bar
+from .stage_topcut import choice_panel, slider_panel
 
 def interface():
     dark = (0.2, 0.12, 0.25, 1)
@@ -40,17 +43,9 @@ def interface():
             ui("Close", rect(size=(520, 180), pos=(0, -520)), comps=[image((0.98, 0.55, 0.7, 1)), button([call(canvas_ref, "UI_Manager", "CloseTransitionPanel")])],
                children=[ui("Text", rect(size=(520, 180)), comps=[text("Let's go!", (1, 1, 1, 1), 64)])]),
         ])
-    progress = ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 70), pos=(0, -120)), active=False,
-                  comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
-                      ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)])])
-    cuts = ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 300), pos=(0, 80)), active=False, children=[
-        ui("Cut%d" % (i + 1), rect(size=(300, 260), pos=(-340 + i * 340, 130)), comps=[image((1, 1, 1, 0.9)), button([])],
-           children=[ui("Text", rect(size=(300, 260)), comps=[text("Cut %d" % (i + 1), dark, 56)])]) for i in range(3)])
-    bottle_colours = [(0.35, 0.22, 0.12, 1), (0.95, 0.8, 0.35, 1), (0.6, 0.3, 0.85, 1)]
-    colours = ui("SelectHairColor", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 360), pos=(0, 80)), active=False, children=[
-        ui("Bottle%d" % (i + 1), rect(size=(260, 340), pos=(-340 + i * 340, 170)), comps=[button([])], children=[
-            ui("Glass", rect(size=(200, 300)), comps=[image((1, 1, 1, 0.85))], children=[
-                ui("Swatch", rect(size=(160, 200), pos=(0, -30)), comps=[image(bottle_colours[i])])])]) for i in range(3)])
+    progress = progress_bar()
+    cuts = choice_panel()
+    colours = bottle_panel()
     gauge = ui("Jauge LancePierre", rect((0.5, 0), pivot=(0.5, 0), size=(900, 220), pos=(0, 160)), active=False, children=[
         ui("Gauge", rect(size=(900, 80)), comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
             ui("Slider", rect((0, 0), (1, 1), size=(0, 0)), comps=[comp("Slider", minValue=0, maxValue=1, value=0, fillRect=ref("Canvas/Jauge LancePierre/Gauge/Slider/Fill"))], children=[
@@ -73,7 +68,10 @@ def interface():
             ui("Stars", rect(size=(860, 80), pos=(0, 350)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
         ] + rows + [
             ui("Next", rect(size=(560, 160), pos=(0, -430)), comps=[image((0.98, 0.55, 0.7, 1)), button([call("Canvas", "VisitEnd", "NextCustomer")])],
-               children=[ui("Text", rect(size=(560, 160)), comps=[text("Next customer", (1, 1, 1, 1), 56)])])])])
+               children=[ui("Text", rect(size=(560, 160)), comps=[text("Next customer", (1, 1, 1, 1), 56)])]),
+            # The other way to play: the all-in-one salon.
+            ui("Demo", rect(size=(560, 110), pos=(0, -560)), comps=[image((0.55, 0.45, 0.75, 1)), button([call(canvas_ref, "Transition", "LoadScene")])],
+               children=[ui("Text", rect(size=(560, 110)), comps=[text("Try the demo salon", (1, 1, 1, 1), 44)])])])])
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
-            "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd")],
-            "children": [bubble, answer, transition, progress, cuts, colours, gauge, menu]}
+            "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
+            "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu]}

@@ -1,7 +1,7 @@
 """The salon room and its props: walls, mirror, shelves, bottles, fan, door, plank and chairs."""
 
 from .blocks import comp, obj, shape
-from .rotation import euler_of, q_euler, q_inverse
+from .rotation import euler_of, q_euler, q_inverse, q_rotate
 
 CUSTOMER_START = (0.5, 1.45, -14.0)
 PREVIEW_PIVOT = (0.86, 3.3, -14.6)  # seen inside the bubble's frame from the end of the intro
@@ -10,11 +10,11 @@ CHAIR_REST = (-90, 90, 0)
 FLOOR_Y = 0.5
 
 
-def chair(name, pos, rest):
-    """A salon chair: a pivot turned `rest`, holding a model built in world axes."""
+def chair(name, pos, rest, offset=(0, 0, 0)):
+    """A salon chair: a pivot turned `rest`, holding a model built in world axes, `offset` from the pivot."""
     model_rot = euler_of(q_inverse(q_euler(rest)))
-    seat_top = 1.9 - pos[1]
-    model = obj("ChairModel", rot=model_rot, children=[
+    seat_top = 1.9 - FLOOR_Y
+    model = obj("ChairModel", pos=q_rotate(q_inverse(q_euler(rest)), offset), rot=model_rot, children=[
         shape("Base", "Cylinder", "Materials/Chrome", (0, 0.03, 0), (0.9, 0.03, 0.9)),
         shape("Pole", "Cylinder", "Materials/Chrome", (0, seat_top / 2, 0), (0.14, seat_top / 2, 0.14)),
         shape("Seat", "Cube", "Materials/Leather", (0, seat_top - 0.1, 0), (0.85, 0.2, 0.85)),

@@ -4,8 +4,17 @@ from .blocks import asset, comp, obj, ref
 from .camera_rig import camera_rig
 from .figures import figure
 from .interface import interface
-from .props import CHAIR_POS, CHAIR_REST, CUSTOMER_START, PREVIEW_PIVOT, chair, salon_room
+from .props import CUSTOMER_START, PREVIEW_PIVOT, salon_room
+from .stage_axe import axe, cut_axe_component
+from .stage_brushing import brush_component
+from .stage_coloring import chair_stand, coloring_component, helmet
+from .stage_shave import shave_component, shave_objects
+from .stage_slingshot import lance_pierre_component, slingshot
+from .stage_topcut import topcut_component
 from .writer import write_json
+
+MOVING_CHAIR = "ChairStand/MovingChair"
+
 
 def salon_scene():
     palette = [[0.12, 0.08, 0.05, 1], [0.45, 0.27, 0.12, 1], [0.93, 0.8, 0.45, 1], [0.65, 0.16, 0.1, 1],
@@ -13,14 +22,22 @@ def salon_scene():
     return {"objects": [
         salon_room(),
         camera_rig(),
-        chair("MovingChair", CHAIR_POS, CHAIR_REST),
+        chair_stand(),
         obj("RotatorPreview", pos=PREVIEW_PIVOT, comps=[comp("CameraOrbitPreview", speed=40, activeRotation=False)]),
         obj("GameManager", comps=[comp("Manager", templateCustomer=asset("Templates/Customer"),
                                        templatePreview=asset("Templates/Preview"),
-                                       RotatorPreview=ref("RotatorPreview"), MovingChair=ref("MovingChair"),
-                                       haircolor=palette)]),
+                                       RotatorPreview=ref("RotatorPreview"), MovingChair=ref(MOVING_CHAIR),
+                                       haircolor=palette,
+                                       # On: the visit begins with the axe stage (a short run to the slingshot).
+                                       skipBrushing=False),
+                                  # The mini-games, disabled until the visit controller starts their stage.
+                                  shave_component(MOVING_CHAIR), topcut_component(MOVING_CHAIR),
+                                  coloring_component(MOVING_CHAIR),
+                                  brush_component(), cut_axe_component(), lance_pierre_component()]),
+        axe(),
+        slingshot(),
         interface(),
-    ]}
+    ] + shave_objects()}
 
 
 def project():
@@ -31,7 +48,8 @@ def project():
         "referenceResolution": [1080, 1920],
         "screenSize": [540, 960],
         "scenes": [{"index": 0, "name": "Boot", "file": "Scenes/Boot.scene.json"},
-                   {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"}],
+                   {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"},
+                   {"index": 2, "name": "Demo", "file": "Scenes/Demo.scene.json"}],
     })
     write_json("Scenes/Boot.scene.json", {"objects": [obj("Boot", comps=[comp("LoadScene")])]})
     write_json("Scenes/Salon.scene.json", salon_scene())
@@ -41,3 +59,4 @@ def project():
     preview = figure("Preview", False)
     preview["scale"] = [0.65, 0.65, 0.65]
     write_json("Templates/Preview.template.json", preview)
+    write_json("Templates/Casque.template.json", helmet())

@@ -175,9 +175,9 @@ TEST(ButtonClick, AFailingCallWritesOneErrorLineAndTheOthersStillRun) {
   EXPECT_EQ(ui.probe.calls, std::vector<std::string>{"Add 2"});
   auto errors = log.Texts(LogLevel::Error);
   ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0], "the probe refuses (in click on Canvas/Yes calling ClickProbe.Fail)");
+  EXPECT_EQ(errors[0], "the probe refuses (in click call ClickProbe.Fail of Button on Canvas/Yes)");
   EXPECT_NE(errors[1].find("null or has been destroyed"), std::string::npos) << errors[1];
-  EXPECT_EQ(errors[2], "Canvas has no ClickProbe component (in click on Canvas/Yes calling ClickProbe.Count)");
+  EXPECT_EQ(errors[2], "Canvas has no ClickProbe component (in click call ClickProbe.Count of Button on Canvas/Yes)");
   ASSERT_EQ(clicks.events.size(), 4u);
   EXPECT_EQ(clicks.events[0]["object"], "Yes");
   EXPECT_EQ(clicks.events[0]["call"], "ClickProbe.Fail");

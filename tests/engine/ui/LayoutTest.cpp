@@ -109,14 +109,22 @@ TEST(RectLayout, LocalScaleScalesAboutThePivotDownTheChain) {
   EXPECT_FALSE(ScreenRect(child).Contains(ScreenRect(child).Center()));
 }
 
-TEST(RectLayout, AnchoredPositionHasZFromTheLocalPosition) {
+TEST(RectLayout, TheAnchoredPositionIsTheLocalPosition) {
   UiScene ui;
   Object& o = ui.Element("Box", {5, 6}, {10, 10});
   auto rt = o.GetComponent<RectTransform>();
-  o.SetLocalPosition({1, 2, 3});
-  EXPECT_EQ(rt->AnchoredPosition3D(), Vec3(5, 6, 3));
+  EXPECT_EQ(o.LocalPosition(), Vec3(5, 6, 0));
+  const Vec2 centre = ScreenRect(o).Center();
+
+  // Writing the local position moves the element on screen (canvas scale 0.5).
+  o.SetLocalPosition({25, 6, 3});
+  EXPECT_EQ(rt->AnchoredPosition(), Vec2(25, 6));
+  EXPECT_EQ(rt->AnchoredPosition3D(), Vec3(25, 6, 3));
+  EXPECT_EQ(ScreenRect(o).Center(), centre + Vec2(10, 0));
+
   rt->SetAnchoredPosition3D({7, 8, 9});
-  EXPECT_EQ(rt->anchoredPosition, Vec2(7, 8));
+  EXPECT_EQ(o.LocalPosition(), Vec3(7, 8, 9));
+  rt->SetAnchoredPosition({1, 2});  // z stays
   EXPECT_EQ(o.LocalPosition(), Vec3(1, 2, 9));
 }
 

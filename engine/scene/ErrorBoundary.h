@@ -1,0 +1,43 @@
+#pragma once
+// The error boundary: every place where the engine runs game code (start,
+// update and the other callbacks, trigger callbacks, messages, delayed calls,
+// frame tasks, interface clicks, animation events) runs it through
+// RunGameCode. An error it raises becomes one error line,
+//
+//   <error> (in <what> of <component type> on <object path>)
+//
+// for example "The object you are trying to use is null or has been destroyed
+// (in Start of Bulle on Canvas/Bulle)", and abandons only that call: the game
+// goes on. Nothing else catches engine errors.
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+class Component;
+
+namespace detail {
+// Write the error line of the exception being handled, at the place `what` of `where`.
+void ReportGameCodeError(const Component* where, std::string_view what);
+}  // namespace detail
+
+// Run `fn`, game code of the component `where`; return whether it completed.
+// `what` names the call: text ("Start"), or a callable that makes it
+// ("message " + name), called only when there is an error, so the calls that
+// succeed build no strings.
+template <class What, class Fn>
+bool RunGameCode(const Component& where, What&& what, Fn&& fn) {
+  try {
+    std::forward<Fn>(fn)();
+    return true;
+  } catch (...) {
+    if constexpr (std::is_invocable_v<What&>) detail::ReportGameCodeError(&where, std::string(what()));
+    else detail::ReportGameCodeError(&where, what);
+    return false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace salon {
+
+// Make the colouring stage's component type findable by name.
+void RegisterColoringTypes();
+
+}  // namespace salon

@@ -1,0 +1,112 @@
+"""The girl's second stage, the axe cut on the plank: the axe at the scene root, the long hair
+laid over the plank, the plank and its stand, the line values of each finished hairstyle, the
+camera pose of the stage ("ToCutOnPlanche", also "SkipBrushing") and the CutAxe component.
+
+The axe sweeps in world x between -9.7 and -5 at y 12.7, starting at z -22.74 and 1.3 further
+along z for each strand; the plank scene is laid out in the world to lie under that sweep and
+then turned into the head node's local space, since the visit places it under the head."""
+
+from .blocks import asset, comp, mesh, obj, ref
+from .figures import figure
+from .hair import HAIR
+from .seated import camera_pose, head_node, to_head_local
+from .writer import write_json
+
+AXE_START = (-6.0, 12.7, -22.74)
+STRANDS, SEGMENTS = 4, 6
+LINE_STEP = 0.0843           # a marker's move along its parent's z per line value
+SEGMENT_LENGTH = 0.8          # in the world: six segments cover the sweep
+SCALE = SEGMENT_LENGTH / LINE_STEP  # the long hair's scale, so one line value is one segment
+ROOT_X = -4.9                 # the strands' root end; their tips point to -x
+SEGMENT_Y = 12.45             # just under the axe's blade
+STRAND_Z0 = AXE_START[2] + 0.8  # the blade sits 0.8 along z from the axe's origin
+STRAND_GAP = 1.3
+SEGMENT_WIDTH, SEGMENT_THICK = 0.3, 0.12
+CENTRE = (ROOT_X - SEGMENTS * SEGMENT_LENGTH / 2, SEGMENT_Y, STRAND_Z0 + STRAND_GAP * (STRANDS - 1) / 2)
+# The marked segment (1 to 6) of each strand, by finished hairstyle (file order of "HairGirlFinished").
+LINES = [(2, 3, 3, 2), (4, 5, 5, 4), (6, 5, 5, 6)]
+
+
+def plank_pose():
+    """Looking down on the plank with the strands upright on the portrait screen (tips at the top)."""
+    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=60)
+
+
+def _under_head(o, world_pos, world_rot=(0, 0, 0)):
+    pos, rot = to_head_local(head_node(figure("Customer", True)), world_pos, world_rot)
+    o["position"], o["rotation"] = pos, rot
+    return o
+
+
+def long_hair():
+    """24 segments (strand j, segment k at child j + 4k), then the markers "Line0".."Line3".
+    The root's local z runs along the strands towards their tips (world -x), its local x across
+    them (world +z); one local unit of z is SCALE world units."""
+    seg = (SEGMENT_WIDTH / SCALE, SEGMENT_THICK / SCALE, SEGMENT_LENGTH * 1.02 / SCALE)
+    children = []
+    for k in range(SEGMENTS):
+        for j in range(STRANDS):
+            children.append(obj("Strand%dSegment%d" % (j, k), pos=(STRAND_GAP * j / SCALE, 0, LINE_STEP * (k + 0.5)),
+                                scale=seg, comps=mesh("Sphere", HAIR) + [comp("BoxCollider", size=[1, 1, 1])]))
+    for j in range(STRANDS):
+        # At value v the marker lies across the middle of segment v.
+        children.append(obj("Line%d" % j, pos=(STRAND_GAP * j / SCALE, SEGMENT_THICK * 0.6 / SCALE, -LINE_STEP / 2),
+                            scale=(SEGMENT_WIDTH * 1.5 / SCALE, 0.02 / SCALE, 0.06 / SCALE),
+                            comps=mesh("Cube", "Materials/Marker")))
+    o = obj("LongHairPlank", scale=(SCALE, SCALE, SCALE), children=children)
+    return _under_head(o, (ROOT_X, SEGMENT_Y, STRAND_Z0), (0, -90, 0))
+
+
+def plank():
+    length = SEGMENTS * SEGMENT_LENGTH + 0.8
+    width = STRAND_GAP * (STRANDS - 1) + 1.0
+    o = obj("Planche", children=[
+        obj("Board", scale=(length, 0.2, width), comps=mesh("Cube", "Materials/Wood"))])
+    return _under_head(o, (CENTRE[0], SEGMENT_Y - SEGMENT_THICK / 2 - 0.1, CENTRE[2]))
+
+
+def stand():
+    legs = []
+    for n, dx in (("TrestleL", -2.2), ("TrestleR", 2.2)):
+        legs.append(obj(n, pos=(dx, -0.45, 0), scale=(0.15, 0.9, STRAND_GAP * (STRANDS - 1) + 0.6),
+                        comps=mesh("Cube", "Materials/WoodDark")))
+    o = obj("Pied", children=legs)
+    return _under_head(o, (CENTRE[0], SEGMENT_Y - SEGMENT_THICK / 2 - 0.2, CENTRE[2]))
+
+
+def axe():
+    """The axe at the scene root, hidden until the stage. Its origin is the blade's edge point
+    0.8 behind the blade along z (the cut point is 0.8 before the hit segment's z); its trigger
+    reaches down to the strand under the blade, and 0.6 further for a boy (a skip run), who sits
+    that much lower with the plank under his head. Child 2 is the chop effect."""
+    blade_z = 0.8
+    return obj("Axe", pos=(AXE_START[0], AXE_START[1] + 2, AXE_START[2]), rot=(0, 0, -15), active=False,
+               comps=[comp("Axe"), comp("BoxCollider", isTrigger=True, center=[0, -0.55, blade_z], size=[0.24, 1.1, 0.4])],
+               children=[
+                   obj("Blade", pos=(0, 0.2, blade_z), scale=(0.06, 0.4, 0.5), comps=mesh("Cube", "Materials/Steel")),
+                   obj("Handle", pos=(0, 0.35, blade_z - 0.9), rot=(80, 0, 0), scale=(0.08, 0.8, 0.08),
+                       comps=mesh("Cylinder", "Materials/Wood")),
+                   obj("Effect", pos=(0, 0.05, blade_z), active=False, children=[
+                       obj("Chip%d" % i, pos=(0.12 * (i - 1.5), 0.08 * (i % 2), 0.15 * ((i * 7) % 3 - 1)),
+                           scale=(0.05, 0.05, 0.05), comps=mesh("Sphere", "Materials/Particle")) for i in range(4)]),
+               ])
+
+
+def cut_axe_target(index):
+    l1, l2, l3, l4 = LINES[index]
+    return comp("CutAxeTarget", line1=l1, line2=l2, line3=l3, line4=l4)
+
+
+def cut_axe_component():
+    c = comp("CutAxe", axe=ref("Axe"), longHairTemplate=asset("Templates/LongHairPlank"),
+             plancheTemplate=asset("Templates/Planche"), piedTemplate=asset("Templates/Pied"))
+    c["enabled"] = False
+    return c
+
+
+def write_axe():
+    write_json("Materials/Marker.material.json", {"name": "Marker", "color": [1, 1, 1, 1]})
+    write_json("Materials/WoodDark.material.json", {"name": "WoodDark", "color": [0.35, 0.22, 0.14, 1]})
+    write_json("Templates/LongHairPlank.template.json", long_hair())
+    write_json("Templates/Planche.template.json", plank())
+    write_json("Templates/Pied.template.json", stand())

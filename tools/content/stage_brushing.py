@@ -1,0 +1,104 @@
+"""The girl's first stage, brushing: the messy tufts on her head (the "Brush" resource folder's
+template), the brush with its trigger volume, the camera pose of the stage ("ToHairCut") and
+the Brush component of the visit controller.
+
+The brush works on a plane 7.48 units in front of the main camera, 400 pixels right of the
+finger; so the camera pose puts the head at that depth, on the right-hand side of the screen,
+where every tuft is under the brush's head while the finger rests on the brush's handle."""
+
+import math
+
+from .blocks import asset, comp, mesh, obj
+from .figures import figure
+from .hair import HAIR, HEAD_R
+from .rotation import euler_of, q_axis, q_inverse, q_mul, q_rotate
+from .seated import camera_point, camera_pose, head_node
+from .writer import write_json
+
+GOAL_DEPTH = 7.48
+GOAL_OFFSET_PX = 400
+HEAD_PIXEL = (470, 560)  # the head's centre on screen during brushing
+HEAD_DEPTH = 7.6
+WORKING_POSE = (0, 90, -90)  # the brush's working rotation (Brush.targetRot)
+SPIRAL = 300  # points of the spiral the tufts are picked from
+
+
+def brushing_pose():
+    head = head_node(figure("Customer", True))
+    return camera_pose(head[0], HEAD_DEPTH, HEAD_PIXEL, yaw=215, pitch=10)
+
+
+def _q_from_to(a, b):
+    """The shortest turn taking unit vector a onto unit vector b."""
+    d = sum(x * y for x, y in zip(a, b))
+    axis = (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+    n = math.sqrt(sum(x * x for x in axis))
+    if n < 1e-9:
+        return (1, 0, 0, 0)
+    return q_axis(tuple(x / n for x in axis), math.degrees(math.atan2(n, d)))
+
+
+def tufts():
+    """Tufts sticking out of the half of the head that faces the camera, around the crown and the
+    temples, leaving the face free. Each is an elongated capsule pointing outwards, tagged "Hair",
+    with a solid box that the brush's trigger meets."""
+    head_pos, head_rot = head_node(figure("Customer", True))
+    cam_pos, _ = brushing_pose()
+    to_cam = q_rotate(q_inverse(head_rot), tuple(c - h for c, h in zip(cam_pos, head_pos)))
+    n = math.sqrt(sum(v * v for v in to_cam))
+    to_cam = tuple(v / n for v in to_cam)
+    out = []
+    golden = math.pi * (3 - math.sqrt(5))
+    for i in range(SPIRAL):
+        # Points spread evenly over the sphere (golden spiral), kept where they face the camera.
+        y = 1 - (i + 0.5) / SPIRAL * 2
+        r = math.sqrt(max(0.0, 1 - y * y))
+        a = golden * i
+        d = (r * math.sin(a), y, r * math.cos(a))
+        facing = sum(p * q for p, q in zip(d, to_cam))
+        face = d[2] > 0.5 and d[1] < 0.5  # the face: front, below the hairline
+        if facing < 0.2 or face or y < -0.2:
+            continue
+        k = len(out)
+        wobble = 0.5 + 0.5 * math.sin(k * 2.3)
+        length = 0.12 + 0.06 * wobble
+        centre = tuple(v * (HEAD_R + length * 0.3) for v in d)
+        # A little twist so the tufts do not all point straight out.
+        tilt = q_axis((0, 1, 0), 40 * math.sin(k * 1.7))
+        rot = euler_of(q_mul(_q_from_to((0, 1, 0), d), tilt))
+        out.append(obj("Tuft%02d" % k, pos=centre, rot=rot, scale=(0.055, length / 2, 0.05), tag="Hair",
+                       comps=mesh("Capsule", HAIR) + [comp("BoxCollider", size=[1, 2, 1])]))
+    assert 30 <= len(out) <= 80, len(out)
+    return out
+
+
+def brush_template():
+    """The brush: its head (with the trigger volume) at the object's origin, its handle along local
+    +y, which the working pose turns towards the left of the screen, 400 pixels long, so the finger
+    holds the handle's end."""
+    pose = brushing_pose()
+    per_px = GOAL_DEPTH * math.tan(math.radians(30)) / 480
+    handle = GOAL_OFFSET_PX * per_px
+    rest = camera_point(pose, GOAL_DEPTH, (HEAD_PIXEL[0], 250))
+    return obj("Brosse", pos=rest, rot=(0, 90, -70), comps=[
+        comp("Brosse"),
+        # Deep along the view (local z in the working pose) so the tufts all round the head are reached.
+        comp("BoxCollider", isTrigger=True, size=[0.26, 0.3, 1.3])], children=[
+        obj("Pad", pos=(0, 0, 0.02), scale=(0.26, 0.34, 0.07), comps=mesh("Sphere", "Materials/BrushWood")),
+        obj("Bristles", pos=(0, 0, -0.04), scale=(0.2, 0.28, 0.06), comps=mesh("Cube", "Materials/Bristles")),
+        obj("Handle", pos=(0, 0.17 + (handle - 0.17) / 2, 0.03), scale=(0.07, (handle - 0.17) / 2, 0.05),
+            comps=mesh("Cylinder", "Materials/BrushWood")),
+    ])
+
+
+def brush_component():
+    c = comp("Brush", brosseTemplate=asset("Templates/Brosse"), speedTurn=500)
+    c["enabled"] = False
+    return c
+
+
+def write_brushing():
+    write_json("Materials/BrushWood.material.json", {"name": "BrushWood", "color": [0.72, 0.45, 0.3, 1]})
+    write_json("Materials/Bristles.material.json", {"name": "Bristles", "color": [0.95, 0.92, 0.85, 1]})
+    write_json("Templates/Brosse.template.json", brush_template())
+    write_json("Resources/Brush/Brush.template.json", obj("Brush", children=tufts()))

@@ -1,0 +1,85 @@
+"""The clipper shaving stage of a boy: the clipper on its rig with its trigger volume and hair
+particles, the no-hair and end-of-head zones on its path, the side-hair templates of "HairBoy"
+and the progress bar panel."""
+
+import math
+
+from .blocks import asset, comp, image, mesh, obj, rect, ref, shape, text, ui
+from .hair import HAIR, HEAD_R, on_head
+
+# Where a seated customer's head is: the seat places the figure at (3.8, 2.0, -20) turned
+# (-165.5, -90, 180), and the head node sits 0.77 above the figure's root, so its centre is here.
+SEATED_HEAD = (3.607, 2.745, -20.0)
+
+# The clipper's rig: its own moves are (0.45, 0, 1.5) in and (-0.5, 0, 0) up in the rig's
+# space, so the rig turns its +z towards the head (world -z: the clipper hangs on the head's
+# +z side, to the right on screen) and its -x upwards. Its scale makes those moves the size
+# of the head: in about 6 frames, up over the side hair in about half a second.
+RIG_SCALE = 0.04
+RIG_POS = (SEATED_HEAD[0], SEATED_HEAD[1], SEATED_HEAD[2] + 0.5)
+RIG_ROT = (0, 180, -90)
+CLIPPER_SCALE = 1.75  # grows 1.4 times when the stage starts
+
+
+def clipper():
+    """The clipper in its own units (about 0.1 scene units once grown): body, blade, trigger at the
+    blade. The blade is wide across the head's turn, so that each climb overlaps the last one."""
+    hair_spray = obj("Hair Spray", pos=(0, 0, 0.7), rot=(0, 180, 0), comps=[comp(
+        "ParticleSystem", playOnAwake=False, rate=60, lifetime=0.6, startSpeed=0.8, gravity=0.6, spread=50,
+        startSize=0.03, mesh=asset("Builtin/Cube"), material=asset(HAIR))])
+    return obj("Tondeuse", scale=(CLIPPER_SCALE,) * 3, active=False, comps=[
+        comp("tondeuse"), comp("BoxCollider", isTrigger=True, center=[0, 0, 0.55], size=[1.0, 1.7, 0.5])], children=[
+        shape("Body", "Cube", "Materials/Steel", (0, 0, -0.3), (0.55, 0.7, 1.3)),
+        shape("Grip", "Cube", "Materials/Leather", (0, 0, -0.55), (0.6, 0.75, 0.6)),
+        shape("Blade", "Cube", "Materials/Chrome", (0, 0, 0.42), (0.9, 1.6, 0.12)),
+        hair_spray,
+    ])
+
+
+def shave_objects():
+    """The root objects of the salon scene for this stage: the clipper rig and the two zones."""
+    hx, hy, hz = SEATED_HEAD
+    # Zones above the side hair on the clipper's way up, wide enough for the climb from rest too:
+    # first no hair is removed (the top hair is spared), then the way over the head ends.
+    zone = lambda name, tag, y: obj(name, pos=(hx, hy + y, hz + 0.3), scale=(0.3, 0.04, 0.55), tag=tag,
+                                    comps=[comp("BoxCollider", size=[1, 1, 1])])
+    return [
+        obj("ClipperRig", pos=RIG_POS, rot=RIG_ROT, scale=(RIG_SCALE,) * 3, children=[clipper()]),
+        zone("No Hair Zone", "StopParticle", 0.23),
+        zone("End Of Head", "EndShave", 0.28),
+    ]
+
+
+def shave_component(chair_ref):
+    """The stage's mini-game, disabled on the visit controller's object until the first close."""
+    return {"type": "ShaveTopDown", "enabled": False, "fields": {
+        "tondeuse": ref("ClipperRig/Tondeuse"), "movingChair": ref(chair_ref),
+        "speedTurnShaving": 20, "speedStartClipper": 30, "speedUpClipper": 20}}
+
+
+def side_hair(index, per_row, length):
+    """Side and back hair: rows of small solid pieces around the head below the crown, the face
+    left free. Each piece's collider is a little smaller than the piece, so neighbours never touch."""
+    pieces = []
+    rows = [-14 + 7 * r for r in range(6)]
+    for row, phi in enumerate(rows):
+        for k in range(per_row):
+            # Every other row is shifted half a step, like real hair.
+            theta = 62 + (k + 0.5 * (row % 2)) * (236 / per_row)
+            p = on_head(math.radians(theta), math.radians(phi), HEAD_R + 0.016)
+            pieces.append(obj("Piece%03d" % len(pieces), pos=p, rot=(0, theta, 0), scale=(0.024, length, 0.026),
+                              tag="Hair", comps=mesh("Cube", HAIR) + [comp("BoxCollider", size=[0.8, 0.4, 0.8])]))
+    return obj("Side%d" % index, children=pieces)
+
+
+# The boys' side hair, one per top cut (pairs by order in "HairBoy"): pieces per row and length.
+SIDE_HAIR = [(30, 0.05), (34, 0.04), (28, 0.065)]
+
+
+def progress_bar():
+    """The shaving progress bar: child 0 the fill image, child 1 the percentage text."""
+    dark = (0.2, 0.12, 0.25, 1)
+    return ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -120)), active=False,
+              comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
+                  ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
+                  ui("Percent", rect((0, 0), (1, 1), size=(0, 0)), comps=[text("0%", dark, 56)])])

@@ -1,0 +1,62 @@
+"""The girl's last stage, the slingshot: the slingshot at the scene root with its animation
+states "extend" and "shoot" and its pouch at child 0, the camera pose of the stage
+("ToAccessory", facing her once the chair has turned) and the LancePierre component."""
+
+from .blocks import animator, clip, comp, key, mesh, obj, ref, state, track
+from .figures import figure
+from .props import CHAIR_REST
+from .rotation import q_euler, q_inverse, q_mul, q_rotate
+from .seated import camera_point, camera_pose, head_node
+from .stage_coloring import CHAIR_PIVOT
+from .stage_coloring import CHAIR_PIVOT
+
+CHAIR_WORKING = (-90, 180, 0)  # where the chair turns for the accessory
+FOV = 74                       # the main camera's field of view from the end of the axe stage on
+POUCH_REST = (0, 0.3, 0)
+POUCH_PULLED = (0, 0.18, -0.4)
+
+
+def turned_head():
+    """The head node's world position once the chair (its pivot under the head) has turned the seated girl."""
+    hp, _ = head_node(figure("Customer", True))
+    turn = q_mul(q_euler(CHAIR_WORKING), q_inverse(q_euler(CHAIR_REST)))
+    return tuple(c + v for c, v in zip(CHAIR_PIVOT, q_rotate(turn, tuple(a - b for a, b in zip(hp, CHAIR_PIVOT)))))
+
+
+# The girl's end framing turns the rig to these angles; the stage is seen from there already,
+# so the end menu frames the customer as the stage did.
+END_FRAMING = (33.637, 90, 0.932)
+
+
+def accessory_pose():
+    pitch, yaw, roll = END_FRAMING
+    return camera_pose(turned_head(), 2.6, (270, 600), yaw=yaw, pitch=pitch, roll=roll, fov=FOV)
+
+
+def slingshot():
+    """Hidden until the stage; it rises 2 units into place, below the customer's face."""
+    at = camera_point(accessory_pose(), 1.3, (270, 260), fov=FOV)
+    clips = [
+        clip("rest", 0.1, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST))])]),
+        clip("extend", 0.7, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST)), key(0.7, list(POUCH_PULLED))])]),
+        clip("shoot", 0.3, tracks=[track("Pouch", "localPosition", [
+            key(0, list(POUCH_PULLED)), key(0.08, [0, 0.32, 0.15]), key(0.3, list(POUCH_REST))])]),
+    ]
+    anim = animator("Rest", [state("Rest", "rest"), state("extend", "extend"), state("shoot", "shoot")], clips)
+    anim["enabled"] = False
+    prong = lambda n, x: obj(n, pos=(x, 0.15, 0), rot=(0, 0, -12 if x > 0 else 12), scale=(0.05, 0.15, 0.05),
+                             comps=mesh("Cylinder", "Materials/Wood"))
+    band = lambda n, x: obj(n, pos=(x * 0.5, 0.3, -0.01), rot=(0, 0, 90), scale=(0.015, abs(x) * 0.5, 0.015),
+                            comps=mesh("Cylinder", "Materials/Leather"))
+    return obj("LancePierre", pos=at, active=False, comps=[anim], children=[
+        obj("Pouch", pos=POUCH_REST, scale=(0.12, 0.05, 0.06), comps=mesh("Sphere", "Materials/Leather")),
+        obj("Handle", pos=(0, -0.2, 0), scale=(0.06, 0.2, 0.06), comps=mesh("Cylinder", "Materials/Wood")),
+        prong("ProngL", -0.09), prong("ProngR", 0.09),
+        band("BandL", -0.2), band("BandR", 0.2),
+    ])
+
+
+def lance_pierre_component():
+    c = comp("LancePierre", lancePierre=ref("LancePierre"), speedAccessory=1)
+    c["enabled"] = False
+    return c

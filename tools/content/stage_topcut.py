@@ -1,0 +1,121 @@
+"""The top-cut stage of a boy: the boys' top cuts of "HairBoy", their finished ("HairFinish")
+and spoiled ("HairsBad") models in cut order, the choice panel and the timing slider panel."""
+
+import math
+
+from .blocks import button, call, comp, image, mesh, obj, rect, ref, text, ui
+from .hair import HAIR, HEAD_R, on_head
+
+DARK = (0.2, 0.12, 0.25, 1)
+# The cuts, numbered from 1 in the customer's numbering (goodCut): crew cut, spikes, mohawk.
+CUT_NAMES = ["Crew cut", "Spikes", "Mohawk"]
+
+
+def piece(name, pos, scale, kind="Cube", rot=None):
+    """A top-hair piece: no collider (the clipper only ever takes side hair)."""
+    return obj(name, pos=pos, rot=rot, scale=scale, tag="Hair", comps=mesh(kind, HAIR))
+
+
+def lock():
+    """Child 0 of every top cut: a thin lock over the forehead. Its mesh and material dress the
+    flying hair of the stages, its depth scale (times 7) their size."""
+    return piece("Lock", on_head(0, math.radians(58), HEAD_R + 0.012), (0.1, 0.035, 0.006), rot=(-58, 0, 0))
+
+
+def crew(length=1.0, messy=False):
+    pieces = [lock(), piece("Crown", (0, HEAD_R + 0.005, 0), (0.3, 0.07 * length, 0.3), "Sphere")]
+    for k in range(9):
+        t = k * 40 + (17 * (k % 3) if messy else 0)
+        h = (0.03 + 0.05 * ((k * 7) % 3)) if messy else 0.04
+        pieces.append(piece("Tuft%d" % k, on_head(math.radians(t), math.radians(52), HEAD_R + 0.01),
+                            (0.1, h * length, 0.1), rot=(0, t, 25 * (k % 2) if messy else 0)))
+    return pieces
+
+
+def spikes(length=1.0, messy=False):
+    pieces = [lock(), piece("Crown", (0, HEAD_R, 0), (0.28, 0.06, 0.28), "Sphere")]
+    for k in range(8):
+        t = k * 45
+        lean = (35 if k % 2 else -25) if messy else 18
+        h = (0.05 + 0.1 * (k % 3) / 2) if messy else 0.15
+        p = on_head(math.radians(t), math.radians(66), HEAD_R + 0.04)
+        pieces.append(piece("Spike%d" % k, p, (0.04, h * length, 0.04), "Cylinder",
+                            rot=(lean * math.cos(math.radians(t)), 0, -lean * math.sin(math.radians(t)))))
+    return pieces
+
+
+def mohawk(length=1.0, messy=False):
+    pieces = [lock(), piece("Base", (0, HEAD_R + 0.01, 0), (0.07, 0.06, 0.34))]
+    for k in range(6):
+        z = -0.15 + k * 0.06
+        h = (0.05 + 0.06 * ((k * 5) % 3)) if messy else 0.14
+        x = (0.03 * (1 if k % 2 else -1)) if messy else 0
+        pieces.append(piece("Crest%d" % k, (x, HEAD_R + 0.06, z), (0.04, h * length, 0.05),
+                            rot=((25 if messy and k % 2 else 0), 0, (20 if messy and k % 3 == 0 else 0))))
+    return pieces
+
+
+STYLES = [crew, spikes, mohawk]
+
+
+def top_hair(index):
+    """The top cut a boy comes in with (and wants), number index + 1."""
+    return obj("Top%d" % (index + 1), children=STYLES[index](1.15))
+
+
+def hair_models(write_json):
+    """Three finished and three spoiled models, in cut order (index k is cut k + 1)."""
+    for k, style in enumerate(STYLES):
+        write_json("Resources/HairFinish/%d_%s.template.json" % (k, CUT_NAMES[k].replace(" ", "")),
+                   obj("Finish%d" % (k + 1), children=style(0.8)))
+        write_json("Resources/HairsBad/%d_%s.template.json" % (k, CUT_NAMES[k].replace(" ", "")),
+                   obj("Bad%d" % (k + 1), children=style(1.0, messy=True)))
+
+
+# Choice k (1 to 3) of the panel is the cut the top-cut game gives it: choice 1 is cut 3,
+# choice 2 cut 1, choice 3 cut 2 (model index chooseHairCut = k + 1 mod 3).
+CHOICE_CUT = {1: 3, 2: 1, 3: 2}
+
+
+def choice_panel():
+    """The three cut choices, each bound to ReadyCutTop with its number and showing its cut's name."""
+    choices = []
+    for k in (1, 2, 3):
+        cut = CHOICE_CUT[k]
+        choices.append(ui("Cut%d" % k, rect(size=(300, 260), pos=(-340 + (k - 1) * 340, 130)),
+                          comps=[image((1, 1, 1, 0.9)), button([call("GameManager", "ChooseGoodTopCut", "ReadyCutTop", k)])],
+                          children=[ui("Text", rect(size=(300, 260)), comps=[text(CUT_NAMES[cut - 1], DARK, 56)])]))
+    return ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 300), pos=(0, 80)), active=False,
+              children=choices)
+
+
+BAR_WIDTH = 800
+PERFECT_WIDTH = 60  # the good zone is three perfect widths wide
+
+
+def slider_panel():
+    """The timing slider: child 0 the bar (with "Arrow" and the good zone, whose child 0 is the
+    perfect zone in its middle third; its pivot at its left edge), child 1 the result text. A tap
+    anywhere on the panel stops the arrow."""
+    path = "Canvas/Slider Cut Top"
+    good = ui("Good", rect((0, 0.5), pivot=(0, 0.5), size=(3 * PERFECT_WIDTH, 80)), comps=[image((0.98, 0.8, 0.3, 1))],
+              children=[ui("Perfect", rect((0, 0.5), pivot=(0, 0.5), size=(PERFECT_WIDTH, 80), pos=(PERFECT_WIDTH, 0)),
+                           comps=[image((0.35, 0.78, 0.45, 1))])])
+    bar = ui("Bar", rect(size=(BAR_WIDTH, 80), pos=(0, -40)), comps=[image((0.3, 0.2, 0.35, 0.7))], children=[
+        good,
+        ui("Arrow", rect((0, 0.5), size=(16, 120)), comps=[image((1, 1, 1, 1))]),
+    ])
+    result = ui("Result", rect(size=(800, 120), pos=(0, 110)), active=False, comps=[text("", DARK, 96)])
+    hint = ui("Hint", rect(size=(800, 60), pos=(0, -120)), comps=[text("Tap in the green!", DARK, 44)])
+    return ui("Slider Cut Top", rect((0.5, 0), pivot=(0.5, 0), size=(1000, 340), pos=(0, 420)), active=False, comps=[
+        image((1, 0.97, 0.98, 0.6)),
+        comp("SliderCutTop", velocity=0.7, goodPart=ref(path + "/Bar/Good"),
+             colors=[[0.2, 0.75, 0.3, 1], [0.95, 0.6, 0.1, 1], [0.9, 0.2, 0.25, 1]]),
+        button([call(path, "SliderCutTop", "StopArrow")]),
+    ], children=[bar, result, hint])
+
+
+def topcut_component(chair_ref):
+    """The stage's mini-game, disabled on the visit controller's object until the second close."""
+    return {"type": "ChooseGoodTopCut", "enabled": False, "fields": {
+        "movingChair": ref(chair_ref), "cutterTop": ref("Canvas/Slider Cut Top")}}
