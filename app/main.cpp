@@ -12,6 +12,14 @@
 
 namespace {
 
+// The bot's level: perfect, human (the default) or novice.
+void AddSkillOption(CLI::App& cmd, salon::app::Skill& skill) {
+  cmd.add_option_function<std::string>(
+         "--skill", [&skill](const std::string& v) { skill = *salon::app::ParseSkill(v); },
+         "With --autoplay: how well the bot plays: perfect, human (default) or novice")
+      ->check(CLI::IsMember({"perfect", "human", "novice"}));
+}
+
 // The options both front ends share: where the game comes from and who plays it.
 void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
   cmd.add_option("--scene", s.scene, "Scene to start in: a name or a build index (default: index 0)");
@@ -22,6 +30,8 @@ void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
   cmd.add_flag("--decline", s.decline, "With --autoplay: tap no, and stop when the next customer has come in");
   cmd.add_option("--visits", s.visits, "With --autoplay: visits to play in a row through the end menu's button")
       ->check(CLI::Range(1, 100000));
+  AddSkillOption(cmd, s.skill);
+  cmd.add_option("--record", s.record, "Write every pointer action of the run to this input script (replay: salon sim --input)");
 }
 
 }  // namespace
@@ -32,12 +42,12 @@ int main(int argc, char** argv) {
 
   salon::app::SimOptions sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless and write the event log as JSON lines");
-  simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
+  auto* fps = simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
   double seconds = 0;
   long long frames = 0;
   auto* secs = simCmd->add_option("--seconds", seconds, "Game seconds to run (default 10; with --autoplay until the bot is done)");
   auto* frms = simCmd->add_option("--frames", frames, "Frames to run")->excludes(secs);
-  simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str();
+  auto* simSeed = simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str();
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
   simCmd->add_option("--screen-at", sim.screenAt, "Game times (comma-separated) at which to write a screen event")
       ->delimiter(',');
@@ -74,11 +84,15 @@ int main(int argc, char** argv) {
   if (*simCmd) {
     if (secs->count() > 0) sim.seconds = seconds;
     if (frms->count() > 0) sim.frames = frames;
+    sim.seedGiven = simSeed->count() > 0;
+    sim.fpsGiven = fps->count() > 0;
+    sim.session.madeBy = salon::app::CommandLine(argc, argv);
     return salon::app::RunSim(sim);
   }
   if (*playCmd) {
     if (demo) return salon::app::viewer::RunViewerDemo(play.view);
     play.seedGiven = seed->count() > 0;
+    play.session.madeBy = salon::app::CommandLine(argc, argv);
     return salon::app::viewer::RunPlay(play);
   }
   return 0;
