@@ -15,43 +15,20 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/ContentTree.h"
+#include "tests/support/SimRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::vector<nlohmann::json> events;
-  std::vector<nlohmann::json> Of(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : events)
-      if (e["kind"] == kind) out.push_back(e);
-    return out;
-  }
-  bool HasErrorLine() const {
-    for (const auto& e : events)
-      if (e["kind"] == "log" && e["level"] == "error") return true;
-    return false;
-  }
-};
+using salon::test::SimRun;
 
 class Autoplay : public ::testing::Test {
  protected:
   salon::test::TempDir temp;
   const fs::path& dir = temp.Root();
 
-  SimRun Sim(const std::string& args) {
-    fs::path events = dir / "events.jsonl";
-    std::string cmd = std::string("'") + SALON_BINARY + "' sim --prefs '" + (dir / "prefs.json").string() +
-                      "' --events '" + events.string() + "' " + args + " 2>/dev/null";
-    SimRun r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(events);
-    for (std::string line; std::getline(in, line);) r.events.push_back(nlohmann::json::parse(line));
-    return r;
-  }
+  SimRun Sim(const std::string& args) { return salon::test::RunSim(dir, args); }
 };
 
 // The end menu's percentage text of a result, as a player reads it.
