@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
 #include "engine/ui/Image.h"
@@ -227,13 +228,13 @@ bool Bot::PlayTopCut(engine::World& world) {
     // A tap that missed the panel: look again.
     if (now - *visit_.stopTapAt < 0.3) return true;
     visit_.stopTapAt.reset();
-    finger_.StartStop();
+    ++visit_.arrowTries;
   }
   if (!finger_.Reacted(Moment(kArrow), now)) return true;
   // The click comes with the tap's release and reads the arrow the press frame placed: one frame of motion on.
   const float a = slider->arrow->GetObject().GetComponent<engine::RectTransform>()->AnchoredPosition().x;
   const float g = slider->goodPart->GetObject().GetComponent<engine::RectTransform>()->AnchoredPosition().x;
-  if (finger_.StopAt(now, a, g + slider->widthPerfect * 1.5f, world.DeltaTime())) {
+  if (finger_.StopAt(Moment(kArrow, visit_.arrowTries % 64), now, a, g + slider->widthPerfect * 1.5f, world.DeltaTime())) {
     finger_.Tap(world, *cut->cutterTop);
     visit_.stopTapAt = now;
   }
@@ -288,18 +289,16 @@ bool Bot::PlayAxe(engine::World& world) {
   if (!cut || !cut->Enabled()) return false;
   finger_.Lift(world);
   if (!cut->canMove || cut->index > 3 || !cut->axe) return true;
-  if (visit_.axeStrand != cut->index) {
-    visit_.axeStrand = cut->index;
-    finger_.StartStop();
-  }
   const int line = cut->tabLines[static_cast<size_t>(cut->index)];
   const int k = std::clamp(line, 1, 6) - 1;
   auto segment = cut->hairArray[static_cast<size_t>(cut->index)][static_cast<size_t>(k)];
   if (!segment) return true;
   const double now = world.TimeNow();
   if (!finger_.Reacted(Moment(kAxe, cut->index), now)) return true;
-  // The press frame moves the axe once more before it stops.
-  if (finger_.StopAt(now, cut->axe->Position().x, segment->Position().x, world.DeltaTime())) finger_.TapAt(world, AnyPoint());
+  // The axe's volume lands on what lies under it; the press frame moves it once more before it stops.
+  auto volume = cut->axe->GetComponent<engine::Collider>();
+  const float x = volume ? volume->WorldBounds().center.x : cut->axe->Position().x;
+  if (finger_.StopAt(Moment(kAxe, cut->index), now, x, segment->Position().x, world.DeltaTime())) finger_.TapAt(world, AnyPoint());
   return true;
 }
 
@@ -315,7 +314,7 @@ bool Bot::PlaySlingshot(engine::World& world) {
   if (!ui || !ui->jaugeLancePierre) return true;
   const double now = world.TimeNow();
   if (!finger_.Reacted(Moment(kSling), now)) return true;
-  if (finger_.StopAt(now, ui->jaugeLancePierre->Value(), 0.5, world.DeltaTime())) finger_.TapAt(world, AnyPoint());
+  if (finger_.StopAt(Moment(kSling), now, ui->jaugeLancePierre->Value(), 0.5, world.DeltaTime())) finger_.TapAt(world, AnyPoint());
   return true;
 }
 

@@ -57,7 +57,7 @@ class Bot {
     std::optional<double> stopTapAt;  // when the last stopping tap went (arrow, axe, slingshot)
     int shavePass = 0;           // passes over the head so far
     bool atHeadEnd = false;      // the clipper was at the end of the head last frame
-    int axeStrand = -1;          // the strand being aimed at
+    int arrowTries = 0;          // stopping taps on the arrow that missed the panel
     std::optional<double> endingAt;
     bool tappedNext = false;
     int tuft = 0;                // the tuft being brushed

@@ -154,12 +154,11 @@ void DemoBot::StopArrow(engine::World& world, GameManager& gm) {
   const float a = X(*arrow);
   const float g = X(*good);
   const float perfect = Width(good->GetChild(0));
-  if (lastArrow_ < 0) finger_.StartStop();  // a new run of the slider
   lastArrow_ = a;
   ++sliderFrames_;
   if (!finger_.Reacted(taps_ * 8 + 3, world.TimeNow())) return;
   // The click lands on the release, two frames on: aim so that the arrow is mid-perfect then.
-  if (finger_.StopAt(world.TimeNow(), a, g + perfect * 1.5f, 2 * world.DeltaTime())) {
+  if (finger_.StopAt(taps_, world.TimeNow(), a, g + perfect * 1.5f, 2 * world.DeltaTime())) {
     Tap(world, *gm.cutterTop);
     lastArrow_ = -1;
   }

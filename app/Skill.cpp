@@ -107,12 +107,12 @@ bool Finger::LetsGo(double dt) {
   return model_.liftsPerSecond > 0 && Uniform() < 1 - std::exp(-model_.liftsPerSecond * dt);
 }
 
-void Finger::StartStop() {
-  lastValue_.reset();
-  pressAt_.reset();
-}
-
-bool Finger::StopAt(double now, double value, double aim, double lead) {
+bool Finger::StopAt(int mark, double now, double value, double aim, double lead) {
+  if (mark != mark_) {
+    mark_ = mark;
+    lastValue_.reset();
+    pressAt_.reset();
+  }
   if (!lastValue_ || now <= lastTime_) {
     lastValue_ = value;
     lastTime_ = now;

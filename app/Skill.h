@@ -69,9 +69,8 @@ class Finger {
   // Follow a value that moves at a steady speed and return whether to press
   // now so that the value the game reads (`lead` seconds of motion after this
   // look) is `aim`, give or take the level's timing error. Call once a frame
-  // with the frame's time; StartStop before each new attempt.
-  bool StopAt(double now, double value, double aim, double lead);
-  void StartStop();
+  // with the frame's time; `mark` names the attempt (a new one starts afresh).
+  bool StopAt(int mark, double now, double value, double aim, double lead);
 
   // ---- actions (each seen at the next frame's pointer sample) --------------
   // Tap near the centre of an interface element, or near a screen point.
@@ -102,7 +101,8 @@ class Finger {
   engine::Vec2 dragTarget_{0, 0};  // the target it follows
   int situation_ = -1;
   double readyAt_ = 0;
-  // The stop being aimed: last look, the planned press time and its error.
+  // The stop being aimed: its mark, last look, the planned press time and its error.
+  int mark_ = -1;
   std::optional<double> lastValue_;
   double lastTime_ = 0;
   std::optional<double> pressAt_;

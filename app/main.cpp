@@ -7,6 +7,7 @@
 
 #include "app/Headless.h"
 #include "app/Printable.h"
+#include "app/Soak.h"
 #include "app/viewer/Play.h"
 #include "app/viewer/Viewer.h"
 
@@ -66,8 +67,22 @@ int main(int argc, char** argv) {
   bool demo = false;
   playCmd->add_flag("--demo", demo, "Show the renderer's demo instead of the game");
 
-  if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play") {
-    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1]) << "' (the subcommands are sim and play)\n";
+  salon::app::SoakOptions soak;
+  CLI::App* soakCmd = app.add_subcommand("soak", "Play many independent bot visits in worker processes and summarise them");
+  soakCmd->add_option("--visits", soak.visits, "Visits to play (seeds S, S+1, ...)")->required()->check(CLI::Range(1, 10000000));
+  soakCmd->add_option("--jobs", soak.jobs, "Worker processes at once (default: the number of cores)")->check(CLI::Range(1, 1024));
+  AddSkillOption(*soakCmd, soak.skill);
+  soakCmd->add_option("--scene", soak.scene, "Scene to start in: a name or a build index (default: index 0)");
+  soakCmd->add_option("--content", soak.content, "Content root (default: the project's content/ folder)");
+  soakCmd->add_option("--seed", soak.seed, "Seed of the first visit")->capture_default_str();
+  soakCmd->add_option("--json", soak.json, "Also write the summary to this file as JSON");
+  soakCmd->add_option("--results", soak.results, "Folder for the files of crashed, hung and error visits")->capture_default_str();
+  soakCmd->add_option("--timeout", soak.timeoutSeconds, "Wall seconds a visit may take before it counts as hung")
+      ->check(CLI::PositiveNumber)->capture_default_str();
+
+  if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play" &&
+      std::string(argv[1]) != "soak") {
+    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1]) << "' (the subcommands are sim, play and soak)\n";
     return salon::app::kSimBadOptions;
   }
   try {
@@ -88,6 +103,10 @@ int main(int argc, char** argv) {
     sim.fpsGiven = fps->count() > 0;
     sim.session.madeBy = salon::app::CommandLine(argc, argv);
     return salon::app::RunSim(sim);
+  }
+  if (*soakCmd) {
+    soak.salon = argv[0];
+    return salon::app::RunSoak(soak);
   }
   if (*playCmd) {
     if (demo) return salon::app::viewer::RunViewerDemo(play.view);
