@@ -43,6 +43,7 @@ void UseRecordedRun(const InputDirectives& d, SimOptions& o) {
   if (d.content && s.content.empty()) s.content = *d.content;
   if (d.prefs && s.prefs.empty()) s.startPrefs = *d.prefs;
   if (d.frames && !o.frames && !o.seconds) o.frames = *d.frames;
+  if (d.mute) s.mute = true;
 }
 }  // namespace
 

@@ -24,6 +24,7 @@ InputRecorder::InputRecorder(const std::filesystem::path& file, const RecordingH
   if (!h.scene.empty()) Line(fmt::format("#! {} {}", InputDirectives::kScene, h.scene));
   if (!h.content.empty()) Line(fmt::format("#! {} {}", InputDirectives::kContent, h.content));
   Line(fmt::format("#! {} {}", InputDirectives::kPrefs, nlohmann::json(h.prefs).dump()));
+  if (h.mute) Line(fmt::format("#! {}", InputDirectives::kMute));
 }
 
 void InputRecorder::Line(const std::string& line) {

@@ -28,6 +28,7 @@ struct RecordingHeader {
   std::string scene;    // empty: the default start scene
   std::string content;  // empty: the project's content/
   std::map<std::string, int> prefs;
+  bool mute = false;
   std::string madeBy;   // a comment line: what made the recording
 };
 

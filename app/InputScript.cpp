@@ -136,8 +136,10 @@ class Parser {
       d.frames = whole(1, 1LL << 40);
     } else if (name == D::kDone) {
       d.done = true;
+    } else if (name == D::kMute) {
+      d.mute = true;
     } else {
-      Fail(line, fmt::format("unknown directive \"{}\": expected seed, fps, screen, scene, content, prefs, frames or done",
+      Fail(line, fmt::format("unknown directive \"{}\": expected seed, fps, screen, scene, content, prefs, mute, frames or done",
                              Printable(name, 60)));
     }
     if (!Trim(rest).empty()) Fail(line, "unexpected text after the directive " + name);

@@ -55,6 +55,7 @@ struct InputDirectives {
   static constexpr const char* kPrefs = "prefs";      // the settings store at its start: a JSON object of integers
   static constexpr const char* kFrames = "frames";    // how many frames it ran
   static constexpr const char* kDone = "done";        // its player (the bot) had finished by then
+  static constexpr const char* kMute = "mute";        // it ran without sound
 
   std::optional<uint64_t> seed;
   std::optional<double> fps;
@@ -63,6 +64,7 @@ struct InputDirectives {
   std::optional<std::map<std::string, int>> prefs;
   std::optional<long long> frames;
   bool done = false;
+  bool mute = false;
 };
 
 class InputScript {

@@ -5,6 +5,7 @@
 #include "app/DemoScene.h"
 #include "app/GameTypes.h"
 #include "app/InputScript.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -78,6 +79,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
   else if (o.startPrefs) engine::PlayerPrefs::SetMemoryValues(*o.startPrefs);
   else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
+  if (o.mute) engine::Audio::MuteSession();
   // The content's all-in-one salon has a bot of its own.
   const bool demoStart = demo >= 0 && !settings.buildList[static_cast<size_t>(demo)].file.empty() &&
                          (o.scene == kDemoScene || (IsSceneIndex(o.scene) && std::stoi(o.scene) == demo));
@@ -87,7 +89,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
     try {
       s->recorder_ = std::make_unique<InputRecorder>(
           o.record, RecordingHeader{o.seed, o.fps, engine::Screen::Width(), engine::Screen::Height(), o.scene, o.content,
-                                    engine::PlayerPrefs::Values(), o.madeBy});
+                                    engine::PlayerPrefs::Values(), o.mute, o.madeBy});
     } catch (const engine::Error& e) {
       error = e.what();
       return nullptr;

@@ -26,6 +26,7 @@ struct SessionOptions {
   std::string input;    // input script file; empty: none
   bool autoplay = false;
   bool decline = false;  // the bot answers no
+  bool mute = false;     // no sound this run (the store's mute choice is left as it is)
   int visits = 1;        // visits the bot plays to the filled end menu
   Skill skill = Skill::Human;  // how well the bot plays
   double stallSeconds = 60;    // the bot gives up on a visit without progress for this long

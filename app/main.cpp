@@ -29,6 +29,7 @@ void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
   cmd.add_option("--input", s.input, "Input script: timed press, move and release lines");
   cmd.add_flag("--autoplay", s.autoplay, "Let the bot play a whole visit through the pointer, to the filled end menu");
   cmd.add_flag("--decline", s.decline, "With --autoplay: tap no, and stop when the next customer has come in");
+  cmd.add_flag("--mute", s.mute, "No sound this run (the interface's mute choice stays as it is)");
   cmd.add_option("--visits", s.visits, "With --autoplay: visits to play in a row through the end menu's button")
       ->check(CLI::Range(1, 100000));
   AddSkillOption(cmd, s.skill);

@@ -9,6 +9,7 @@
 #include "app/viewer/Framebuffer.h"
 #include "app/viewer/FrameStats.h"
 #include "app/viewer/Inspector.h"
+#include "app/viewer/Mixer.h"
 #include "app/viewer/Overlay.h"
 #include "app/viewer/Renderer.h"
 #include "app/viewer/SceneDraw.h"
@@ -99,6 +100,14 @@ int RunPlay(PlayOptions options) {
     engine::Screen::SetSize(o.width, o.height);
     if (recording) engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
     std::string error;
+    // Sound only for a game played: screenshots and measurements stay silent.
+    std::unique_ptr<Mixer> mixer;
+    if (interactive) {
+      const std::string root = options.session.content.empty() ? std::string(SALON_CONTENT_DIR) : options.session.content;
+      mixer = Mixer::Open(root, error);
+      if (!mixer) std::cerr << "salon play: no sound: " << error << "\n";
+    }
+    MixerScope sound(mixer.get());
     auto session = Session::Open(options.session, error);
     if (!session) {
       std::cerr << "salon play: " << error << "\n";
