@@ -23,9 +23,10 @@ int RunPlayCommand(viewer::PlayOptions, bool, int argc, char** argv) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::filesystem::path viewer = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / kViewerExecutable;
+  // argv[0] stays as the user typed it: help, error lines and a recording's
+  // replay command name `salon`, which is what the user runs.
   std::vector<char*> args(argv, argv + argc);
   const std::string path = viewer.string();
-  args[0] = const_cast<char*>(path.c_str());
   args.push_back(nullptr);
   ::execv(path.c_str(), args.data());
   // No viewer here: like a machine without a display, the game cannot show a window.

@@ -7,6 +7,7 @@
 //   engine::PlayerPrefs::SetInt("firstPlay1", 1);
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace engine {
@@ -29,6 +30,10 @@ class PlayerPrefs {
   static bool IsOpen();
   // Wait until every change is in the file (or its write failed, with an error line).
   static void Flush();
+  // Return every key with its value (what a recorded run started from).
+  static std::map<std::string, int> Values();
+  // Give the in-memory store these values, without events (a replay starts where its recording did).
+  static void SetMemoryValues(std::map<std::string, int> values);
 };
 
 }  // namespace engine

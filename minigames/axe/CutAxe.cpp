@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
-#include "minigames/VisitCalls.h"
 #include "minigames/axe/Axe.h"
 #include "minigames/axe/CutAxeTarget.h"
 #include "visit/CamManager.h"
+#include "visit/Manager.h"
 
 namespace salon {
 
@@ -95,6 +97,7 @@ void CutAxe::CutWithAxe(Vec3 size, Vec3 pos, Handle<Object> hair) {
 }
 
 void CutAxe::Landed(Handle<Object> hair) {
+  engine::Audio::Play(cue::kAxe);
   StartTask(TransChange::Rebond(instPlanche, instPlanche->LocalScale() - Vec3(0.025f, 0, 0), 2, 0.3f,
                                 [this, hair] { MoveHair(hair); }));
   axe->GetChild(kEffectChild).SetActive(true);
@@ -134,7 +137,7 @@ void CutAxe::EndMiniGame() {
   engine::Destroy(instLongHair);
   engine::Destroy(instPlanche);
   engine::Destroy(instPied);
-  visit_calls::EndGame2(*this, success);
+  Manager::Instance()->EndGame2(*this, success);
 }
 
 }  // namespace salon

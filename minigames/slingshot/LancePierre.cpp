@@ -1,11 +1,13 @@
 #include "minigames/slingshot/LancePierre.h"
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
-#include "minigames/VisitCalls.h"
+#include "visit/Manager.h"
 #include "visit/UI_Manager.h"
 
 namespace salon {
@@ -31,7 +33,7 @@ void LancePierre::OnEnable() {
 void LancePierre::StartGame() {
   UI_Manager::Instance()->LancePierre(true, false);
   isStart = true;
-  visit_calls::canSendInfoLancePierre();
+  Manager::Instance()->canSendInfoLancePierre();
   auto anim = lancePierre->GetComponent<engine::Animator>();
   anim->SetEnabled(true);
   anim->Play(kExtend);
@@ -71,6 +73,7 @@ void LancePierre::Update() {
 
 void LancePierre::Shoot() {
   isStart = false;
+  engine::Audio::Play(cue::kSlingshot);
   const float v = UI_Manager::Instance()->LancePierre(false, false);
   engine::Color color;
   Handle<Object> anchor;
@@ -107,7 +110,7 @@ void LancePierre::EndGame() {
 }
 
 void LancePierre::CallTransition() {
-  visit_calls::EndGame3(*this, success);
+  Manager::Instance()->EndGame3(*this, success);
   UI_Manager::Instance()->LancePierre(false, true);
 }
 

@@ -8,6 +8,7 @@ from .props import CHAIR_REST
 from .rotation import q_euler, q_inverse, q_mul, q_rotate
 from .seated import camera_point, camera_pose, head_node
 from .stage_coloring import CHAIR_PIVOT
+from .stage_coloring import CHAIR_PIVOT
 
 CHAIR_WORKING = (-90, 180, 0)  # where the chair turns for the accessory
 FOV = 74                       # the main camera's field of view from the end of the axe stage on
@@ -16,19 +17,25 @@ POUCH_PULLED = (0, 0.18, -0.4)
 
 
 def turned_head():
-    """The head node's world position once the chair has turned the seated girl to face -z."""
+    """The head node's world position once the chair (its pivot under the head) has turned the seated girl."""
     hp, _ = head_node(figure("Customer", True))
     turn = q_mul(q_euler(CHAIR_WORKING), q_inverse(q_euler(CHAIR_REST)))
     return tuple(c + v for c, v in zip(CHAIR_PIVOT, q_rotate(turn, tuple(a - b for a, b in zip(hp, CHAIR_PIVOT)))))
 
 
+# The girl's end framing turns the rig to these angles; the stage is seen from there already,
+# so the end menu frames the customer as the stage did.
+END_FRAMING = (33.637, 90, 0.932)
+
+
 def accessory_pose():
-    return camera_pose(turned_head(), 2.4, (270, 620), yaw=0, pitch=8, fov=FOV)
+    pitch, yaw, roll = END_FRAMING
+    return camera_pose(turned_head(), 1.5, (270, 580), yaw=yaw, pitch=pitch, roll=roll, fov=FOV)
 
 
 def slingshot():
     """Hidden until the stage; it rises 2 units into place, below the customer's face."""
-    at = camera_point(accessory_pose(), 1.3, (270, 260), fov=FOV)
+    at = camera_point(accessory_pose(), 0.8, (270, 250), fov=FOV)
     clips = [
         clip("rest", 0.1, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST))])]),
         clip("extend", 0.7, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST)), key(0.7, list(POUCH_PULLED))])]),
@@ -41,7 +48,8 @@ def slingshot():
                              comps=mesh("Cylinder", "Materials/Wood"))
     band = lambda n, x: obj(n, pos=(x * 0.5, 0.3, -0.01), rot=(0, 0, 90), scale=(0.015, abs(x) * 0.5, 0.015),
                             comps=mesh("Cylinder", "Materials/Leather"))
-    return obj("LancePierre", pos=at, active=False, comps=[anim], children=[
+    # Upright, facing along the camera's view, so the pouch is pulled back towards the player.
+    return obj("LancePierre", pos=at, rot=(0, accessory_pose()[1][1], 0), active=False, comps=[anim], children=[
         obj("Pouch", pos=POUCH_REST, scale=(0.12, 0.05, 0.06), comps=mesh("Sphere", "Materials/Leather")),
         obj("Handle", pos=(0, -0.2, 0), scale=(0.06, 0.2, 0.06), comps=mesh("Cylinder", "Materials/Wood")),
         prong("ProngL", -0.09), prong("ProngR", 0.09),
