@@ -44,8 +44,9 @@ def finished_hair(index, style):
 def hair_templates():
     from .stage_axe import cut_axe_target  # the axe stage's marks on each finished hairstyle
     # "HairBoy": first half side models, second half top models; top k belongs to side k.
-    from .stage_shave import SIDE_HAIR, side_hair
+    from .stage_shave import HAIR_PIECE, SIDE_HAIR, hair_piece, side_hair
     from .stage_topcut import hair_models, top_hair
+    write_json(HAIR_PIECE + ".template.json", hair_piece())
     for i, (per_row, length) in enumerate(SIDE_HAIR):
         write_json("Resources/HairBoy/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, per_row, length))
     for i in range(len(SIDE_HAIR)):

@@ -57,6 +57,17 @@ def shave_component(chair_ref):
         "speedTurnShaving": 20, "speedStartClipper": 30, "speedUpClipper": 20}}
 
 
+# The template every side-hair piece is an instance of: a few hundred pieces a
+# model, so each is written as its name and placement only, and loading copies
+# the piece rather than reading its components field by field.
+HAIR_PIECE = "Templates/HairPiece"
+
+
+def hair_piece():
+    """One side-hair piece: a solid cube whose collider is a little smaller than the piece."""
+    return obj("HairPiece", tag="Hair", comps=mesh("Cube", HAIR) + [comp("BoxCollider", size=[0.8, 0.4, 0.8])])
+
+
 def side_hair(index, per_row, length):
     """Side and back hair: rows of small solid pieces around the head below the crown, the face
     left free. Each piece's collider is a little smaller than the piece, so neighbours never touch."""
@@ -67,8 +78,9 @@ def side_hair(index, per_row, length):
             # Every other row is shifted half a step, like real hair.
             theta = 62 + (k + 0.5 * (row % 2)) * (236 / per_row)
             p = on_head(math.radians(theta), math.radians(phi), HEAD_R + 0.016)
-            pieces.append(obj("Piece%03d" % len(pieces), pos=p, rot=(0, theta, 0), scale=(0.024, length, 0.026),
-                              tag="Hair", comps=mesh("Cube", HAIR) + [comp("BoxCollider", size=[0.8, 0.4, 0.8])]))
+            piece = obj("Piece%03d" % len(pieces), pos=p, rot=(0, theta, 0), scale=(0.024, length, 0.026))
+            piece["template"] = HAIR_PIECE
+            pieces.append(piece)
     return obj("Side%d" % index, children=pieces)
 
 
