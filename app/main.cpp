@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/Check.h"
 #include "app/Headless.h"
 #include "app/Printable.h"
 #include "app/viewer/Play.h"
@@ -56,8 +57,14 @@ int main(int argc, char** argv) {
   bool demo = false;
   playCmd->add_flag("--demo", demo, "Show the renderer's demo instead of the game");
 
-  if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play") {
-    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1]) << "' (the subcommands are sim and play)\n";
+  salon::app::CheckOptions check;
+  CLI::App* checkCmd = app.add_subcommand("check", "Load all the content and let the bot play each scene's visit; list every problem");
+  checkCmd->add_option("--content", check.content, "Content root (default: the project's content/ folder)");
+
+  if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play" &&
+      std::string(argv[1]) != "check") {
+    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1])
+              << "' (the subcommands are sim, play and check)\n";
     return salon::app::kSimBadOptions;
   }
   try {
@@ -76,6 +83,7 @@ int main(int argc, char** argv) {
     if (frms->count() > 0) sim.frames = frames;
     return salon::app::RunSim(sim);
   }
+  if (*checkCmd) return salon::app::RunCheck(check, std::cout);
   if (*playCmd) {
     if (demo) return salon::app::viewer::RunViewerDemo(play.view);
     play.seedGiven = seed->count() > 0;
