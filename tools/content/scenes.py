@@ -27,7 +27,9 @@ def salon_scene():
         obj("GameManager", comps=[comp("Manager", templateCustomer=asset("Templates/Customer"),
                                        templatePreview=asset("Templates/Preview"),
                                        RotatorPreview=ref("RotatorPreview"), MovingChair=ref(MOVING_CHAIR),
-                                       haircolor=palette),
+                                       haircolor=palette,
+                                       # On: the visit begins with the axe stage (a short run to the slingshot).
+                                       skipBrushing=False),
                                   # The mini-games, disabled until the visit controller starts their stage.
                                   shave_component(MOVING_CHAIR), topcut_component(MOVING_CHAIR),
                                   coloring_component(MOVING_CHAIR),
