@@ -76,6 +76,15 @@ engine::Vec2 Bot::AnyPoint() {
   return {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.12f};
 }
 
+engine::Handle<Manager> Bot::FindManager(engine::World& world) {
+  // One search per scene: walking the whole salon for it several times a frame cost more than the frame's game code.
+  if (!manager_ || managerScene_ != &world.ActiveScene()) {
+    manager_ = world.ActiveScene().FindObjectOfType<Manager>();
+    managerScene_ = &world.ActiveScene();
+  }
+  return manager_;
+}
+
 void Bot::BeforeFrame(engine::World& world) {
   if (done_) return;
   if (visitsDrawn_ != visit_.index) {
@@ -169,7 +178,7 @@ void Bot::PlaySalon(engine::World& world) {
 // climbs over the head, let go at the end of the head until it is back at
 // rest, then hold again.
 bool Bot::PlayShave(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto shave = manager->GetObject().GetComponent<ShaveTopDown>();
   if (!shave || !shave->Enabled() || !shave->shaving) return false;
@@ -207,7 +216,7 @@ bool Bot::PlayShave(engine::World& world) {
 // The top cut: pick the asked-for cut, then stop the arrow in the perfect zone.
 bool Bot::PlayTopCut(engine::World& world) {
   engine::Scene& scene = world.ActiveScene();
-  auto manager = scene.FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto cut = manager->GetObject().GetComponent<ChooseGoodTopCut>();
   if (!cut || !cut->Enabled()) return false;
@@ -244,7 +253,7 @@ bool Bot::PlayTopCut(engine::World& world) {
 // The colouring: tap the bottle that holds the wanted colour.
 bool Bot::PlayColoring(engine::World& world) {
   engine::Scene& scene = world.ActiveScene();
-  auto manager = scene.FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto coloring = manager->GetObject().GetComponent<Coloring>();
   if (!coloring || !coloring->Enabled()) return false;
@@ -259,7 +268,7 @@ bool Bot::PlayColoring(engine::World& world) {
 // The brush: hold the finger 400 pixels left of a tuft, so that the brush's
 // goal point lies on it, and move on from tuft to tuft.
 bool Bot::PlayBrush(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto brush = manager->GetObject().GetComponent<Brush>();
   if (!brush || !brush->Enabled() || !brush->hairParent) return false;
@@ -283,7 +292,7 @@ bool Bot::PlayBrush(engine::World& world) {
 
 // The axe: tap so that the axe stops over the strand's marked segment.
 bool Bot::PlayAxe(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto cut = manager->GetObject().GetComponent<CutAxe>();
   if (!cut || !cut->Enabled()) return false;
@@ -304,7 +313,7 @@ bool Bot::PlayAxe(engine::World& world) {
 
 // The slingshot: shoot when the gauge is in its middle.
 bool Bot::PlaySlingshot(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto sling = manager->GetObject().GetComponent<LancePierre>();
   if (!sling || !sling->Enabled()) return false;

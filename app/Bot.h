@@ -17,6 +17,10 @@
 #include "engine/math/Math.h"
 #include "engine/world/World.h"
 
+namespace salon {
+class Manager;
+}
+
 namespace salon::app {
 
 class Bot {
@@ -81,6 +85,8 @@ class Bot {
 
   // Return where a tap that only has to reach the screen goes (the stages that take any press).
   static engine::Vec2 AnyPoint();
+  // Return the salon's manager (absent outside the salon), searched once per scene.
+  engine::Handle<Manager> FindManager(engine::World& world);
 
   Options options_;
   Finger finger_;
@@ -93,6 +99,8 @@ class Bot {
   double lastProgress_ = 0;  // game time of the last click, stage, scene load or drawn customer
   Visit visit_;
   int listener_ = 0;
+  engine::Handle<Manager> manager_;
+  const engine::Scene* managerScene_ = nullptr;
 };
 
 }  // namespace salon::app

@@ -9,6 +9,7 @@
 
 #include "app/InputScript.h"
 #include "app/ScreenReport.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
 
@@ -143,6 +144,8 @@ int RunSim(const SimOptions& given) {
     if (untilBot && session->BotDone()) break;
     if (!*out) break;  // the event log cannot be written: stop early
   }
+  // The settings' last write lands before the end, so its outcome is in the log and the status.
+  engine::PlayerPrefs::Flush();
   EmitScreen(world);
   if (o.atEnd) o.atEnd(*session);
   // The end line tells what the game did, so a replayed recording ends the same way.

@@ -1,5 +1,7 @@
 // salon: the game's command line. `salon play` opens the game in a window;
-// `salon sim` runs it headless and writes the event log.
+// `salon sim` runs it headless and writes the event log. Built twice: as
+// `salon`, which links no window, GL or audio library and hands `play` to the
+// viewer executable, and as that viewer executable, `salon-play`.
 
 #include <CLI/CLI.hpp>
 
@@ -8,9 +10,8 @@
 #include "app/Check.h"
 #include "app/Headless.h"
 #include "app/Printable.h"
+#include "app/PlayCommand.h"
 #include "app/Soak.h"
-#include "app/viewer/Play.h"
-#include "app/viewer/Viewer.h"
 
 namespace {
 
@@ -117,10 +118,9 @@ int main(int argc, char** argv) {
   }
   if (*checkCmd) return salon::app::RunCheck(check, std::cout);
   if (*playCmd) {
-    if (demo) return salon::app::viewer::RunViewerDemo(play.view);
     play.seedGiven = seed->count() > 0;
     play.session.madeBy = salon::app::CommandLine(argc, argv);
-    return salon::app::viewer::RunPlay(play);
+    return salon::app::RunPlayCommand(play, demo, argc, argv);
   }
   return 0;
 }

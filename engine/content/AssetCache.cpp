@@ -51,6 +51,7 @@ void AssetCache::Clear() {
   materials_.clear();
   textures_.clear();
   meshes_.clear();
+  scenes_.clear();
   clips_.clear();
 }
 
@@ -69,6 +70,12 @@ std::string AssetCache::ReadText(const std::string& path, const std::string& wha
   s << in.rdbuf();
   if (!in && !in.eof()) throw LoadError(path, "", "a readable file");
   return s.str();
+}
+
+const nlohmann::json& AssetCache::SceneDocument(const std::string& path) {
+  if (auto it = scenes_.find(path); it != scenes_.end()) return *it->second;
+  auto doc = std::make_unique<const nlohmann::json>(ParseContentJson(ReadText(path, "a scene file"), path));
+  return *scenes_.emplace(path, std::move(doc)).first->second;
 }
 
 // ---- templates ------------------------------------------------------------------

@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/runtime/Handle.h"
 #include "engine/runtime/LoadError.h"
 #include "engine/runtime/Project.h"
@@ -77,6 +79,9 @@ class AssetCache : public System {
 
   // Read a content file as text; raises AssetPathError / LoadError.
   std::string ReadText(const std::string& path, const std::string& what);
+  // Return a scene file's parsed text, read and parsed on first use (a scene
+  // loaded again, as the salon is for each visit, is not parsed again).
+  const nlohmann::json& SceneDocument(const std::string& path);
 
  private:
   Handle<Object> LoadTemplate(const std::string& path);
@@ -95,6 +100,7 @@ class AssetCache : public System {
   std::map<std::string, std::shared_ptr<Material>> materials_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, std::shared_ptr<Mesh>> meshes_;
+  std::map<std::string, std::unique_ptr<const nlohmann::json>> scenes_;
   std::map<std::string, std::shared_ptr<ModelClips>> clips_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
 };

@@ -164,8 +164,20 @@ const char* EventName(ContactEvent e) {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 contact manifolds and algorithms (4.4 MB,
+// every page touched when made): a salon has a few hundred pairs at most, and
+// past the pool Bullet takes memory from the heap as needed.
+namespace {
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
 struct Physics::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &config};
