@@ -9,6 +9,7 @@
 
 #include "app/ScreenReport.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Screen.h"
 
 namespace salon::app {
 
@@ -40,6 +41,8 @@ std::optional<std::string> CheckSimOptions(const SimOptions& o) {
   if (o.frames && *o.frames > kMaxFrames) return "--frames is more than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
   if (o.seconds && *o.seconds * o.fps > static_cast<double>(kMaxFrames))
     return "--seconds at this --fps is more frames than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
+  if ((o.width != 0 || o.height != 0) && (o.width < 1 || o.height < 1 || o.width > 8192 || o.height > 8192))
+    return "--width and --height go together, each 1..8192";
   for (double t : o.screenAt)
     if (!std::isfinite(t) || t < 0) return "--screen-at takes finite game times of 0 or more";
   return std::nullopt;
@@ -75,6 +78,15 @@ int RunSim(const SimOptions& o) {
   long long frame = 0;
   double time = 0;
   engine::Events::Open(out, [&] { return std::pair<long long, double>{frame, time}; });
+  // A screen of the asked shape: the game sees its portrait frame, as in the viewer.
+  struct ScreenSize {
+    ~ScreenSize() { engine::Screen::ResetSize(); }
+  } resetScreen;
+  const bool sized = o.width > 0 && o.height > 0;
+  if (sized) {
+    const ScreenFrame f = FitPortrait(o.width, o.height);
+    engine::Screen::SetSize(f.width, f.height);
+  }
   SessionOptions sessionOptions = o.session;
   sessionOptions.prefsInMemory = true;  // a tool run never touches the player's own store
   std::string error;
@@ -86,6 +98,7 @@ int RunSim(const SimOptions& o) {
     return kSimLoadFailed;
   }
   engine::World& world = session->World();
+  const ScreenFrame shown = sized ? FitPortrait(o.width, o.height) : FitPortrait(engine::Screen::Width(), engine::Screen::Height());
   engine::Events::Open(out, [&world] { return std::pair<long long, double>{world.FrameCount(), world.TimeNow()}; });
 
   const double dt = 1.0 / o.fps;
@@ -99,13 +112,13 @@ int RunSim(const SimOptions& o) {
     session->Frame(dt);
     // A screen asked for at time T is the first frame that reaches T.
     while (nextScreen < screenAt.size() && world.TimeNow() + 1e-9 >= screenAt[nextScreen]) {
-      EmitScreen(world);
+      EmitScreen(world, shown);
       ++nextScreen;
     }
     if (untilBot && session->BotDone()) break;
     if (!*out) break;  // the event log cannot be written: stop early
   }
-  EmitScreen(world);
+  EmitScreen(world, shown);
   engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()},
                            {"visits", session->GetBot() ? session->GetBot()->VisitsEnded() : 0}});
   engine::Events::Close();
