@@ -80,10 +80,16 @@ void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float width = std::min(360.f, std::max(display.x - 2 * kMargin, 100.f));
   float nextY = kMargin;
+  windowRects_.clear();
+  const auto record = [this] {
+    const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
+    windowRects_.push_back({p.x, p.y, sz.x, sz.y});
+    return p.y + sz.y;
+  };
   ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), place);
   ImGui::SetNextWindowBgAlpha(0.85f);
   const bool frameOpen = ImGui::Begin("Frame", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-  nextY = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + kMargin;
+  nextY = record() + kMargin;
   if (frameOpen) {
     ImGui::Text("frame %.2f ms  (avg %.2f, p95 %.2f)", stats.Last() * 1e3, stats.Average() * 1e3,
                 stats.Percentile(0.95) * 1e3);
@@ -106,7 +112,7 @@ void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
     ImGui::SetNextWindowSize(ImVec2(width, height), place);
     ImGui::SetNextWindowBgAlpha(0.85f);
     const bool open = ImGui::Begin(panels_[i].title.c_str());
-    nextY = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + kMargin;
+    nextY = record() + kMargin;
     if (open) panels_[i].draw();
     ImGui::End();
   }

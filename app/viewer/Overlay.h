@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/viewer/FrameStats.h"
+#include "app/viewer/Rect.h"
 
 union SDL_Event;
 
@@ -36,6 +37,9 @@ class Overlay {
   // Draw the overlay over the bound framebuffer (nothing when hidden).
   void Draw(const FrameStats& stats, TimeControls& time);
 
+  // Return where the last Draw put each window (the frame window, then the panels), in pixels from the top left.
+  const std::vector<Rect>& WindowRects() const { return windowRects_; }
+
   // The key that shows and hides the overlay (an SDL_Keycode).
   static const int kToggleKey;
   // Frames ImGui needs to size its windows and show them (draw this many before a screenshot).
@@ -50,6 +54,7 @@ class Overlay {
   bool visible_ = false;
   int shownFrames_ = 0;  // frames drawn; the panels are laid out in a column until they have settled
   std::vector<Panel> panels_;
+  std::vector<Rect> windowRects_;
 };
 
 }  // namespace salon::app::viewer
