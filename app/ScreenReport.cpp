@@ -41,7 +41,7 @@ nlohmann::json ScreenReport(engine::World& world, const ScreenFrame& frame) {
   return {{"texts", texts},
           {"buttons", buttons},
           {"screen", {frame.screenWidth, frame.screenHeight}},
-          {"frame", {frame.x, frame.y, frame.width, frame.height}}};
+          {"view", {frame.x, frame.y, frame.width, frame.height}}};
 }
 
 void EmitScreen(engine::World& world, const ScreenFrame& frame) {

@@ -12,9 +12,9 @@
 namespace salon::app {
 
 // Return the screen of the world's active scene: {"texts": [...], "buttons": [...],
-// "screen": [width, height], "frame": [x, y, width, height]}, each entry with
+// "screen": [width, height], "view": [x, y, width, height]}, each entry with
 // "path" and "rect" ([x, y, width, height] in pixels of the whole screen,
-// origin bottom left). The game lies in `frame` (the whole screen by default).
+// origin bottom left). The game lies in `view`, its frame (the whole screen by default).
 nlohmann::json ScreenReport(engine::World& world, const ScreenFrame& frame);
 nlohmann::json ScreenReport(engine::World& world);
 

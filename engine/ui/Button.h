@@ -32,6 +32,8 @@ struct ButtonCall {
 // (UiDraw.h): the rectangle that takes taps stays as laid out.
 class Button : public Behaviour {
  public:
+  // The sound cue of every tap.
+  static constexpr const char* kTapCue = "tap";
   bool interactable = true;
   std::vector<ButtonCall> onClick;
   Color pressedColor{0.72f, 0.72f, 0.72f, 1};

@@ -69,19 +69,19 @@ void ExpectWholeVisit(const SimRun& r, const std::string& gender) {
 }
 
 TEST_F(Autoplay, TwoRunsOnOneSettingsFileBringAGirlAndABoyToTheFilledEndMenu) {
-  SimRun girl = Sim("--autoplay");
+  SimRun girl = Sim("--skill perfect --autoplay");
   ExpectWholeVisit(girl, "girl");
   EXPECT_EQ(girl.Of("visit")[0]["colorSelect"], 0);
-  SimRun boy = Sim("--autoplay");
+  SimRun boy = Sim("--skill perfect --autoplay");
   ExpectWholeVisit(boy, "boy");
   // Same seed, same store before the run: the same run, line for line.
   std::ofstream(dir / "prefs.json") << "{\"gender\": 1, \"firstPlay0\": 1}";
-  SimRun again = Sim("--autoplay");
+  SimRun again = Sim("--skill perfect --autoplay");
   EXPECT_EQ(again.events, boy.events);
 }
 
 TEST_F(Autoplay, VisitsInARowAlternateThroughTheEndMenusButton) {
-  SimRun r = Sim("--autoplay --visits 3");
+  SimRun r = Sim("--skill perfect --autoplay --visits 3");
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.HasErrorLine());
   std::vector<std::string> genders;
@@ -96,7 +96,7 @@ TEST_F(Autoplay, VisitsInARowAlternateThroughTheEndMenusButton) {
 }
 
 TEST_F(Autoplay, ADeclineSendsTheCustomerAwayAndTheSalonLoadsTheNextOne) {
-  SimRun r = Sim("--autoplay --decline");
+  SimRun r = Sim("--skill perfect --autoplay --decline");
   ASSERT_EQ(r.status, 0);
   EXPECT_FALSE(r.HasErrorLine());
   bool declined = false;

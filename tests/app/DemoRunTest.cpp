@@ -59,7 +59,7 @@ void ExpectFilledBars(const DemoSim& r) {
 }
 
 TEST(DemoRun, TheBotPlaysAVisitToTheFilledScoreBars) {
-  const DemoSim r = Sim("--scene Demo --autoplay");
+  const DemoSim r = Sim("--skill perfect --scene Demo --autoplay");
   ExpectFilledBars(r);
   std::vector<std::string> clicked;
   for (const auto& c : r.Of("click")) clicked.push_back(c["call"]);
@@ -74,7 +74,7 @@ TEST(DemoRun, TheBotPlaysAVisitToTheFilledScoreBars) {
 }
 
 TEST(DemoRun, ADeclinedCustomerLeavesAndTheNextOneIsPlayedToTheEnd) {
-  const DemoSim r = Sim("--scene Demo --autoplay --decline");
+  const DemoSim r = Sim("--skill perfect --scene Demo --autoplay --decline");
   ExpectFilledBars(r);
   std::vector<std::string> answers;
   for (const auto& c : r.Of("click"))

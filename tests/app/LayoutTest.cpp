@@ -57,7 +57,7 @@ TEST_P(Layout, EveryVisibleElementOfEveryPanelOfAWholeVisitLiesInsideTheScreen) 
   int checked = 0;
   for (const auto& s : screens) {
     ASSERT_EQ(s["screen"], nlohmann::json({shape.width, shape.height}));
-    const auto& f = s["frame"];
+    const auto& f = s["view"];
     ASSERT_EQ(f[2], shape.frameWidth);
     ASSERT_EQ(f[3], shape.height);
     const double fx = f[0], fy = f[1], fw = f[2], fh = f[3];

@@ -1,6 +1,7 @@
 """The salon's interface: the canvas with every panel the interface controller shows."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, ref, state, text, track, ui
+from .sound_controls import mute_toggle
 from .stage_coloring import bottle_panel
 from .stage_shave import progress_bar
 from .stage_topcut import choice_panel, slider_panel
@@ -83,4 +84,5 @@ def interface():
         popping(panel)
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
             "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
-            "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu]}
+            "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu,
+                         mute_toggle(canvas_ref)]}
