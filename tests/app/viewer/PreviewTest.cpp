@@ -31,6 +31,11 @@ namespace {
 constexpr int kW = 540, kH = 960;
 constexpr double kDt = 1.0 / 60;
 
+// Return the pixel at a screen point (origin bottom left) of a shot (top row first).
+const uint8_t* At(const RgbaImage& img, int x, int y) {
+  return &img.pixels[(static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4];
+}
+
 // The salon in a hidden window, drawn on demand into a frame of the phone's size.
 class Drawn : public ::testing::Test {
  protected:
@@ -68,19 +73,19 @@ class Drawn : public ::testing::Test {
     Framebuffer::BindDefault();
     return img;
   }
-  // Return the pixel at a screen point (origin bottom left) of a shot (top row first).
-  static const uint8_t* At(const RgbaImage& img, int x, int y) {
-    return &img.pixels[(static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 4];
-  }
   engine::Object& Find(const std::string& path) {
-    engine::Object* o = World().ActiveScene().Find(path);
+    engine::Object* o = World().ActiveScene().Find(path).Get();
     if (!o) throw std::runtime_error("no " + path);
     return *o;
   }
   // Run until the bubble and the answer buttons are up and the pops have settled.
   void UntilPreview() {
-    for (int i = 0; i < 900 && !Find("Canvas/AcceptCustomer").ActiveInHierarchy(); ++i) session->Frame(kDt);
-    ASSERT_TRUE(Find("Canvas/AcceptCustomer").ActiveInHierarchy());
+    auto up = [&] {
+      engine::Object* o = World().ActiveScene().Find("Canvas/AcceptCustomer").Get();
+      return o && o->ActiveInHierarchy();
+    };
+    for (int i = 0; i < 900 && !up(); ++i) session->Frame(kDt);
+    ASSERT_TRUE(up());
     Run(0.5);
   }
 
@@ -105,8 +110,8 @@ struct Counts {
 // (its upper three quarters: the label sits below).
 Counts CountPreview(const RgbaImage& img, const engine::Rect& r) {
   Counts c;
-  for (int y = static_cast<int>(r.y + r.height * 0.25f); y < static_cast<int>(r.Top()) - 1; y += 2)
-    for (int x = static_cast<int>(r.x) + 1; x < static_cast<int>(r.Right()) - 1; x += 2) {
+  for (int y = static_cast<int>(r.y + r.height * 0.25f); y < static_cast<int>((r.y + r.height)) - 1; y += 2)
+    for (int x = static_cast<int>(r.x) + 1; x < static_cast<int>((r.x + r.width)) - 1; x += 2) {
       const uint8_t* p = At(img, x, y);
       ++c.all;
       if (IsPreviewBackground(p)) ++c.background;
@@ -117,7 +122,7 @@ Counts CountPreview(const RgbaImage& img, const engine::Rect& r) {
 
 TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraNeverSeesIt) {
   UntilPreview();
-  salon::Manager* manager = salon::Manager::Instance();
+  salon::Manager* manager = salon::Manager::Instance().Get();
   ASSERT_NE(manager, nullptr);
   engine::Object* figure = manager->actualPreview.Get();
   ASSERT_NE(figure, nullptr);
@@ -128,7 +133,7 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
 
   // Where a hand of the figure shows in the bubble: through the preview camera into its texture,
   // and from the texture onto the bubble's image.
-  engine::Object* hand = figure->Find("Armature/Hips/Spine/Chest/Shoulders/ArmR");
+  engine::Object* hand = figure->Find("Armature/Hips/Spine/Chest/Shoulders/ArmR").Get();
   ASSERT_NE(hand, nullptr);
   auto handOnScreen = [&] {
     const engine::Vec3 p = camera->WorldToScreenPoint(hand->Position());
@@ -144,8 +149,8 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
   // Nearly centred: the figure's pixels balance about the frame's middle.
   double sumX = 0;
   int n = 0;
-  for (int y = static_cast<int>(frame.y + frame.height * 0.25f); y < static_cast<int>(frame.Top()) - 1; y += 2)
-    for (int x = static_cast<int>(frame.x) + 1; x < static_cast<int>(frame.Right()) - 1; x += 2)
+  for (int y = static_cast<int>(frame.y + frame.height * 0.25f); y < static_cast<int>((frame.y + frame.height)) - 1; y += 2)
+    for (int x = static_cast<int>(frame.x) + 1; x < static_cast<int>((frame.x + frame.width)) - 1; x += 2)
       if (!IsPreviewBackground(At(first, x, y))) {
         sumX += x;
         ++n;
@@ -159,8 +164,8 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
   for (const engine::Vec2& p : {before, after}) EXPECT_TRUE(frame.Contains(p));
   const RgbaImage second = Shot();
   int changed = 0;
-  for (int y = static_cast<int>(frame.y); y < static_cast<int>(frame.Top()); y += 2)
-    for (int x = static_cast<int>(frame.x); x < static_cast<int>(frame.Right()); x += 2)
+  for (int y = static_cast<int>(frame.y); y < static_cast<int>((frame.y + frame.height)); y += 2)
+    for (int x = static_cast<int>(frame.x); x < static_cast<int>((frame.x + frame.width)); x += 2)
       changed += IsPreviewBackground(At(first, x, y)) != IsPreviewBackground(At(second, x, y));
   EXPECT_GT(changed, 50);
 
