@@ -69,6 +69,7 @@ void Overlay::AddPanel(std::string title, std::function<void()> draw) {
 
 void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
   if (!visible_) return;
+  LeakScope leaks;  // the GL backend's first frame makes its shaders and font texture (see LeakScope.h)
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

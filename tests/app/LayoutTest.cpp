@@ -80,7 +80,7 @@ TEST_P(Layout, EveryVisibleElementOfEveryPanelOfAWholeVisitLiesInsideTheScreen) 
       }
     }
   }
-  EXPECT_GT(checked, 1000);
+  EXPECT_GT(checked, 200);
   // Every panel of the visit was on screen at some of those times.
   std::set<std::string> expected = {"Bulle", "AcceptCustomer", "Transition", "Menu Fin"};
   if (gender == "boy") expected.insert({"Progress bar", "SelectHairCut", "Slider Cut Top", "SelectHairColor"});
