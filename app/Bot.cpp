@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
+#include "engine/scene/ErrorBoundary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -91,19 +92,18 @@ void Bot::BeforeFrame(engine::World& world) {
     }
   }
   if (world.TimeNow() - lastProgress_ > options_.stallSeconds) {
+    std::string waiting;
+    if (!visit_.answered && !world.ActiveScene().Find(kAnswerButtons))
+      waiting = "; waiting for the answer buttons " + std::string(kAnswerButtons) + ", which the scene does not have";
     engine::Log::Error("Bot: the visit has made no progress for " + std::to_string(static_cast<int>(options_.stallSeconds)) +
-                       " s (no tap reached a button and no stage ended); the run stops");
+                       " s (no tap reached a button and no stage ended)" + waiting + "; the run stops");
     done_ = true;
     return;
   }
-  // The bot reads the scene as game code does: what is missing there is one
-  // error line, and the run ends rather than tapping blind.
-  try {
-    PlaySalon(world);
-  } catch (const engine::Error& e) {
-    engine::Log::Error(std::string("Bot: ") + e.what() + "; the run stops");
-    done_ = true;
-  }
+  // The bot reads the scene as game code does, inside the engine's error
+  // boundary: what is missing there is one error line, and the run ends
+  // rather than tapping blind.
+  if (!engine::RunGameCode("the bot", "a frame", [&] { PlaySalon(world); })) done_ = true;
 }
 
 void Bot::PlaySalon(engine::World& world) {

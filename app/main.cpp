@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/Check.h"
 #include "app/Headless.h"
 #include "app/Printable.h"
 #include "app/Soak.h"
@@ -83,9 +84,14 @@ int main(int argc, char** argv) {
   soakCmd->add_option("--timeout", soak.timeoutSeconds, "Wall seconds a visit may take before it counts as hung")
       ->check(CLI::PositiveNumber)->capture_default_str();
 
+  salon::app::CheckOptions check;
+  CLI::App* checkCmd = app.add_subcommand("check", "Load all the content and let the bot play each scene's visit; list every problem");
+  checkCmd->add_option("--content", check.content, "Content root (default: the project's content/ folder)");
+
   if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play" &&
-      std::string(argv[1]) != "soak") {
-    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1]) << "' (the subcommands are sim, play and soak)\n";
+      std::string(argv[1]) != "soak" && std::string(argv[1]) != "check") {
+    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1])
+              << "' (the subcommands are sim, play, soak and check)\n";
     return salon::app::kSimBadOptions;
   }
   try {
@@ -111,6 +117,7 @@ int main(int argc, char** argv) {
     soak.salon = argv[0];
     return salon::app::RunSoak(soak);
   }
+  if (*checkCmd) return salon::app::RunCheck(check, std::cout);
   if (*playCmd) {
     if (demo) return salon::app::viewer::RunViewerDemo(play.view);
     play.seedGiven = seed->count() > 0;

@@ -99,6 +99,10 @@ void Manager::Start() {
   }
   animCustomer = actualCustomer->GetComponent<engine::Animator>();
   ReportVisit();
+  // The camera rig's intro move is what starts the visit: without it the
+  // salon would wait for ever with nothing said.
+  if (!CamManager::Registered())
+    throw engine::Error("no camera rig: the scene has no CamManager, whose intro move starts the visit");
 }
 
 void Manager::ChangeClothes(engine::Object& target) {

@@ -68,6 +68,12 @@ Handle<Camera> Camera::Main() {
       bestPath = std::move(path);
     }
   }
+  if (!best) {
+    // One shared miss: looking again costs no allocation.
+    static const Handle<Camera> kNone =
+        Handle<Camera>::Missed("no main camera (an enabled camera on an active object tagged \"MainCamera\")");
+    return kNone;
+  }
   return Handle<Camera>(best);
 }
 

@@ -22,6 +22,8 @@ class Component;
 namespace detail {
 // Write the error line of the exception being handled, at the place `what` of `where`.
 void ReportGameCodeError(const Component* where, std::string_view what);
+// Write the error line of the exception being handled, at the place `what` of the named actor.
+void ReportGameCodeError(std::string_view actor, std::string_view what);
 }  // namespace detail
 
 // Run `fn`, game code of the component `where`; return whether it completed.
@@ -36,6 +38,20 @@ bool RunGameCode(const Component& where, What&& what, Fn&& fn) {
   } catch (...) {
     if constexpr (std::is_invocable_v<What&>) detail::ReportGameCodeError(&where, std::string(what()));
     else detail::ReportGameCodeError(&where, what);
+    return false;
+  }
+}
+
+// Run `fn`, code that plays the game from outside its components (the
+// autoplay bot, a tool); an error is the same one line, "<error> (in <what>
+// of <actor>)", and abandons only that call.
+template <class Fn>
+bool RunGameCode(std::string_view actor, std::string_view what, Fn&& fn) {
+  try {
+    std::forward<Fn>(fn)();
+    return true;
+  } catch (...) {
+    detail::ReportGameCodeError(actor, what);
     return false;
   }
 }

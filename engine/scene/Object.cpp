@@ -103,17 +103,58 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   UpdateActivity(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+namespace {
+// A child looked for by name under an object that has none of that name.
+class ChildMiss final : public Missing {
+ public:
+  ChildMiss(const Object& in, std::string_view name) : in_(const_cast<Object*>(&in)), name_(name) {}
+  std::string Describe() const override {
+    return (in_ ? in_->Path() : std::string("a destroyed object")) + ": no child named " + name_;
+  }
+
+ private:
+  Handle<Object> in_;
+  std::string name_;
+};
+
+// A component looked for on an object (or its children or parents) that has none.
+class ComponentMiss final : public Missing {
+ public:
+  ComponentMiss(const Object& on, const std::string& (*typeName)(), const char* around)
+      : on_(const_cast<Object*>(&on)), typeName_(typeName), around_(around) {}
+  std::string Describe() const override {
+    const std::string& type = typeName_();
+    return (on_ ? on_->Path() : std::string("a destroyed object")) + around_ + ": no " +
+           (type.empty() ? std::string("component of the type looked for") : type + " component");
+  }
+
+ private:
+  Handle<Object> on_;
+  const std::string& (*typeName_)();
+  const char* around_;
+};
+}  // namespace
+
+std::unique_ptr<Missing> detail::MissComponent(const Object& on, const std::string& (*typeName)(), const char* around) {
+  return std::make_unique<ComponentMiss>(on, typeName, around);
+}
+
 Object& Object::GetChild(int index) const {
   if (index < 0 || index >= ChildCount())
-    throw Error("child index " + std::to_string(index) + " is out of range for " + name_ + " (" +
-                std::to_string(ChildCount()) + " children)");
+    throw Error(Path() + ": no child at index " + std::to_string(index) + " (it has " + std::to_string(ChildCount()) +
+                (ChildCount() == 1 ? " child)" : " children)"));
   return *children_[static_cast<size_t>(index)];
 }
 
-Handle<Object> Object::FindChild(std::string_view name) const {
+Object* Object::ChildNamed(std::string_view name) const {
   for (const auto& c : children_)
-    if (c->name_ == name) return Handle<Object>(c.get());
-  return {};
+    if (c->name_ == name) return c.get();
+  return nullptr;
+}
+
+Handle<Object> Object::FindChild(std::string_view name) const {
+  if (Object* c = ChildNamed(name)) return Handle<Object>(c);
+  return Handle<Object>::Missed(std::make_unique<ChildMiss>(*this, name));
 }
 
 Handle<Object> Object::Find(std::string_view path) const {
@@ -123,9 +164,9 @@ Handle<Object> Object::Find(std::string_view path) const {
     size_t slash = path.find('/', start);
     std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (!part.empty()) {
-      Handle<Object> next = cur->FindChild(part);
-      if (!next) return {};
-      cur = next.Get();
+      const Object* next = cur->ChildNamed(part);
+      if (!next) return Handle<Object>::Missed(std::make_unique<ChildMiss>(*cur, part));
+      cur = next;
     }
     if (slash == std::string_view::npos) break;
     start = slash + 1;

@@ -64,12 +64,29 @@ std::unique_ptr<Object> Scene::Release(Object& root) {
 Handle<Object> Scene::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
+  Handle<Object> missed;  // the deepest miss under a root of the right name
   for (const auto& r : roots_) {
     if (r->Name() != head) continue;
     if (slash == std::string_view::npos) return Handle<Object>(r.get());
     if (auto h = r->Find(path.substr(slash + 1))) return h;
+    else if (!missed.Miss()) missed = h;
   }
-  return {};
+  if (missed.Miss()) return missed;
+  return Handle<Object>::Missed("the scene " + name_ + " has no root object named " + std::string(head));
+}
+
+std::unique_ptr<Missing> Scene::MissType(const std::string& (*typeName)()) const {
+  // The scene's name is copied: the handle may outlive the scene.
+  class TypeMiss final : public Missing {
+   public:
+    TypeMiss(std::string scene, const std::string& (*typeName)()) : scene_(std::move(scene)), typeName_(typeName) {}
+    std::string Describe() const override { return "the scene " + scene_ + " has no active " + typeName_(); }
+
+   private:
+    std::string scene_;
+    const std::string& (*typeName_)();
+  };
+  return std::make_unique<TypeMiss>(name_, typeName);
 }
 
 namespace {
@@ -92,7 +109,7 @@ Handle<Object> Scene::FindWithTag(std::string_view tag) const {
     CollectTagged(*r, tag, out, true);
     if (!out.empty()) return Handle<Object>(out.front());
   }
-  return {};
+  return Handle<Object>::Missed("the scene " + name_ + " has no active object tagged " + std::string(tag));
 }
 
 std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
