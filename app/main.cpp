@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
   simCmd->add_option("--screen-at", sim.screenAt, "Game times (comma-separated) at which to write a screen event")
       ->delimiter(',');
+  simCmd->add_option("--width", sim.width, "Screen width in pixels to lay the interface out for (with --height)");
+  simCmd->add_option("--height", sim.height, "Screen height in pixels (with --width)");
   AddSessionOptions(*simCmd, sim.session);
 
   salon::app::viewer::PlayOptions play;
