@@ -64,7 +64,11 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   });
   if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
   else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
-  if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits});
+  // The content's all-in-one salon has a bot of its own.
+  const bool demoStart = demo >= 0 && !settings.buildList[static_cast<size_t>(demo)].file.empty() &&
+                         (o.scene == kDemoScene || (IsSceneIndex(o.scene) && std::stoi(o.scene) == demo));
+  if (o.autoplay && demoStart) s->demoBot_ = std::make_unique<DemoBot>(o.decline);
+  else if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits});
 
   bool loaded;
   std::vector<std::string> errors;
@@ -85,6 +89,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
 
 void Session::Frame(double dt) {
   if (bot_) bot_->BeforeFrame(*world_);
+  if (demoBot_) demoBot_->BeforeFrame(*world_);
   world_->Frame(dt);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/DemoBot.h"
 #include "engine/world/World.h"
 
 namespace salon::app {
@@ -35,7 +36,7 @@ class Session {
   // Run one frame of `dt` seconds (the bot looks first).
   void Frame(double dt);
   // Return whether the bot has finished its run (never without a bot).
-  bool BotDone() const { return bot_ && bot_->Done(); }
+  bool BotDone() const { return (bot_ && bot_->Done()) || (demoBot_ && demoBot_->Done()); }
   // Return the bot, or null without autoplay.
   const Bot* GetBot() const { return bot_.get(); }
 
@@ -43,6 +44,7 @@ class Session {
   Session() = default;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Bot> bot_;
+  std::unique_ptr<DemoBot> demoBot_;  // the all-in-one salon's bot, in place of bot_
 };
 
 // Return whether a scene argument is a build index.

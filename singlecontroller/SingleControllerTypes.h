@@ -3,7 +3,7 @@
 
 namespace salon {
 
-// Make fill_pourcent findable by name.
+// Make fill_pourcent, GameManager and ClipperTouch findable by name.
 void RegisterSingleControllerTypes();
 
 }  // namespace salon

@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import writer  # noqa: E402
+from content.demo_scene import demo  # noqa: E402
 from content.hair import hair_templates  # noqa: E402
 from content.scenes import project  # noqa: E402
 from content.stage_axe import write_axe  # noqa: E402
@@ -29,6 +30,7 @@ def generate():
     write_brushing()
     write_axe()
     project()
+    demo()
 
 
 def main():

@@ -12,12 +12,14 @@ class LoadScene : public engine::Behaviour {
   void Start() override;
 };
 
-// Loads the scene named "Demo" when a control or an animation event calls it.
+// Loads the scene named "Demo" when a control or an animation event calls it, and the salon on the way back.
 class Transition : public engine::Behaviour {
  public:
   static constexpr const char* kDemoScene = "Demo";
   static void Declare(engine::Describe<Transition>& d);
   void LoadScene();
+  // Load the salon (build index 1): the way back from the demo.
+  void LoadSalon();
 };
 
 }  // namespace salon

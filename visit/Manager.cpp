@@ -11,8 +11,11 @@
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
 #include "engine/world/World.h"
+#include "minigames/axe/CutAxe.h"
+#include "minigames/brushing/Brush.h"
 #include "minigames/coloring/Coloring.h"
 #include "minigames/shave/ShaveTopDown.h"
+#include "minigames/slingshot/LancePierre.h"
 #include "minigames/topcut/ChooseGoodTopCut.h"
 #include "visit/CamManager.h"
 #include "visit/CameraOrbitPreview.h"
@@ -23,12 +26,6 @@ namespace salon {
 namespace {
 nlohmann::json ColorJson(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
 std::string NameOf(const engine::Handle<engine::Object>& h) { return h ? h->Name() : ""; }
-
-// The girl's stage components come with their own folders; until they are in
-// the build her visit stops at the step that needs one, with this error line.
-[[noreturn]] void GirlStageMissing(const char* component) {
-  throw engine::Error(std::string(component) + " is not in this build: a girl's stages cannot run yet");
-}
 
 void SetFieldOfView(float degrees) { engine::Camera::Main()->fieldOfView = degrees; }
 
@@ -147,11 +144,12 @@ void Manager::GoToChair1() {
     CamManager::Instance()->GoTo("ToHairCut");
     UI_Manager::Instance()->OpenTransitionPanel();
   } else {
-    // The axe stage takes over the first close; it is prepared here once that
-    // stage exists in the build.
+    // The axe stage takes over the first close, for either gender: the brushing
+    // counts as done in full.
     CamManager::Instance()->GoTo("SkipBrushing");
     UI_Manager::Instance()->OpenTransitionPanel();
     scores[0] = 10;
+    PrepareAxe();
   }
   animCustomer->SetTrigger(kSit);
   const float y = _customer->gender() == Customer::Gender::girl ? 2.6f : 2.0f;
@@ -160,7 +158,8 @@ void Manager::GoToChair1() {
 }
 
 std::vector<std::string> Manager::Titles() const {
-  if (IsGirl()) return {"Brushing", "Cutting", "Accessory"};
+  // A skip run plays the girl's plan (the axe, then the slingshot) for either gender.
+  if (IsGirl() || skipBrushing) return {"Brushing", "Cutting", "Accessory"};
   return {"Shaving", "Cutting", "Coloring"};
 }
 
@@ -191,7 +190,11 @@ void Manager::StartShaving() {
   shave->SetEnabled(true);
 }
 
-void Manager::StartBrushing() { GirlStageMissing("Brush"); }
+void Manager::StartBrushing() {
+  auto brush = GetComponent<Brush>();
+  brush->hairParent = brushHair;
+  brush->SetEnabled(true);
+}
 
 void Manager::EndGame1(engine::Behaviour& game, float success) {
   StoreResult(1, game, success);
@@ -211,13 +214,24 @@ void Manager::PrepareTopCut() {
 void Manager::PrepareCutting() {
   CamManager::Instance()->GoTo(kToCutOnPlanche);
   SetFieldOfView(60);
-  GirlStageMissing("CutAxe");
+  PrepareAxe();
 }
 
-void Manager::EnableAxeMove() { GirlStageMissing("CutAxe"); }
+void Manager::PrepareAxe() {
+  auto axe = GetComponent<CutAxe>();
+  axe->SetEnabled(true);
+  // The hair on the plank is cut towards the finished hairstyle of the preview.
+  axe->SetHair(HairRepository, haircolor.at(static_cast<size_t>(colorSelect)), Record().hairMat(),
+               Record().previewHairTop());
+}
+
+void Manager::EnableAxeMove() { GetComponent<CutAxe>()->EnableMove(); }
 
 void Manager::Transition2Closed() {
-  if (IsGirl()) EnableAxeMove();
+  // The close count does not know about the skip: after a skip run's axe stage
+  // this close starts the last stage, the slingshot, for either gender.
+  if (skipBrushing) StartAccessory();
+  else if (IsGirl()) EnableAxeMove();
   else GetComponent<ChooseGoodTopCut>()->SetEnabled(true);
 }
 
@@ -230,7 +244,9 @@ void Manager::EndGame2(engine::Behaviour& game, float success) {
 void Manager::ChangeTopHair(engine::Object& newHair) { Hair = engine::Handle<engine::Object>(newHair); }
 
 void Manager::Transition3Closed() {
-  if (IsGirl()) StartAccessory();
+  // A skip run has played its three stages by now: this close ends the visit.
+  if (skipBrushing) Ending();
+  else if (IsGirl()) StartAccessory();
   else StartColoring();
 }
 
@@ -250,12 +266,26 @@ void Manager::StartAccessory() {
   Hair->SetActive(false);
   // The finished hairstyle shows with its template's own materials.
   Hair = engine::Handle<engine::Object>(engine::Instantiate(*Record().previewHairTop(), *HairRepository));
+  if (!IsGirl()) {
+    // A boy's skip run: his wanted top cut in his wanted colour, as his preview showed it;
+    // and the brushed hair that the slingshot hides, hidden already.
+    for (int i = 0; i < Hair->ChildCount(); ++i) DressHair(Hair->GetChild(i), Record().previewHairColor());
+    if (!brushHair) {
+      brushHair = engine::Handle<engine::Object>(engine::Instantiate(*Record().brushHair(), *HairRepository));
+      brushHair->SetActive(false);
+    }
+  }
   actualCustomer->SetParent(MovingChair.Get(), true);
   StartTask(TransChange::DoR(MovingChair, {-90, 180, 0}, 0.8f));
-  GirlStageMissing("LancePierre");
+  GetComponent<LancePierre>()->SetEnabled(true);
 }
 
-void Manager::canSendInfoLancePierre() { GirlStageMissing("LancePierre"); }
+void Manager::canSendInfoLancePierre() {
+  engine::Object& anchors = *HairRepository->FindChild(kAccessories);
+  std::vector<engine::Handle<engine::Object>> points;
+  for (int i = 0; i < anchors.ChildCount(); ++i) points.emplace_back(anchors.GetChild(i));
+  GetComponent<LancePierre>()->GetPosAccessories(points, Record().accessory(), HairRepository);
+}
 
 void Manager::EndGame3(engine::Behaviour& game, float success) {
   StoreResult(3, game, success);
@@ -269,7 +299,8 @@ void Manager::Ending() {
   const std::vector<float> score(scores.begin(), scores.end());
   engine::Events::Emit("ending", {{"scores", score}, {"titles", titles}});
   UI_Manager::Instance()->MenuFin(score, titles);
-  CamManager::Instance()->CenterCustomerEnd(IsGirl() ? kEndRotGirl : kEndRotBoy);
+  // A skip run ends on the girl's plan's framing, the one its slingshot stage is seen from.
+  CamManager::Instance()->CenterCustomerEnd(IsGirl() || skipBrushing ? kEndRotGirl : kEndRotBoy);
 }
 
 void Manager::StoreResult(int stage, engine::Behaviour& game, float success) {

@@ -118,6 +118,8 @@ class Manager : public MonoSingleton<Manager> {
   void StartBrushing();
   void PrepareTopCut();
   void PrepareCutting();
+  // Enable the axe game and lay its hair on the plank.
+  void PrepareAxe();
   void EnableAxeMove();
   void StartColoring();
   void StartAccessory();

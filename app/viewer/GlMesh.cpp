@@ -25,6 +25,10 @@ void GlMesh::Validate(const std::string& name, const MeshData& d) {
   sized(d.normals.size(), "normals");
   sized(d.uvs.size(), "uvs");
   sized(d.colours.size(), "colours");
+  sized(d.joints.size(), "joint sets");
+  if (d.joints.size() != d.weights.size())
+    throw ViewerError("mesh " + name + ": " + std::to_string(d.weights.size()) + " weight sets for " +
+                      std::to_string(d.joints.size()) + " joint sets");
   if (d.indices.size() % 3 != 0)
     throw ViewerError("mesh " + name + ": " + std::to_string(d.indices.size()) + " indices is not whole triangles");
   for (size_t i = 0; i < d.indices.size(); ++i)
@@ -50,6 +54,17 @@ GlMesh::GlMesh(std::string name, const MeshData& data, bool dynamic) : name_(std
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, colour)));
+  if (!data.joints.empty()) {
+    // Joints and weights in a buffer of their own: unskinned meshes carry none.
+    skinned_ = true;
+    glGenBuffers(1, &skinVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skinVbo_);
+    const auto skinStride = static_cast<GLsizei>(2 * sizeof(glm::vec4));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, skinStride, nullptr);
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, skinStride, reinterpret_cast<void*>(sizeof(glm::vec4)));
+  }
   glBindVertexArray(0);
   Update(data);
 }
@@ -57,6 +72,7 @@ GlMesh::GlMesh(std::string name, const MeshData& data, bool dynamic) : name_(std
 GlMesh::~GlMesh() {
   glDeleteBuffers(1, &ebo_);
   glDeleteBuffers(1, &vbo_);
+  if (skinVbo_) glDeleteBuffers(1, &skinVbo_);
   glDeleteVertexArrays(1, &vao_);
 }
 
@@ -75,6 +91,18 @@ void GlMesh::Update(const MeshData& d) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), usage);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
                usage);
+  if (skinned_) {
+    if (d.joints.size() != d.positions.size())
+      throw ViewerError("mesh " + name_ + ": a skinned mesh keeps its joints and weights when it changes");
+    std::vector<glm::vec4> skin;
+    skin.reserve(2 * d.joints.size());
+    for (size_t i = 0; i < d.joints.size(); ++i) {
+      skin.push_back(d.joints[i]);
+      skin.push_back(d.weights[i]);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, skinVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(glm::vec4)), skin.data(), usage);
+  }
   glBindVertexArray(0);
   vertexCount_ = static_cast<int>(vertices.size());
   indexCount_ = static_cast<int>(d.indices.size());

@@ -22,6 +22,10 @@ struct MeshData {
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec4> colours;  // per vertex; empty is white
   std::vector<uint32_t> indices;
+  // Skinning: four joint indices (whole numbers, below 64) and their weights
+  // per vertex, or both empty.
+  std::vector<glm::vec4> joints;
+  std::vector<glm::vec4> weights;
 };
 
 class GlMesh {
@@ -40,6 +44,8 @@ class GlMesh {
   int VertexCount() const { return vertexCount_; }
   // Return the name given at upload.
   const std::string& Name() const { return name_; }
+  // Return whether the vertices carry joints and weights.
+  bool Skinned() const { return skinned_; }
   // Return the GL vertex array.
   GLuint VertexArray() const { return vao_; }
 
@@ -49,7 +55,8 @@ class GlMesh {
  private:
   std::string name_;
   bool dynamic_;
-  GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, ebo_ = 0, skinVbo_ = 0;
+  bool skinned_ = false;
   int indexCount_ = 0, vertexCount_ = 0;
 };
 

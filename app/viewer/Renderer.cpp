@@ -46,6 +46,36 @@ void main() {
 }
 )";
 
+// Skinning: up to four joints a vertex, blended on the GPU. Each joint is an
+// affine matrix sent as its three top rows.
+constexpr const char* kSkinnedMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColour;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uJoints[192];
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+mat4 Joint(float j) {
+  int i = int(j + 0.5) * 3;
+  return transpose(mat4(uJoints[i], uJoints[i + 1], uJoints[i + 2], vec4(0.0, 0.0, 0.0, 1.0)));
+}
+void main() {
+  mat4 skin = aWeights.x * Joint(aJoints.x) + aWeights.y * Joint(aJoints.y) +
+              aWeights.z * Joint(aJoints.z) + aWeights.w * Joint(aJoints.w);
+  vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = uViewProjection * (uModel * (skin * vec4(aPosition, 1.0)));
+}
+)";
+
 constexpr const char* kMeshFragmentTail = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -119,6 +149,7 @@ std::vector<glm::vec2> RadialFan(float amount, int origin, bool clockwise) {
 
 Renderer::Renderer() {
   meshShader_ = std::make_unique<Shader>("mesh", kMeshVertex, std::string(kSampleColour) + kMeshFragmentTail);
+  skinShader_ = std::make_unique<Shader>("skinned mesh", kSkinnedMeshVertex, std::string(kSampleColour) + kMeshFragmentTail);
   quadShader_ = std::make_unique<Shader>("quad", kQuadVertex, std::string(kSampleColour) + kQuadFragmentTail);
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
@@ -240,18 +271,34 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
     throw ViewerError("mesh " + mesh.Name() + ": indices " + std::to_string(d.firstIndex) + ".." +
                       std::to_string(d.firstIndex + count) + " past its " + std::to_string(mesh.IndexCount()));
   }
-  meshShader_->Use();
-  meshShader_->Set("uModel", d.model);
-  meshShader_->Set("uViewProjection", d.projection * d.view);
-  meshShader_->Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(d.model))));
-  meshShader_->Set("uColour", d.colour);
-  meshShader_->Set("uLit", d.lit ? 1 : 0);
+  const bool skinned = mesh.Skinned() && d.joints && d.jointCount > 0;
+  if (skinned && d.jointCount > kMaxJoints)
+    throw ViewerError("mesh " + mesh.Name() + ": " + std::to_string(d.jointCount) + " joints, more than " +
+                      std::to_string(kMaxJoints));
+  const Shader& shader = skinned ? *skinShader_ : *meshShader_;
+  shader.Use();
+  shader.Set("uModel", d.model);
+  shader.Set("uViewProjection", d.projection * d.view);
+  shader.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(d.model))));
+  shader.Set("uColour", d.colour);
+  shader.Set("uLit", d.lit ? 1 : 0);
   const float len = glm::length(light_.direction);
-  meshShader_->Set("uLightDirection", len > 0 ? light_.direction / len : glm::vec3(0, -1, 0));
-  meshShader_->Set("uLightColour", light_.colour);
-  meshShader_->Set("uAmbient", light_.ambient);
-  meshShader_->Set("uTextureMode", TextureMode(d.texture));
-  meshShader_->Set("uTexture", 0);
+  shader.Set("uLightDirection", len > 0 ? light_.direction / len : glm::vec3(0, -1, 0));
+  shader.Set("uLightColour", light_.colour);
+  shader.Set("uAmbient", light_.ambient);
+  shader.Set("uTextureMode", TextureMode(d.texture));
+  shader.Set("uTexture", 0);
+  if (skinned) {
+    std::array<glm::vec4, 3 * kMaxJoints> rows{};
+    for (int j = 0; j < d.jointCount; ++j) {
+      const glm::mat4 m = glm::transpose(d.joints[j]);  // columns of the transpose are the rows
+      for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(3 * j + r)] = m[r];
+    }
+    // Joints the draw leaves out stay in place.
+    for (int j = d.jointCount; j < kMaxJoints; ++j)
+      for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(3 * j + r)][r] = 1;
+    glUniform4fv(shader.Location("uJoints"), 3 * kMaxJoints, &rows[0][0]);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture->Id() : 0);
 

@@ -55,7 +55,17 @@ struct MeshDraw {
   bool clockwiseFront = false;
   bool depthTest = true;
   int firstIndex = 0, indexCount = -1;  // a part of the mesh (sub-meshes); -1: to the end
+  // Skinning (meshes with joints): per joint the matrix from the mesh's bind
+  // space to its posed place in the model's space; at most kMaxJoints. Other
+  // meshes, or none given: drawn as they are.
+  const glm::mat4* joints = nullptr;
+  int jointCount = 0;
 };
+
+// The most joints a skinned draw may have: 64 affine matrices, three rows of
+// each as vec4 uniforms, stay within the 256 vertex uniform vectors that
+// GL ES 3.0 guarantees.
+inline constexpr int kMaxJoints = 64;
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
@@ -160,7 +170,7 @@ class Renderer {
   void Flush();
   const GlTexture& AtlasTexture(const FontAtlas& atlas);
 
-  std::unique_ptr<Shader> meshShader_, quadShader_;
+  std::unique_ptr<Shader> meshShader_, skinShader_, quadShader_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   std::vector<Vertex2D> batch_;
   const GlTexture* batchTexture_ = nullptr;

@@ -1,7 +1,9 @@
 #include "app/viewer/SceneDraw.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -59,6 +61,11 @@ const GlMesh& SceneDraw::MeshOf(const engine::Mesh& mesh) {
     out.normals.assign(d.normals.begin(), d.normals.end());
     out.uvs.assign(d.uvs.begin(), d.uvs.end());
     out.indices = d.indices;
+    if (mesh.Skinned()) {
+      out.joints.reserve(d.joints.size());
+      for (const auto& j : d.joints) out.joints.emplace_back(j[0], j[1], j[2], j[3]);
+      out.weights.assign(d.weights.begin(), d.weights.end());
+    }
     return out;
   });
 }
@@ -98,24 +105,56 @@ void SceneDraw::DrawObject(const engine::Object& o, const glm::mat4& view, const
   if (!o.ActiveInHierarchy()) return;
   const engine::Mesh* mesh = nullptr;
   const engine::Renderer* r = nullptr;
+  const engine::SkinnedMeshRenderer* skinned = nullptr;
   for (const auto& c : o.Components()) {
     if (auto* mf = dynamic_cast<const engine::MeshFilter*>(c.get())) mesh = mf->mesh.get();
-    if (auto* sk = dynamic_cast<const engine::SkinnedMeshRenderer*>(c.get())) mesh = sk->mesh.get();
+    if (auto* sk = dynamic_cast<const engine::SkinnedMeshRenderer*>(c.get())) {
+      mesh = sk->mesh.get();
+      skinned = sk;
+    }
     if (auto* rr = dynamic_cast<const engine::Renderer*>(c.get())) r = rr;
   }
   if (mesh && r && r->enabled && r->MaterialCount() > 0) {
-    const auto& material = r->GetSharedMaterials().front();
     MeshDraw d;
     d.model = o.LocalToWorld();
     d.view = view;
     d.projection = projection;
     d.clockwiseFront = true;  // the engine's meshes wind clockwise seen from the front
-    if (material) {
-      d.colour = Vec(material->color);
-      d.texture = TextureOf(material->MainTexture().get());
+    // A skinned mesh follows its bones: each joint from the bind pose to the
+    // bone's place now, in the renderer's own space.
+    std::vector<glm::mat4> joints;
+    if (skinned && mesh->Skinned() && !skinned->bones.empty()) {
+      const auto& bindPoses = mesh->Data().bindPoses;
+      const glm::mat4 toLocal = glm::inverse(d.model);
+      joints.assign(std::min(bindPoses.size(), static_cast<size_t>(kMaxJoints)), glm::mat4(1));
+      for (size_t j = 0; j < joints.size() && j < skinned->bones.size(); ++j)
+        if (const engine::Object* bone = skinned->bones[j].Get()) joints[j] = toLocal * bone->LocalToWorld() * bindPoses[j];
+      d.joints = joints.data();
+      d.jointCount = static_cast<int>(joints.size());
     }
-    if (d.colour.a < 0.999f) d.blend = Blend::Alpha;
-    renderer_.DrawMesh(MeshOf(*mesh), d);
+    const auto& gl = MeshOf(*mesh);
+    const auto& materials = r->GetSharedMaterials();
+    const int parts = mesh->SubMeshCount();
+    for (int part = 0; part < parts; ++part) {
+      // Sub-mesh i takes slot i; a renderer with fewer slots draws the rest with its last.
+      const auto& material = materials[static_cast<size_t>(std::min(part, r->MaterialCount() - 1))];
+      MeshDraw p = d;
+      if (material) {
+        p.colour = Vec(material->color);
+        p.texture = TextureOf(material->MainTexture().get());
+      } else {
+        p.colour = glm::vec4(1);
+        p.texture = nullptr;
+      }
+      p.blend = p.colour.a < 0.999f ? Blend::Alpha : Blend::Opaque;
+      if (parts > 1 || !mesh->Data().subMeshes.empty()) {
+        const engine::SubMesh& sm = mesh->Data().subMeshes[static_cast<size_t>(part)];
+        if (sm.indexCount == 0) continue;
+        p.firstIndex = static_cast<int>(sm.firstIndex);
+        p.indexCount = static_cast<int>(sm.indexCount);
+      }
+      renderer_.DrawMesh(gl, p);
+    }
   }
   for (int i = 0; i < o.ChildCount(); ++i) DrawObject(o.GetChild(i), view, projection);
 }

@@ -23,16 +23,34 @@ constexpr double kMaxLoopsPerFrame = 1000;
 
 const std::string kNoState;
 
-Vec3 Sample(const AnimTrack& track, double t) {
+// Return the pair of keys around `t` and the blend between them (0 at lo); a
+// stepping track holds lo.
+struct Span {
+  const AnimKey* lo;
+  const AnimKey* hi;
+  float f;
+};
+Span Around(const AnimTrack& track, double t) {
   const auto& keys = track.keys;
-  if (t <= keys.front().time) return keys.front().value;
-  if (t >= keys.back().time) return keys.back().value;
+  if (t <= keys.front().time) return {&keys.front(), &keys.front(), 0};
+  if (t >= keys.back().time) return {&keys.back(), &keys.back(), 0};
   auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](double x, const AnimKey& k) { return x < k.time; });
   auto lo = hi - 1;
-  if (track.property == AnimProperty::Active) return lo->value;  // holds until the next key
+  if (track.step || track.property == AnimProperty::Active) return {&*lo, &*lo, 0};  // holds until the next key
   float span = hi->time - lo->time;
   float f = span > 0 ? static_cast<float>((t - lo->time) / span) : 1.0f;
-  return lo->value + (hi->value - lo->value) * f;
+  return {&*lo, &*hi, f};
+}
+
+Vec3 Sample(const AnimTrack& track, double t) {
+  Span s = Around(track, t);
+  return s.lo->value + (s.hi->value - s.lo->value) * s.f;
+}
+
+Quat SampleRotation(const AnimTrack& track, double t) {
+  Span s = Around(track, t);
+  if (s.f == 0) return s.lo->rotation;
+  return glm::slerp(s.lo->rotation, s.hi->rotation, s.f);  // the shorter arc
 }
 
 }  // namespace
@@ -213,6 +231,11 @@ void Animator::ApplyPose(double clipTime) {
     const AnimTrack& track = clip->tracks[i];
     Object* t = targets_[i].Get();
     if (!t || track.keys.empty()) continue;
+    if (track.property == AnimProperty::LocalRotation) {
+      const Quat q = SampleRotation(track, clipTime);
+      if (t->LocalRotation() != q) t->SetLocalRotation(q);
+      continue;
+    }
     const Vec3 v = Sample(track, clipTime);
     // Writing only what changed keeps still objects still for the physics' dirty check.
     switch (track.property) {
@@ -229,6 +252,8 @@ void Animator::ApplyPose(double clipTime) {
         break;
       case AnimProperty::Active:
         t->SetActive(v.x != 0);
+        break;
+      case AnimProperty::LocalRotation:
         break;
     }
   }

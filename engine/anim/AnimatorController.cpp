@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <initializer_list>
 #include <set>
 
@@ -52,6 +53,7 @@ const char* PropertyName(AnimProperty p) {
     case AnimProperty::LocalEulerAngles: return "localEulerAngles";
     case AnimProperty::LocalScale: return "localScale";
     case AnimProperty::Active: return "active";
+    case AnimProperty::LocalRotation: return "localRotation";
   }
   return "";
 }
@@ -83,12 +85,13 @@ class StandaloneContext final : public LoadContext {
 json FieldTraits<AnimProperty>::Save(const AnimProperty& v) { return PropertyName(v); }
 
 void FieldTraits<AnimProperty>::Load(AnimProperty& v, const json& j, LoadContext& c) {
-  for (AnimProperty p : {AnimProperty::LocalPosition, AnimProperty::LocalEulerAngles, AnimProperty::LocalScale, AnimProperty::Active})
+  for (AnimProperty p : {AnimProperty::LocalPosition, AnimProperty::LocalEulerAngles, AnimProperty::LocalScale,
+                         AnimProperty::Active, AnimProperty::LocalRotation})
     if (j.is_string() && j.get<std::string>() == PropertyName(p)) {
       v = p;
       return;
     }
-  c.Fail("one of \"localPosition\", \"localEulerAngles\", \"localScale\", \"active\"");
+  c.Fail("one of \"localPosition\", \"localEulerAngles\", \"localScale\", \"localRotation\", \"active\"");
 }
 
 json FieldTraits<AnimEvent>::Save(const AnimEvent& v) {
@@ -128,16 +131,27 @@ void FieldTraits<AnimEvent>::Load(AnimEvent& v, const json& j, LoadContext& c) {
 json FieldTraits<AnimTrack>::Save(const AnimTrack& v) {
   json keys = json::array();
   for (const auto& k : v.keys) {
-    json value = v.property == AnimProperty::Active ? json(k.value.x != 0) : FieldTraits<Vec3>::Save(k.value);
+    json value = v.property == AnimProperty::Active          ? json(k.value.x != 0)
+                 : v.property == AnimProperty::LocalRotation ? json{k.rotation.x, k.rotation.y, k.rotation.z, k.rotation.w}
+                                                             : FieldTraits<Vec3>::Save(k.value);
     keys.push_back({{"time", k.time}, {"value", value}});
   }
-  return {{"path", v.path}, {"property", PropertyName(v.property)}, {"keys", keys}};
+  json j = {{"path", v.path}, {"property", PropertyName(v.property)}, {"keys", keys}};
+  if (v.step) j["interpolation"] = "step";
+  return j;
 }
 
 void FieldTraits<AnimTrack>::Load(AnimTrack& v, const json& j, LoadContext& c) {
-  ExpectObject(j, {"path", "property", "keys"}, c, "a track: an object with \"property\" and \"keys\"");
+  ExpectObject(j, {"path", "property", "keys", "interpolation"}, c, "a track: an object with \"property\" and \"keys\"");
   Member(j, "path", v.path, c);
   Member(j, "property", v.property, c, true);
+  v.step = false;
+  if (auto in = j.find("interpolation"); in != j.end()) {
+    c.Push("interpolation");
+    if (!in->is_string() || (*in != "linear" && *in != "step")) c.Fail("\"linear\" or \"step\"");
+    v.step = *in == "step";
+    c.Pop();
+  }
   auto it = j.find("keys");
   if (it == j.end()) c.Fail("an object with the member \"keys\"");
   c.Push("keys");
@@ -156,6 +170,14 @@ void FieldTraits<AnimTrack>::Load(AnimTrack& v, const json& j, LoadContext& c) {
       bool b = false;
       FieldTraits<bool>::Load(b, k["value"], c);
       key.value = Vec3(b ? 1.0f : 0.0f, 0, 0);
+    } else if (v.property == AnimProperty::LocalRotation) {
+      const json& q = k["value"];
+      if (!q.is_array() || q.size() != 4 || !std::all_of(q.begin(), q.end(), [](const json& x) { return x.is_number(); }))
+        c.Fail("a quaternion [x, y, z, w]");
+      Quat r(detail::LoadFloat(q[3], c), detail::LoadFloat(q[0], c), detail::LoadFloat(q[1], c), detail::LoadFloat(q[2], c));
+      const float len = glm::length(r);
+      if (!(len > 1e-6f) || !std::isfinite(len)) c.Fail("a quaternion [x, y, z, w] of non-zero length");
+      key.rotation = r / len;
     } else {
       FieldTraits<Vec3>::Load(key.value, k["value"], c);
     }
@@ -168,6 +190,12 @@ void FieldTraits<AnimTrack>::Load(AnimTrack& v, const json& j, LoadContext& c) {
 }
 
 json FieldTraits<AnimClip>::Save(const AnimClip& v) {
+  if (!v.model.empty())
+    return {{"name", v.name},
+            {"model", {{"asset", v.model}}},
+            {"clip", v.modelClip},
+            {"loop", v.loop},
+            {"events", FieldTraits<std::vector<AnimEvent>>::Save(v.events)}};
   return {{"name", v.name},
           {"length", v.length},
           {"loop", v.loop},
@@ -176,13 +204,44 @@ json FieldTraits<AnimClip>::Save(const AnimClip& v) {
 }
 
 void FieldTraits<AnimClip>::Load(AnimClip& v, const json& j, LoadContext& c) {
-  ExpectObject(j, {"name", "length", "loop", "tracks", "events"}, c, "a clip: an object with \"name\" and \"length\"");
-  Member(j, "name", v.name, c, true);
-  Member(j, "length", v.length, c, true);
-  NonNegative(v.length, "length", c);
-  Member(j, "loop", v.loop, c);
-  Member(j, "tracks", v.tracks, c);
-  Member(j, "events", v.events, c);
+  if (j.is_object() && j.contains("model")) {
+    // A model's clip: its tracks and length as the model has them.
+    ExpectObject(j, {"name", "model", "clip", "loop", "events"}, c,
+                 "a model's clip: an object with \"model\" and \"clip\"");
+    std::string name;
+    Member(j, "clip", name, c, true);
+    const json& ref = j["model"];
+    c.Push("model");
+    if (!ref.is_object() || ref.size() != 1 || !ref.contains("asset") || !ref["asset"].is_string())
+      c.Fail("a model reference: {\"asset\": \"Models/Name\"}");
+    const std::string model = ref["asset"].get<std::string>();
+    auto clips = std::static_pointer_cast<ModelClips>(c.LoadAsset(typeid(ModelClips), model));
+    if (!clips) c.Fail("a model reference: {\"asset\": \"Models/Name\"}");
+    c.Pop();
+    const AnimClip* found = clips->Find(name);
+    if (!found) {
+      std::string names;
+      for (const auto& k : clips->clips) names += (names.empty() ? "" : ", ") + ("\"" + k.name + "\"");
+      c.Push("clip");
+      c.Fail("the name of a clip of " + model + " (it has " + (names.empty() ? std::string("none") : names) + ")");
+    }
+    v = *found;
+    v.model = model;
+    v.modelClip = name;
+    Member(j, "name", v.name, c);
+    Member(j, "loop", v.loop, c);
+    Member(j, "events", v.events, c);
+  } else {
+    ExpectObject(j, {"name", "length", "loop", "tracks", "events"}, c, "a clip: an object with \"name\" and \"length\"");
+    v.model.clear();
+    v.modelClip.clear();
+    Member(j, "name", v.name, c, true);
+    Member(j, "length", v.length, c, true);
+    NonNegative(v.length, "length", c);
+    Member(j, "loop", v.loop, c);
+    Member(j, "tracks", v.tracks, c);
+    Member(j, "events", v.events, c);
+  }
   for (size_t i = 0; i < v.events.size(); ++i)
     if (v.events[i].time > v.length) {
       c.Push("events");

@@ -15,46 +15,23 @@
 // A transition "from" "*" leaves any state. A state's "next" is taken when
 // its clip has played to its end. Track paths are slash paths from the
 // animator's object ("" is the object itself); properties are localPosition,
-// localEulerAngles, localScale (vector keys, linear between keys) and active
-// (boolean keys, each holding until the next).
+// localEulerAngles, localScale (vector keys, linear between keys),
+// localRotation (quaternion keys [x, y, z, w]) and active (boolean keys, each
+// holding until the next); "interpolation": "step" holds every key. A clip
+// {"model": {"asset": "Models/Figure"}, "clip": "walk"} is the model's clip of that
+// name (its tracks as the model has them; name, loop and events as given).
 
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/assets/AnimClip.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Arg.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace engine {
-
-enum class AnimProperty { LocalPosition, LocalEulerAngles, LocalScale, Active };
-
-struct AnimKey {
-  float time = 0;
-  Vec3 value{0, 0, 0};  // active tracks: x is 1 (active) or 0
-};
-
-struct AnimTrack {
-  std::string path;  // from the animator's object; "" is the object itself
-  AnimProperty property = AnimProperty::LocalPosition;
-  std::vector<AnimKey> keys;  // in time order
-};
-
-struct AnimEvent {
-  float time = 0;
-  std::string function;  // operation called by message on the animator's object
-  Arg arg;
-};
-
-struct AnimClip {
-  std::string name;
-  float length = 1;  // seconds
-  bool loop = false;
-  std::vector<AnimTrack> tracks;
-  std::vector<AnimEvent> events;
-};
 
 struct AnimState {
   std::string name;

@@ -157,7 +157,24 @@ Mesh::Mesh(std::string name, MeshData data) : name_(std::move(name)), hasData_(t
     if (i >= n) throw Error("mesh " + name_ + ": index " + std::to_string(i) + " is past the last vertex");
   if (!data_.normals.empty() && data_.normals.size() != n) throw Error("mesh " + name_ + ": one normal per vertex expected");
   if (!data_.uvs.empty() && data_.uvs.size() != n) throw Error("mesh " + name_ + ": one uv per vertex expected");
+  if (!data_.joints.empty() || !data_.weights.empty()) {
+    if (data_.joints.size() != n || data_.weights.size() != n)
+      throw Error("mesh " + name_ + ": one set of joints and weights per vertex expected");
+    if (data_.bindPoses.size() > static_cast<size_t>(kMaxJoints))
+      throw Error("mesh " + name_ + ": at most " + std::to_string(kMaxJoints) + " joints");
+    for (const auto& js : data_.joints)
+      for (uint16_t j : js)
+        if (j >= data_.bindPoses.size()) throw Error("mesh " + name_ + ": joint " + std::to_string(j) + " has no bind pose");
+  }
+  for (const SubMesh& sm : data_.subMeshes)
+    if (sm.firstIndex % 3 != 0 || sm.indexCount % 3 != 0 ||
+        static_cast<size_t>(sm.firstIndex) + sm.indexCount > data_.indices.size())
+      throw Error("mesh " + name_ + ": a sub-mesh outside the triangles");
   bounds_ = BoundsOf(data_.positions);
+}
+
+int Mesh::SubMeshCount() const {
+  return hasData_ && !data_.subMeshes.empty() ? static_cast<int>(data_.subMeshes.size()) : 1;
 }
 
 std::optional<PrimitiveType> Mesh::PrimitiveByName(const std::string& name) {

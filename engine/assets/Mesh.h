@@ -8,6 +8,7 @@
 // plane facing -z; plane 10 x 10 in the xz plane facing +y. All centred on the
 // origin. Triangles wind clockwise seen from the front (left-handed space).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,11 +23,28 @@ namespace engine {
 
 enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Quad, Plane };
 
+// A run of the triangle list drawn with one material slot.
+struct SubMesh {
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+// The most joints one skinned mesh may use (the viewer's skinning limit).
+constexpr int kMaxJoints = 64;
+
 struct MeshData {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
   std::vector<uint32_t> indices;  // three per triangle
+  // Skinning (models): up to four joints a vertex with their weights (summing
+  // to 1), and per joint the matrix from the mesh's space to the joint's in
+  // the bind pose. Empty for meshes that are not skinned.
+  std::vector<std::array<uint16_t, 4>> joints;
+  std::vector<Vec4> weights;
+  std::vector<Mat4> bindPoses;
+  // Sub-meshes, one per material slot; empty: one over all the indices.
+  std::vector<SubMesh> subMeshes;
 };
 
 class Mesh {
@@ -35,7 +53,8 @@ class Mesh {
 
   // Make a primitive mesh.
   Mesh(std::string name, PrimitiveType type);
-  // Make a mesh from vertex data (normals and uvs may be empty); raises the engine error for bad indices.
+  // Make a mesh from vertex data (normals, uvs and skinning may be empty); raises
+  // the engine error for bad indices, sub-meshes or joints.
   Mesh(std::string name, MeshData data);
 
   // Return the primitive type of a built-in name ("Cube", "cube", ...), or nothing.
@@ -53,6 +72,10 @@ class Mesh {
   const Bounds& GetBounds() const { return bounds_; }
   // Return the vertex data, generating a primitive's on first use.
   const MeshData& Data() const;
+  // Return the number of sub-meshes (1 when the data names none).
+  int SubMeshCount() const;
+  // Return whether the mesh is skinned (joints, weights and bind poses).
+  bool Skinned() const { return hasData_ && !data_.bindPoses.empty() && !data_.joints.empty(); }
   // Return whether the vertex data exists yet.
   bool HasData() const { return hasData_; }
 

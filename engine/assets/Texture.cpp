@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -50,19 +51,41 @@ std::shared_ptr<Texture> Texture::OpenPng(std::string name, std::string file, st
   return t;
 }
 
+std::shared_ptr<Texture> Texture::FromEncoded(std::string name, std::vector<uint8_t> bytes, std::string label) {
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0;
+  const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+  if (!png && !jpeg) throw LoadError(label, "", "a PNG or JPEG image (the data starts with neither signature)");
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) throw LoadError(label, "", "an image of less than 2 GiB");
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0)
+    throw LoadError(label, "", "an image with a readable header (" + StbReason() + ")");
+  auto t = std::shared_ptr<Texture>(new Texture());
+  t->name_ = std::move(name);
+  t->label_ = std::move(label);
+  t->encoded_ = std::move(bytes);
+  t->width_ = w;
+  t->height_ = h;
+  return t;
+}
+
 const std::vector<uint8_t>& Texture::Pixels() const {
   if (decoded_) return pixels_;
   int w = 0, h = 0, n = 0;
   stbi_set_flip_vertically_on_load(1);
-  unsigned char* data = stbi_load(file_.c_str(), &w, &h, &n, 4);
+  const bool memory = !encoded_.empty();
+  unsigned char* data = memory ? stbi_load_from_memory(encoded_.data(), static_cast<int>(encoded_.size()), &w, &h, &n, 4)
+                               : stbi_load(file_.c_str(), &w, &h, &n, 4);
   if (!data || w != width_ || h != height_) {
     if (data) stbi_image_free(data);
+    if (memory) throw LoadError(label_, "", "a decodable image (" + StbReason() + ")");
     throw LoadError(assetPath_.empty() ? file_ : assetPath_ + ".png", "",
                     "a decodable PNG image (" + StbReason() + ")");
   }
   pixels_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(data);
   decoded_ = true;
+  if (memory) std::vector<uint8_t>().swap(encoded_);
   return pixels_;
 }
 

@@ -21,6 +21,10 @@ class Texture {
   // Open a PNG file: reads its header only (raises LoadError for a file that is not a PNG).
   static std::shared_ptr<Texture> OpenPng(std::string name, std::string file, std::string assetPath = "");
 
+  // Make a texture from an encoded PNG or JPEG image in memory (a model's
+  // image): reads its header only; `label` names it in errors. Raises LoadError
+  // for bytes that are neither.
+  static std::shared_ptr<Texture> FromEncoded(std::string name, std::vector<uint8_t> bytes, std::string label);
   // Return the texture's name (the file name without extension for loaded ones).
   const std::string& Name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
@@ -36,6 +40,8 @@ class Texture {
  private:
   Texture() = default;
   std::string name_, assetPath_, file_;
+  mutable std::vector<uint8_t> encoded_;  // images from memory, until decoded
+  std::string label_;             // what errors name for those
   int width_ = 0, height_ = 0;
   mutable bool decoded_ = false;
   mutable std::vector<uint8_t> pixels_;

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/AnimClip.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
 #include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
+#include "engine/content/GltfModel.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
@@ -41,7 +43,7 @@ const ProjectSettings& AssetCache::Settings() const {
 }
 
 size_t AssetCache::LoadedCount() const {
-  return templates_.size() + materials_.size() + textures_.size() + meshes_.size();
+  return templates_.size() + materials_.size() + textures_.size() + meshes_.size() + clips_.size();
 }
 
 void AssetCache::Clear() {
@@ -49,6 +51,7 @@ void AssetCache::Clear() {
   materials_.clear();
   textures_.clear();
   meshes_.clear();
+  clips_.clear();
 }
 
 void AssetCache::RequireRoot(const std::string& path) const {
@@ -77,6 +80,13 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
     throw AssetPathError(path, "an object template that does not contain an instance of itself (\"" + path +
                                    "\" does, through its instances)");
   const std::string file = path + Extension<Object>();
+  if (std::string model = ModelFile(path); !model.empty()) {
+    std::error_code ec;
+    if (fs::exists(root_ / file, ec))
+      throw AssetPathError(path, "one file for the template \"" + path + "\" (both " + file + " and " + model + " are there)");
+    LoadModel(path, model);
+    return Handle<Object>(templates_.at(path).get());
+  }
   nlohmann::json doc = ParseContentJson(ReadText(file, KindName<Object>()), file);
 
   building_.insert(path);
@@ -210,6 +220,35 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
   mesh->assetPath_ = path;
   meshes_[path] = mesh;
   return mesh;
+}
+
+// ---- models ---------------------------------------------------------------------
+
+std::string AssetCache::ModelFile(const std::string& path) const {
+  std::error_code ec;
+  const bool glb = fs::exists(root_ / (path + ".glb"), ec), gltf = fs::exists(root_ / (path + ".gltf"), ec);
+  if (glb && gltf)
+    throw AssetPathError(path, "one file for the model \"" + path + "\" (both " + path + ".glb and " + path + ".gltf are there)");
+  return glb ? path + ".glb" : gltf ? path + ".gltf" : "";
+}
+
+void AssetCache::LoadModel(const std::string& path, const std::string& file) {
+  // One read for both: the template and the clips.
+  LoadedModel m = LoadGltfModel(root_, file, BaseName(path));
+  m.clips->assetPath_ = path;
+  templates_[path] = std::move(m.root);
+  clips_[path] = std::move(m.clips);
+}
+
+std::shared_ptr<ModelClips> AssetCache::LoadClips(const std::string& path) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  RequireRoot(path);
+  std::string model = ModelFile(path);
+  if (model.empty()) throw AssetPathError(path, "a model: there is no file " + path + ".glb or " + path + ".gltf");
+  if (templates_.count(path))
+    throw AssetPathError(path, "a model (" + path + " is loaded as a template of another kind)");
+  LoadModel(path, model);
+  return clips_.at(path);
 }
 
 // ---- folders --------------------------------------------------------------------

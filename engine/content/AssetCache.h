@@ -5,14 +5,17 @@
 // across scene loads, for as long as the world lives.
 //
 // Asset paths are content-root relative, without the kind's extension:
-//   object template  Templates/Boy       -> Templates/Boy.template.json
+//   object template  Templates/Boy       -> Templates/Boy.template.json (or a model, below)
 //   material         Resources/Hair      -> Resources/Hair.material.json
 //   texture          Textures/Face       -> Textures/Face.png
 //   mesh             Meshes/Strand       -> Meshes/Strand.mesh.json
 //                    Builtin/Cube        -> the built-in primitive (Cube, Sphere, Cylinder, Capsule, Quad, Plane)
+//   model            Models/Figure       -> Models/Figure.glb or Models/Figure.gltf: loaded once, as an object
+//                                           template (Load<Object>) and its clips (Load<ModelClips>)
 // A folder lists the assets of one kind directly in it, in byte-wise order of
 // their file names.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,6 +35,7 @@ class Object;
 class Material;
 class Texture;
 class Mesh;
+class ModelClips;
 
 class AssetCache : public System {
  public:
@@ -79,6 +83,10 @@ class AssetCache : public System {
   std::shared_ptr<Material> LoadMaterial(const std::string& path);
   std::shared_ptr<Texture> LoadTexture(const std::string& path);
   std::shared_ptr<Mesh> LoadMesh(const std::string& path);
+  std::shared_ptr<ModelClips> LoadClips(const std::string& path);
+  // Return the model file of an asset path (".glb" or ".gltf" added), or "" when there is none.
+  std::string ModelFile(const std::string& path) const;
+  void LoadModel(const std::string& path, const std::string& file);
   std::vector<std::string> ListKind(const std::string& folder, const std::string& ext, const std::string& what);
   void RequireRoot(const std::string& path) const;
 
@@ -87,6 +95,7 @@ class AssetCache : public System {
   std::map<std::string, std::shared_ptr<Material>> materials_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, std::shared_ptr<Mesh>> meshes_;
+  std::map<std::string, std::shared_ptr<ModelClips>> clips_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
 };
 
@@ -98,7 +107,8 @@ const char* AssetCache::Extension() {
   else if constexpr (std::is_same_v<T, Material>) return ".material.json";
   else if constexpr (std::is_same_v<T, Texture>) return ".png";
   else if constexpr (std::is_same_v<T, Mesh>) return ".mesh.json";
-  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture or Mesh");
+  else if constexpr (std::is_same_v<T, ModelClips>) return ".glb";
+  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture, Mesh or ModelClips");
 }
 
 template <class T>
@@ -107,7 +117,8 @@ const char* AssetCache::KindName() {
   else if constexpr (std::is_same_v<T, Material>) return "a material";
   else if constexpr (std::is_same_v<T, Texture>) return "a texture";
   else if constexpr (std::is_same_v<T, Mesh>) return "a mesh";
-  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture or Mesh");
+  else if constexpr (std::is_same_v<T, ModelClips>) return "a model";
+  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture, Mesh or ModelClips");
 }
 
 template <class T>
@@ -116,12 +127,24 @@ AssetCache::Ref<T> AssetCache::Load(const std::string& path) {
   else if constexpr (std::is_same_v<T, Material>) return LoadMaterial(path);
   else if constexpr (std::is_same_v<T, Texture>) return LoadTexture(path);
   else if constexpr (std::is_same_v<T, Mesh>) return LoadMesh(path);
-  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture or Mesh");
+  else if constexpr (std::is_same_v<T, ModelClips>) return LoadClips(path);
+  else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture, Mesh or ModelClips");
 }
 
 template <class T>
 std::vector<std::string> AssetCache::List(const std::string& folder) {
-  return ListKind(folder, Extension<T>(), KindName<T>());
+  if constexpr (std::is_same_v<T, Object> || std::is_same_v<T, ModelClips>) {
+    // Templates and models together (a model is a template too), in byte-wise order of paths.
+    std::vector<std::string> out = ListKind(folder, ".glb", KindName<T>());
+    for (auto& p : ListKind(folder, ".gltf", KindName<T>())) out.push_back(std::move(p));
+    if constexpr (std::is_same_v<T, Object>)
+      for (auto& p : ListKind(folder, Extension<T>(), KindName<T>())) out.push_back(std::move(p));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  } else {
+    return ListKind(folder, Extension<T>(), KindName<T>());
+  }
 }
 
 template <class T>

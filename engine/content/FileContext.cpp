@@ -1,5 +1,6 @@
 #include "engine/content/FileContext.h"
 
+#include "engine/assets/AnimClip.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
@@ -40,6 +41,7 @@ std::shared_ptr<void> FileContext::LoadAsset(std::type_index type, const std::st
     if (type == typeid(Material)) return assets_->Load<Material>(path);
     if (type == typeid(Texture)) return assets_->Load<Texture>(path);
     if (type == typeid(Mesh)) return assets_->Load<Mesh>(path);
+    if (type == typeid(ModelClips)) return assets_->Load<ModelClips>(path);
     Raise("an asset reference of a kind that loads from content (a material, a texture or a mesh)");
   });
 }

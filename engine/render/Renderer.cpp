@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/scene/ObjectFields.h"
+
 namespace engine {
 
 void Renderer::Declare(Describe<Renderer>& d) {
@@ -9,7 +11,11 @@ void Renderer::Declare(Describe<Renderer>& d) {
 void MeshRenderer::Declare(Describe<MeshRenderer>& d) { d.Name("MeshRenderer").Base<Renderer>(); }
 
 void SkinnedMeshRenderer::Declare(Describe<SkinnedMeshRenderer>& d) {
-  d.Name("SkinnedMeshRenderer").Base<Renderer>().Field("mesh", &SkinnedMeshRenderer::mesh);
+  d.Name("SkinnedMeshRenderer")
+      .Base<Renderer>()
+      .Field("mesh", &SkinnedMeshRenderer::mesh)
+      .Field("bones", &SkinnedMeshRenderer::bones)
+      .Field("rootBone", &SkinnedMeshRenderer::rootBone);
 }
 
 std::shared_ptr<Material>& Renderer::Slot(int slot, const char* what) {

@@ -59,9 +59,16 @@ class MeshRenderer : public Renderer {
 };
 
 // Draws a skinned mesh with its own mesh reference (the customer figures).
+// With bones, a skinned mesh follows them: bone i moves the vertices of
+// joint i (the mesh's bind pose i), and the viewer blends up to four joints a
+// vertex on the GPU. Without bones, or with a mesh that is not skinned, it
+// draws like a MeshRenderer. The bones are ordinary objects (a model's rig);
+// headless runs move them and never compute vertices.
 class SkinnedMeshRenderer : public Renderer {
  public:
   std::shared_ptr<Mesh> mesh;
+  std::vector<Handle<Object>> bones;  // by joint index
+  Handle<Object> rootBone;            // the rig's top bone (information: skinning uses `bones`)
 
   static void Declare(Describe<SkinnedMeshRenderer>& d);
   // Return the mesh (shared, never copied).

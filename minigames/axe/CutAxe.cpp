@@ -7,10 +7,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
-#include "minigames/VisitCalls.h"
 #include "minigames/axe/Axe.h"
 #include "minigames/axe/CutAxeTarget.h"
 #include "visit/CamManager.h"
+#include "visit/Manager.h"
 
 namespace salon {
 
@@ -134,7 +134,7 @@ void CutAxe::EndMiniGame() {
   engine::Destroy(instLongHair);
   engine::Destroy(instPlanche);
   engine::Destroy(instPied);
-  visit_calls::EndGame2(*this, success);
+  Manager::Instance()->EndGame2(*this, success);
 }
 
 }  // namespace salon

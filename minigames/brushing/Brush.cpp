@@ -4,7 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
-#include "minigames/VisitCalls.h"
+#include "visit/Manager.h"
 
 namespace salon {
 
@@ -37,7 +37,7 @@ void Brush::Update() {
     b.SetRotation(engine::math::RotateTowards(b.Rotation(), baseRot, step));
   }
   if (frame % kEndTestEvery == 0 && hairParent->ChildCount() == 0) {
-    visit_calls::EndGame1(*this, kResult);
+    Manager::Instance()->EndGame1(*this, kResult);
     engine::Destroy(brosse);
   }
   ++frame;

@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
-#include "minigames/VisitCalls.h"
+#include "visit/Manager.h"
 #include "visit/UI_Manager.h"
 
 namespace salon {
@@ -31,7 +31,7 @@ void LancePierre::OnEnable() {
 void LancePierre::StartGame() {
   UI_Manager::Instance()->LancePierre(true, false);
   isStart = true;
-  visit_calls::canSendInfoLancePierre();
+  Manager::Instance()->canSendInfoLancePierre();
   auto anim = lancePierre->GetComponent<engine::Animator>();
   anim->SetEnabled(true);
   anim->Play(kExtend);
@@ -107,7 +107,7 @@ void LancePierre::EndGame() {
 }
 
 void LancePierre::CallTransition() {
-  visit_calls::EndGame3(*this, success);
+  Manager::Instance()->EndGame3(*this, success);
   UI_Manager::Instance()->LancePierre(false, true);
 }
 

@@ -34,8 +34,10 @@ TEST(SimRunner, WritesAJsonLineEventLogThatRepeatsWithTheSeed) {
   auto dir = std::filesystem::temp_directory_path() / ("salon-sim-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto a = dir / "a.jsonl", b = dir / "b.jsonl";
-  ASSERT_EQ(RunSalon("sim --scene Demo --seconds 3 --fps 30 --seed 7 --events " + a.string()), 0);
-  ASSERT_EQ(RunSalon("sim --scene Demo --seconds 3 --fps 30 --seed 7 --events " + b.string()), 0);
+  // The code-built demo (the game's own content has a "Demo" scene of its own).
+  const std::string demo = std::string("sim --content ") + SALON_FIXTURES_DIR + "/content-sample --scene Demo";
+  ASSERT_EQ(RunSalon(demo + " --seconds 3 --fps 30 --seed 7 --events " + a.string()), 0);
+  ASSERT_EQ(RunSalon(demo + " --seconds 3 --fps 30 --seed 7 --events " + b.string()), 0);
 
   auto events = ReadEvents(a);
   ASSERT_FALSE(events.empty());

@@ -15,6 +15,9 @@
 
 namespace salon::test {
 
+using salon::test::SalonFixture;
+using salon::test::kDt;
+
 class BoyVisit : public SalonFixture {
  protected:
   engine::InputSystem& pointer() { return world.Service<engine::InputSystem>(); }

@@ -114,17 +114,4 @@ TEST_F(BoyVisitToTheEndMenu, AStageThatNeverReportedKeepsZeroInTheEndMenu) {
   EXPECT_EQ(events.back()["scores"], nlohmann::json({0.0, 0.0, 0.0}));
 }
 
-TEST_F(BoyVisitToTheEndMenu, AGirlsVisitStopsAtHerFirstStageWithOneErrorLine) {
-  NewVisit();  // an empty store: a girl
-  ASSERT_EQ(manager().customer()->gender(), Customer::Gender::girl);
-  ToPreview();
-  Tap("Canvas/AcceptCustomer/Yes");
-  ASSERT_TRUE(RunUntil([&] { return PanelOpen(); }));
-  engine::LogCapture log;
-  ClosePanel(30);
-  EXPECT_EQ(log.ErrorCount(), 1);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Brush"));
-  EXPECT_FALSE(shave().Enabled());
-}
-
 }  // namespace

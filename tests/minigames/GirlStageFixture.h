@@ -7,6 +7,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "minigames/axe/Axe.h"
 #include "minigames/axe/CutAxe.h"
@@ -28,6 +29,7 @@ class GirlStage : public SalonFixture {
   // A new visit (a girl: the store is empty), accepted, seated, the first panel
   // open and the camera settled in the brushing pose.
   void SeatGirl(bool skipBrushing = false) {
+    engine::PlayerPrefs::SetInt(salon::Manager::kGenderKey, 0);  // the next customer is a girl
     ASSERT_TRUE(world.LoadSceneNow("Salon"));
     manager().skipBrushing = skipBrushing;
     Frames(1);

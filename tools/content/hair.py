@@ -48,7 +48,10 @@ def hair_templates():
     for i, (per_row, length) in enumerate(SIDE_HAIR):
         write_json("Resources/HairBoy/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, per_row, length))
     for i in range(len(SIDE_HAIR)):
-        write_json("Resources/HairBoy/%d_Top%d.template.json" % (i + 3, i + 1), top_hair(i))
+        # A skip run cuts a boy's hair on the plank too, towards his wanted top cut.
+        top = top_hair(i)
+        top["components"] = top.get("components", []) + [cut_axe_target(i)]
+        write_json("Resources/HairBoy/%d_Top%d.template.json" % (i + 3, i + 1), top)
     hair_models(write_json)
     for i, length in enumerate([0.35, 0.5]):
         h = girl_hair(i + 1, length)

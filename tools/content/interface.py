@@ -68,7 +68,10 @@ def interface():
             ui("Stars", rect(size=(860, 80), pos=(0, 350)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
         ] + rows + [
             ui("Next", rect(size=(560, 160), pos=(0, -430)), comps=[image((0.98, 0.55, 0.7, 1)), button([call("Canvas", "VisitEnd", "NextCustomer")])],
-               children=[ui("Text", rect(size=(560, 160)), comps=[text("Next customer", (1, 1, 1, 1), 56)])])])])
+               children=[ui("Text", rect(size=(560, 160)), comps=[text("Next customer", (1, 1, 1, 1), 56)])]),
+            # The other way to play: the all-in-one salon.
+            ui("Demo", rect(size=(560, 110), pos=(0, -560)), comps=[image((0.55, 0.45, 0.75, 1)), button([call(canvas_ref, "Transition", "LoadScene")])],
+               children=[ui("Text", rect(size=(560, 110)), comps=[text("Try the demo salon", (1, 1, 1, 1), 44)])])])])
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
-            "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd")],
+            "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
             "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu]}

@@ -27,7 +27,9 @@ def salon_scene():
         obj("GameManager", comps=[comp("Manager", templateCustomer=asset("Templates/Customer"),
                                        templatePreview=asset("Templates/Preview"),
                                        RotatorPreview=ref("RotatorPreview"), MovingChair=ref(MOVING_CHAIR),
-                                       haircolor=palette),
+                                       haircolor=palette,
+                                       # On: the visit begins with the axe stage (a short run to the slingshot).
+                                       skipBrushing=False),
                                   # The mini-games, disabled until the visit controller starts their stage.
                                   shave_component(MOVING_CHAIR), topcut_component(MOVING_CHAIR),
                                   coloring_component(MOVING_CHAIR),
@@ -46,7 +48,8 @@ def project():
         "referenceResolution": [1080, 1920],
         "screenSize": [540, 960],
         "scenes": [{"index": 0, "name": "Boot", "file": "Scenes/Boot.scene.json"},
-                   {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"}],
+                   {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"},
+                   {"index": 2, "name": "Demo", "file": "Scenes/Demo.scene.json"}],
     })
     write_json("Scenes/Boot.scene.json", {"objects": [obj("Boot", comps=[comp("LoadScene")])]})
     write_json("Scenes/Salon.scene.json", salon_scene())

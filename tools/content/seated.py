@@ -36,17 +36,17 @@ def to_head_local(head, world_pos, world_rot=(0, 0, 0)):
     return [round(v, 5) for v in local_pos], local_rot
 
 
-def camera_pose(target, depth, pixel, yaw, pitch, screen=(540, 960), fov=60):
-    """A camera (position, Euler angles) looking along (pitch, yaw) that sees `target` at `pixel`
+def camera_pose(target, depth, pixel, yaw, pitch, screen=(540, 960), fov=60, roll=0):
+    """A camera (position, Euler angles) turned (pitch, yaw, roll) that sees `target` at `pixel`
     and `depth` along its view direction."""
-    q = q_euler((pitch, yaw, 0))
+    q = q_euler((pitch, yaw, roll))
     f, r, u = q_rotate(q, (0, 0, 1)), q_rotate(q, (1, 0, 0)), q_rotate(q, (0, 1, 0))
     half_h = depth * math.tan(math.radians(fov / 2))
     per_px = half_h / (screen[1] / 2)
     xc = (pixel[0] - screen[0] / 2) * per_px
     yc = (pixel[1] - screen[1] / 2) * per_px
     pos = tuple(t - depth * fv - xc * rv - yc * uv for t, fv, rv, uv in zip(target, f, r, u))
-    return tuple(round(v, 4) for v in pos), (pitch, yaw, 0)
+    return tuple(round(v, 4) for v in pos), (pitch, yaw, roll)
 
 
 def camera_point(pose, depth, pixel, screen=(540, 960), fov=60):

@@ -29,7 +29,7 @@ LINES = [(2, 3, 3, 2), (4, 5, 5, 4), (6, 5, 5, 6)]
 
 def plank_pose():
     """Looking down on the plank with the strands upright on the portrait screen (tips at the top)."""
-    return camera_pose(CENTRE, 7.5, (270, 470), yaw=270, pitch=60)
+    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=60)
 
 
 def _under_head(o, world_pos, world_rot=(0, 0, 0)):
@@ -77,10 +77,11 @@ def stand():
 def axe():
     """The axe at the scene root, hidden until the stage. Its origin is the blade's edge point
     0.8 behind the blade along z (the cut point is 0.8 before the hit segment's z); its trigger
-    reaches down to the strand under the blade. Child 2 is the chop effect."""
+    reaches down to the strand under the blade, and 0.6 further for a boy (a skip run), who sits
+    that much lower with the plank under his head. Child 2 is the chop effect."""
     blade_z = 0.8
     return obj("Axe", pos=(AXE_START[0], AXE_START[1] + 2, AXE_START[2]), rot=(0, 0, -15), active=False,
-               comps=[comp("Axe"), comp("BoxCollider", isTrigger=True, center=[0, -0.25, blade_z], size=[0.24, 0.5, 0.4])],
+               comps=[comp("Axe"), comp("BoxCollider", isTrigger=True, center=[0, -0.55, blade_z], size=[0.24, 1.1, 0.4])],
                children=[
                    obj("Blade", pos=(0, 0.2, blade_z), scale=(0.06, 0.4, 0.5), comps=mesh("Cube", "Materials/Steel")),
                    obj("Handle", pos=(0, 0.35, blade_z - 0.9), rot=(80, 0, 0), scale=(0.08, 0.8, 0.08),

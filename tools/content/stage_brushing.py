@@ -41,7 +41,7 @@ def _q_from_to(a, b):
 def tufts():
     """Tufts sticking out of the half of the head that faces the camera, around the crown and the
     temples, leaving the face free. Each is an elongated capsule pointing outwards, tagged "Hair",
-    with a trigger box the brush can touch."""
+    with a solid box that the brush's trigger meets."""
     head_pos, head_rot = head_node(figure("Customer", True))
     cam_pos, _ = brushing_pose()
     to_cam = q_rotate(q_inverse(head_rot), tuple(c - h for c, h in zip(cam_pos, head_pos)))
@@ -67,7 +67,7 @@ def tufts():
         tilt = q_axis((0, 1, 0), 40 * math.sin(k * 1.7))
         rot = euler_of(q_mul(_q_from_to((0, 1, 0), d), tilt))
         out.append(obj("Tuft%02d" % k, pos=centre, rot=rot, scale=(0.055, length / 2, 0.05), tag="Hair",
-                       comps=mesh("Capsule", HAIR) + [comp("BoxCollider", isTrigger=True, size=[1, 2, 1])]))
+                       comps=mesh("Capsule", HAIR) + [comp("BoxCollider", size=[1, 2, 1])]))
     assert 30 <= len(out) <= 80, len(out)
     return out
 

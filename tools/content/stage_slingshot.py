@@ -8,6 +8,7 @@ from .props import CHAIR_REST
 from .rotation import q_euler, q_inverse, q_mul, q_rotate
 from .seated import camera_point, camera_pose, head_node
 from .stage_coloring import CHAIR_PIVOT
+from .stage_coloring import CHAIR_PIVOT
 
 CHAIR_WORKING = (-90, 180, 0)  # where the chair turns for the accessory
 FOV = 74                       # the main camera's field of view from the end of the axe stage on
@@ -16,14 +17,20 @@ POUCH_PULLED = (0, 0.18, -0.4)
 
 
 def turned_head():
-    """The head node's world position once the chair has turned the seated girl to face -z."""
+    """The head node's world position once the chair (its pivot under the head) has turned the seated girl."""
     hp, _ = head_node(figure("Customer", True))
     turn = q_mul(q_euler(CHAIR_WORKING), q_inverse(q_euler(CHAIR_REST)))
     return tuple(c + v for c, v in zip(CHAIR_PIVOT, q_rotate(turn, tuple(a - b for a, b in zip(hp, CHAIR_PIVOT)))))
 
 
+# The girl's end framing turns the rig to these angles; the stage is seen from there already,
+# so the end menu frames the customer as the stage did.
+END_FRAMING = (33.637, 90, 0.932)
+
+
 def accessory_pose():
-    return camera_pose(turned_head(), 2.4, (270, 620), yaw=0, pitch=8, fov=FOV)
+    pitch, yaw, roll = END_FRAMING
+    return camera_pose(turned_head(), 2.6, (270, 600), yaw=yaw, pitch=pitch, roll=roll, fov=FOV)
 
 
 def slingshot():

@@ -319,6 +319,18 @@ TEST(RendererOnGlEs, TheShadersBuildAndDrawOnAnEsContext) {
     const RgbaImage img = renderer.ReadFrame();
     EXPECT_EQ(img.At(32, 32), kBlue);
     EXPECT_EQ(img.At(4, 63 - 4), kRed);
+    // A skinned quad: its one joint carries it into the top-right quarter.
+    MeshData skinnedQuad = QuadMesh();
+    skinnedQuad.joints.assign(skinnedQuad.positions.size(), glm::vec4(0));
+    skinnedQuad.weights.assign(skinnedQuad.positions.size(), glm::vec4(1, 0, 0, 0));
+    const glm::mat4 joint = glm::translate(glm::mat4(1), glm::vec3(0.5f, 0.5f, 0));
+    d.colour = {0, 1, 0, 1};
+    d.joints = &joint;
+    d.jointCount = 1;
+    renderer.DrawMesh(renderer.Mesh("skinned quad", skinnedQuad), d);
+    const RgbaImage after = renderer.ReadFrame();
+    EXPECT_EQ(after.At(60, 3), kGreen);
+    EXPECT_EQ(after.At(20, 44), kBlue);
   }
 }
 

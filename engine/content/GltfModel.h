@@ -1,0 +1,44 @@
+#pragma once
+// Models: glTF 2.0 files (.gltf with its buffers and images, or .glb) read
+// with tinygltf into what the engine has:
+//
+//   - the node tree as an object template (the root is named after the file,
+//     the scene's root nodes are its children), each node an object with its
+//     placement;
+//   - meshes with normals and uvs, one sub-mesh and material slot per
+//     primitive, drawn by a MeshFilter and MeshRenderer on the node; skinned
+//     meshes by a SkinnedMeshRenderer whose bones are the skin's joint nodes,
+//     ordinary objects of the tree;
+//   - materials of base colour and base colour texture (the rest is left out,
+//     with one debug line per model);
+//   - animation clips (translation, rotation and scale channels; linear and
+//     step interpolation) keyed by node path from the root.
+//
+// glTF is right-handed and the engine left-handed: x is mirrored (positions,
+// normals, rotations, matrices) and triangles are turned round so their fronts
+// stay fronts. Texture v runs bottom-up in the engine and is flipped.
+//
+// Buffers and images are data: URIs, chunks of the .glb, or files named by
+// relative URIs, which follow the content-path rules from the model's folder:
+// absolute paths, ".." and "." parts, and symlinks that leave the root are
+// refused. Every problem is a LoadError naming the model file.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Object;
+class ModelClips;
+
+struct LoadedModel {
+  std::unique_ptr<Object> root;  // a template: in no scene
+  std::shared_ptr<ModelClips> clips;
+};
+
+// Read the model `file` (content-root relative, with its extension) under the
+// canonical `root`; the template root is named `name`. Raises LoadError.
+LoadedModel LoadGltfModel(const std::filesystem::path& root, const std::string& file, const std::string& name);
+
+}  // namespace engine

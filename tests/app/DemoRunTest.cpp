@@ -1,0 +1,127 @@
+// The all-in-one salon played whole through the headless runner and its bot,
+// and the controls that lead there from the salon and back.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/SalonFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DemoSim {
+  int status = -1;
+  std::vector<nlohmann::json> events;
+  std::vector<nlohmann::json> Of(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events)
+      if (e["kind"] == kind) out.push_back(e);
+    return out;
+  }
+  // The debug line starting with `prefix`, without it; "" when there is none.
+  std::vector<std::string> Debug(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& e : Of("log"))
+      if (e["level"] == "debug" && e["text"].get<std::string>().rfind(prefix, 0) == 0)
+        out.push_back(e["text"].get<std::string>().substr(prefix.size()));
+    return out;
+  }
+};
+
+DemoSim Sim(const std::string& args) {
+  const fs::path dir = fs::temp_directory_path() / ("salon-demo-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path events = dir / "events.jsonl";
+  const std::string cmd = std::string("'") + SALON_BINARY + "' sim --prefs '" + (dir / "prefs.json").string() +
+                          "' --events '" + events.string() + "' " + args + " 2>/dev/null";
+  DemoSim r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(events);
+  for (std::string line; std::getline(in, line);) r.events.push_back(nlohmann::json::parse(line));
+  fs::remove_all(dir);
+  return r;
+}
+
+// The stage-1 percentage for the strands left, as the score bars count it.
+int ShaveScore(int left) {
+  return left < 10 ? 100 : left < 50 ? 80 : left < 100 ? 70 : left < 200 ? 60 : left < 300 ? 50 : 0;
+}
+
+// Check a run reached the end menu with the stages' four debug lines and bars showing them.
+void ExpectFilledBars(const DemoSim& r) {
+  ASSERT_EQ(r.status, 0);
+  for (const auto& e : r.Of("log")) EXPECT_NE(e["level"], "error") << e;
+  const auto left = r.Debug("cheveux restant : ");
+  const auto good = r.Debug("bonne coupe : ");
+  const auto timing = r.Debug("réussie : ");
+  const auto colour = r.Debug("good color : ");
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_EQ(good.size(), 1u);
+  ASSERT_EQ(timing.size(), 1u);
+  ASSERT_EQ(colour.size(), 1u);
+  const int expected[] = {ShaveScore(std::stoi(left[0])), (good[0] == "True" ? 50 : 0) + 25 * std::stoi(timing[0]),
+                          colour[0] == "True" ? 100 : 0};
+  const auto screens = r.Of("screen");
+  ASSERT_FALSE(screens.empty());
+  std::map<std::string, std::string> shown;
+  for (const auto& t : screens.back()["texts"]) shown[t["path"]] = t["text"];
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(shown["Canvas/Menu Fin/Panel/Row" + std::to_string(i + 1) + "/Percent"], std::to_string(expected[i]) + "%")
+        << "bar " << i + 1;
+  EXPECT_TRUE(r.events.back()["botDone"].get<bool>());
+}
+
+TEST(DemoRun, TheBotPlaysAVisitToTheFilledScoreBars) {
+  const DemoSim r = Sim("--scene Demo --autoplay");
+  ExpectFilledBars(r);
+  std::vector<std::string> clicked;
+  for (const auto& c : r.Of("click")) clicked.push_back(c["call"]);
+  EXPECT_EQ(std::count(clicked.begin(), clicked.end(), "GameManager.AcceptCustomer"), 1);
+  EXPECT_EQ(std::count(clicked.begin(), clicked.end(), "GameManager.ReadyCutTop"), 1);
+  EXPECT_EQ(std::count(clicked.begin(), clicked.end(), "GameManager.Coloring"), 1);
+  EXPECT_GE(std::count(clicked.begin(), clicked.end(), "SliderCutTop.StopArrow"), 1);
+  // The face blinked while the customer waited (the idle clips call "Eyes").
+  bool blinked = false;
+  for (const auto& m : r.Of("message")) blinked |= m["name"] == "Eyes";
+  EXPECT_TRUE(blinked);
+}
+
+TEST(DemoRun, ADeclinedCustomerLeavesAndTheNextOneIsPlayedToTheEnd) {
+  const DemoSim r = Sim("--scene Demo --autoplay --decline");
+  ExpectFilledBars(r);
+  std::vector<std::string> answers;
+  for (const auto& c : r.Of("click"))
+    if (c["object"] == "Yes" || c["object"] == "No") answers.push_back(c["object"]);
+  EXPECT_EQ(answers, (std::vector<std::string>{"No", "Yes"}));
+}
+
+class DemoControls : public salon::test::SalonFixture {};
+
+TEST_F(DemoControls, TheSalonEndMenuLoadsTheDemoAndTheDemoEndMenuLeadsBack) {
+  NewVisit();
+  Find("Canvas/Menu Fin").SetActive(true);
+  Frames(1);
+  Tap("Canvas/Menu Fin/Panel/Demo");
+  Frames(1);
+  ASSERT_EQ(world.ActiveScene().Name(), "Demo");
+  Frames(1);
+  Find("Canvas/Menu Fin").SetActive(true);
+  Frames(1);
+  Tap("Canvas/Menu Fin/Panel/Salon");
+  Frames(1);
+  EXPECT_EQ(world.ActiveScene().Name(), "Salon");
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+"""The all-in-one salon's interface: bubble, answer buttons, shaving bar, cut choice, timing slider,
+bottles, transition panel, end menu with the score bars, and the closing transition."""
+
+from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
+
+DARK = (0.2, 0.12, 0.25, 1)
+WHITE = (1, 1, 1, 1)
+PINK = (0.98, 0.55, 0.7, 1)
+STAGES = ["Shaving", "Cutting", "Coloring"]
+# What each cut button shows: buttons 1, 2, 3 stand for the cuts 3, 1, 2.
+CUT_NAMES = {1: "Crew cut", 2: "Spikes", 3: "Mohawk"}
+
+
+def big_button(name, rt, calls, label, colour=PINK, size=64):
+    return ui(name, rt, comps=[image(colour), button(calls)],
+              children=[ui("Text", rect(size=rt["sizeDelta"]), comps=[text(label, WHITE, size)])])
+
+
+def demo_interface(rig):
+    gm = lambda op, arg=None: call(rig, "GameManager", op, arg)
+    bubble = ui("Bulle", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
+        "Idle", [state("Idle"), state("PreviewBulle", "pop")],
+        [clip("pop", 0.35, tracks=[track("", "localScale", [key(0, [0, 0, 0]), key(0.25, [1.08, 1.08, 1]), key(0.35, [1, 1, 1])])])])],
+        children=[
+            ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
+            ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", DARK, 56)]),
+            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 0.35))], children=[
+                ui("Label", rect(size=(600, 80), pos=(0, -320)), comps=[text("this haircut!", DARK, 48)])]),
+        ])
+    answer = ui("AcceptCustomer", rect(size=(1080, 260), pos=(0, -700)), active=False, children=[
+        big_button("Yes", rect(size=(400, 200), pos=(-240, 0)), [gm("AcceptCustomer")], "Yes!", (0.35, 0.78, 0.45, 1), 72),
+        big_button("No", rect(size=(400, 200), pos=(240, 0)), [gm("DeclineCustomer")], "No", (0.92, 0.36, 0.4, 1), 72),
+    ])
+    progress = ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -140)), active=False,
+                  comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
+                      ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
+                      ui("Text", rect(size=(900, 90)), comps=[text("0%", WHITE, 56)])])
+    cuts = ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 300), pos=(0, 80)), active=False, children=[
+        big_button("Cut%d" % b, rect(size=(300, 260), pos=(-340 + (b - 1) * 340, 130)), [gm("ReadyCutTop", b)],
+                   CUT_NAMES[[3, 1, 2][b - 1]], (1, 1, 1, 0.9), 48) for b in (1, 2, 3)])
+    for c in cuts["children"]:
+        c["children"][0]["components"][0]["fields"]["color"] = list(DARK)
+    # The timing slider: bar (child 0) with the arrow and the good zone (its child 0 the perfect
+    # zone, the good zone three perfect widths wide, pivot at its left edge); result text (child 1).
+    path = "Canvas/CutterTop"
+    # Without a top-cut stage the slider reports its grade to the controller ("SliderStopped").
+    slider = ui("CutterTop", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 420), pos=(0, 120)), active=False,
+                comps=[image((1, 1, 1, 0.01)),
+                       comp("SliderCutTop", velocity=0.7, goodPart={"ref": path + "/Bar/Good"}, stopReceiver={"ref": rig},
+                            colors=[[0.2, 0.75, 0.3, 1], [0.95, 0.6, 0.1, 1], [0.9, 0.2, 0.25, 1]]),
+                       button([call(path, "SliderCutTop", "StopArrow")])], children=[
+        ui("Bar", rect(size=(900, 90), pos=(0, 0)), comps=[image((0.3, 0.2, 0.35, 0.7), raycastTarget=False)], children=[
+            ui("Good", rect((0, 0.5), pivot=(0, 0.5), size=(180, 90), pos=(300, 0)),
+               comps=[image((0.95, 0.8, 0.3, 1), raycastTarget=False)], children=[
+                   ui("Perfect", rect((0, 0.5), pivot=(0, 0.5), size=(60, 90), pos=(60, 0)),
+                      comps=[image((0.4, 0.85, 0.45, 1), raycastTarget=False)])]),
+            ui("Arrow", rect((0, 0.5), size=(16, 130), pos=(0, 0)), comps=[image(WHITE, raycastTarget=False)])]),
+        ui("Result", rect(size=(900, 140), pos=(0, 200)), active=False, comps=[text("", DARK, 80)]),
+        ui("Hint", rect(size=(900, 70), pos=(0, -100)), comps=[text("Tap to stop the arrow!", DARK, 44)]),
+    ])
+    bottle_colours = [(0.93, 0.8, 0.45, 1), (0.8, 0.33, 0.12, 1), (0.55, 0.3, 0.85, 1)]
+    colours = ui("SelectHairColor", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 360), pos=(0, 80)), active=False, children=[
+        ui("Bottle%d" % (i + 1), rect(size=(260, 340), pos=(-340 + i * 340, 170)), comps=[image((1, 1, 1, 0.85)), button([gm("Coloring", i)])],
+           children=[ui("Swatch", rect(size=(160, 200), pos=(0, -30)), comps=[image(bottle_colours[i], raycastTarget=False)])])
+        for i in range(3)])
+    checks = lambda on: [track("Objectifs/Check%d" % (i + 1), "active", [key(0, i < on)]) for i in range(3)]
+    pop = [track("Objectifs", "localScale", [key(0, [0.6, 0.6, 1]), key(0.2, [1.05, 1.05, 1]), key(0.3, [1, 1, 1])])]
+    transition = ui("Transition", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
+        "Closed", [state("Closed"), state("Open", "open"), state("Tick1", "tick1"), state("Tick2", "tick2"), state("Tick3", "tick3")],
+        [clip("open", 0.3, tracks=pop + checks(0)), clip("tick1", 0.3, tracks=pop + checks(1)),
+         clip("tick2", 0.3, tracks=pop + checks(2)), clip("tick3", 0.3, tracks=pop + checks(3))],
+        ["ChangeGame", "Checked1", "Checked2", "Checked3"],
+        [{"from": "*", "trigger": "ChangeGame", "to": "Open"}] +
+        [{"from": "*", "trigger": "Checked%d" % i, "to": "Tick%d" % i} for i in (1, 2, 3)])],
+        children=[
+            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((0.1, 0.05, 0.15, 0.45))]),
+            ui("Objectifs", rect(size=(860, 900), pos=(0, 120)), comps=[image((1, 0.97, 0.98, 1))], children=
+               [ui("Heading", rect(size=(800, 120), pos=(0, 350)), comps=[text("Today's plan", DARK, 72)])] +
+               [ui("Text_objectif%d" % (i + 1), rect(size=(560, 120), pos=(-60, 160 - i * 190)), comps=[text(STAGES[i], DARK, 60, "MiddleLeft")]) for i in range(3)] +
+               [ui("Check%d" % (i + 1), rect(size=(110, 110), pos=(320, 160 - i * 190)), active=False,
+                   comps=[image((0.35, 0.78, 0.45, 1), texture=asset("Textures/UI/Round"))]) for i in range(3)]),
+            big_button("Close", rect(size=(520, 180), pos=(0, -520)), [gm("CloseTransition")], "Let's go!"),
+        ])
+    rows = []
+    for i in range(3):
+        rows.append(ui("Row%d" % (i + 1), rect(size=(860, 150), pos=(0, 250 - i * 220)), children=[
+            ui("Bar", rect(size=(520, 70), pos=(120, -20)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
+            ui("Percent", rect(size=(200, 80), pos=(-320, -20)), comps=[text("0%", DARK, 56)]),
+            ui("Title", rect(size=(520, 60), pos=(120, 45)), comps=[text(STAGES[i], DARK, 48, "MiddleLeft")]),
+        ]))
+    row = lambda i, part: "Canvas/Menu Fin/Panel/Row%d/%s" % (i + 1, part)
+    # Opening the menu empties the bars, then counts them up one after another.
+    fills = [{"time": 0.05, "function": "Restart"}] + [{"time": 0.45 + k * 1.0, "function": "StartFill%d" % (k + 1)} for k in range(3)]
+    menu = ui("Menu Fin", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[
+        animator("Shut", [state("Shut"), state("OpenMenu", "open")],
+                 [clip("open", 3.5, tracks=[track("Panel", "localScale", [key(0, [0.5, 0.5, 1]), key(0.3, [1.05, 1.05, 1]), key(0.4, [1, 1, 1])])],
+                       events=fills)]),
+        comp("fill_pourcent", pourcentage=[{"ref": row(i, "Percent")} for i in range(3)],
+             remplissage=[{"ref": row(i, "Bar")} for i in range(3)])],
+        children=[ui("Panel", rect(size=(920, 1200)), comps=[image((1, 0.97, 0.98, 0.96))], children=[
+            ui("Heading", rect(size=(860, 120), pos=(0, 480)), comps=[text("All done!", DARK, 80)]),
+            ui("Stars", rect(size=(860, 80), pos=(0, 390)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
+        ] + rows + [
+            big_button("Next", rect(size=(560, 150), pos=(0, -370)), [gm("Next")], "Next customer", size=56),
+            big_button("Salon", rect(size=(560, 120), pos=(0, -520)), [call("Canvas", "Transition", "LoadSalon")],
+                       "Back to the salon", (0.55, 0.45, 0.75, 1), 48),
+        ])])
+    # The closing transition: a curtain grows over the screen, then the next visit loads.
+    trans = ui("Trans", rect((0, 0), (1, 1), size=(0, 0)), comps=[comp("VisitEnd"), animator(
+        "Idle", [state("Idle", "idle"), state("TransiEnd", "close")],
+        [clip("idle", 0.1, tracks=[track("Curtain", "active", [key(0, False)])]),
+         clip("close", 0.6, tracks=[track("Curtain", "active", [key(0, True)]),
+                                    track("Curtain", "localScale", [key(0, [1, 0, 1]), key(0.5, [1, 1, 1])])],
+              events=[{"time": 0.6, "function": "NextCustomer"}])])],
+        children=[ui("Curtain", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[image(PINK)])])
+    return {"name": "Canvas", "rect": rect(size=(1080, 1920)), "components": [comp("Canvas"), comp("Transition")],
+            "children": [bubble, answer, progress, cuts, slider, colours, transition, menu, trans]}

@@ -1,0 +1,205 @@
+"""The all-in-one salon "Demo": one single controller (GameManager) on the camera rig runs a boy's
+visit on its own objects: customer, preview, chairs, clipper, helmet, bottles, the interface and an
+end stage where the end animation brings the customer."""
+
+import copy
+
+from .blocks import animator, asset, clip, comp, key, obj, ref, shape, state, track
+from .demo_figure import demo_customer
+from .demo_interface import demo_interface
+from .hair import HAIR
+from .props import CHAIR_REST, FLOOR_Y, chair, salon_room
+from .stage_shave import SIDE_HAIR, side_hair
+from .stage_topcut import top_hair
+from .writer import write_json
+
+RIG = "CameraRig"
+# The waiting spot (customers face -x, towards the camera) and the camera's poses.
+WAIT = (1.5, 1.45, -17.0)
+POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
+POSE_DOOR = ((0.5, 2.55, -11.0), (6, 180, 0))
+POSE_WAIT = ((6.5, 2.6, -17.0), (4, 270, 0))
+POSE_HAIRCUT = ((6.3, 3.0, -20.0), (12, 270, 0))
+POSE_TOPHEAD = ((5.0, 4.1, -20.0), (55, 270, 0))
+CHAIR2 = (8.0, 0.0, -23.0)             # the second chair; the turning chair takes its place less 3 in x
+POSE_COLORING = ((5.0, 2.75, -20.2), (10, 180, 0))
+SHELF = (4.87, -0.05, -33.95)              # puts a bottle copy's slide end (0.13, 0.73, 10.95) over the head
+CLIPPER_REST = ((3.61, 2.25, -19.38), (0, 180, 270))  # beside the seated head; local +z in, local -x up
+MATERIALS = ["a_blond", "b_brun", "c_noir", "d_roux"]
+
+
+def pose_clip(name, a, b, length, events=()):
+    return clip(name, length, tracks=[
+        track("", "localPosition", [key(0, list(a[0])), key(length, list(b[0]))]),
+        track("", "localEulerAngles", [key(0, list(a[1])), key(length, list(b[1]))])], events=events)
+
+
+def strip(o):
+    """A hair model that the clipper leaves alone: no tag, no collider."""
+    o = copy.deepcopy(o)
+    o.pop("tag", None)
+    o["components"] = [c for c in o.get("components", []) if c["type"] != "BoxCollider"]
+    o["children"] = [strip(c) for c in o.get("children", [])]
+    if not o["children"]:
+        del o["children"]
+    return o
+
+
+def hair_folders():
+    """"Hairs": three side cuts, then their three top cuts; "MaterialsHairs"; the finished and
+    spoiled top cuts, ordered by button (buttons 1, 2, 3 stand for cuts 3, 1, 2)."""
+    for i, (per_row, length) in enumerate(SIDE_HAIR):
+        write_json("Resources/Hairs/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, per_row, length))
+    tops = [strip(top_hair(i)) for i in range(3)]
+    # Child 0 dresses the cut-hair particles (their size is its depth scale x 7): a snip of hair.
+    for t in tops:
+        snip = copy.deepcopy(t["children"][0])
+        snip.update(name="Snip", position=[0, 0.2, 0], scale=[0.012, 0.012, 0.008])
+        t["children"].insert(0, snip)
+    for i, t in enumerate(tops):
+        write_json("Resources/Hairs/%d_Top%d.template.json" % (i + 3, i + 1), t)
+    colours = {"a_blond": ("blond", (0.93, 0.8, 0.45)), "b_brun": ("brun", (0.42, 0.25, 0.12)),
+               "c_noir": ("noir", (0.1, 0.08, 0.07)), "d_roux": ("roux", (0.8, 0.33, 0.12))}
+    for f, (name, c) in colours.items():
+        write_json("Resources/MaterialsHairs/%s.material.json" % f,
+                   {"name": name, "color": list(c) + [1], "textures": {"_MainTex": asset("Textures/HairStrands")}})
+    write_json("Materials/DemoViolet.material.json",
+               {"name": "violet", "color": [0.55, 0.3, 0.85, 1], "textures": {"_MainTex": asset("Textures/HairStrands")}})
+    finished, spoiled = [], []
+    for button, cut in enumerate([3, 1, 2]):
+        good = copy.deepcopy(tops[cut - 1])
+        good["name"] = "Finished%d" % cut
+        for c in good.get("children", []):
+            c["scale"] = [c["scale"][0], round(c["scale"][1] * 0.8, 4), c["scale"][2]]
+        bad = copy.deepcopy(tops[cut - 1])
+        bad["name"] = "Spoiled%d" % cut
+        for k, c in enumerate(bad.get("children", [])):
+            c["rotation"] = [(-1) ** k * 25, k * 40 % 360, (-1) ** (k + 1) * 20]
+            c["scale"] = [c["scale"][0], round(c["scale"][1] * (0.5 + 0.35 * (k % 3)), 4), c["scale"][2]]
+        write_json("Templates/DemoHair/%d_Finished%d.template.json" % (button + 1, cut), good)
+        write_json("Templates/DemoHair/%d_Spoiled%d.template.json" % (button + 1, cut), bad)
+        finished.append(asset("Templates/DemoHair/%d_Finished%d" % (button + 1, cut)))
+        spoiled.append(asset("Templates/DemoHair/%d_Spoiled%d" % (button + 1, cut)))
+    return finished, spoiled
+
+
+def small_templates():
+    # The plank objects the seating puts on the head: markers only, nothing to see on a boy.
+    for name in ("DemoPlanche", "DemoPiedPlanche", "DemoCurved"):
+        write_json("Templates/%s.template.json" % name, obj(name))
+    write_json("Templates/DemoCasque.template.json", obj("Casque", pos=(0, 0.12, 0), children=[
+        obj("Colour", active=False, children=[shape("Drip", "Sphere", "Materials/Particle", (0, 0.05, 0), (0.3, 0.08, 0.3))]),
+        shape("Dome", "Sphere", "Materials/Chrome", (0, 0.08, 0), (0.5, 0.34, 0.5)),
+    ]))
+
+
+def low_chair(name, pos, rest):
+    """A salon chair with a low back, so the head stays in sight while the chair turns."""
+    c = chair(name, pos, rest)
+    for part in c["children"][0]["children"]:
+        if part["name"] == "Back":
+            part["position"][1] -= 0.45
+            part["scale"][1] = 0.45
+    return c
+
+
+def camera_rig():
+    clips = [
+        clip("intro", 3.0, tracks=[
+            track("", "localPosition", [key(0, list(POSE_OUTSIDE[0])), key(0.8, list(POSE_OUTSIDE[0])),
+                                        key(1.8, list(POSE_DOOR[0])), key(3.0, list(POSE_WAIT[0]))]),
+            track("", "localEulerAngles", [key(0, list(POSE_OUTSIDE[1])), key(1.8, list(POSE_DOOR[1])),
+                                           key(3.0, list(POSE_WAIT[1]))])],
+             events=[{"time": 0.4, "function": "OpenDoor"}, {"time": 2.95, "function": "StartCamFinished"}]),
+        # The customer is seated as the camera leaves for the chair.
+        pose_clip("tohaircut", POSE_WAIT, POSE_HAIRCUT, 1.2, [{"time": 0.05, "function": "MoveToHairCut"}]),
+        pose_clip("totophead", POSE_HAIRCUT, POSE_TOPHEAD, 1.0),
+        # The bottles come out once the camera has reached the colouring chair.
+        pose_clip("tocoloring", POSE_TOPHEAD, POSE_COLORING, 1.0, [{"time": 1.0, "function": "ReadyToColoring"}]),
+    ]
+    states = [state("Intro", "intro"), state("ToHairCut", "tohaircut"), state("ToTopHeadHairCut", "totophead"),
+              state("ToColoring", "tocoloring")]
+    gm = comp("GameManager",
+              bullePreview=ref("Canvas/Bulle"), acceptButtons=ref("Canvas/AcceptCustomer"),
+              cutterTop=ref("Canvas/CutterTop"), selectHairCut=ref("Canvas/SelectHairCut"),
+              colorBottles=ref("Canvas/SelectHairColor"), menuFin=ref("Canvas/Menu Fin"),
+              customer=asset("Templates/DemoCustomer"), movingChair=ref("ChairBase/MovingChair"),
+              chairToDestroy=ref("Chair2"), door=ref("Salon/Door"), cameraPreviewPoint=ref("PreviewPoint"),
+              transitionCam=ref("Canvas/Transition"), tondeuse=ref("ClipperRest/Tondeuse"),
+              casque=asset("Templates/DemoCasque"), progressBar=ref("Canvas/Progress bar"),
+              HairFinish=FINISHED, HairFinishBad=SPOILED,
+              bottlesColoring=[ref("BottleShelf/Bottle%d" % i) for i in range(3)],
+              materialsColoring=[asset("Resources/MaterialsHairs/a_blond"), asset("Resources/MaterialsHairs/d_roux"),
+                                 asset("Materials/DemoViolet")],
+              tondeuseParticle=ref("ClipperRest/Tondeuse/Hair Particles"), pourcentage=ref("Canvas/Menu Fin"),
+              Trans=ref("Canvas/Trans"), planche=asset("Templates/DemoPlanche"), curved=asset("Templates/DemoCurved"),
+              piedPlanche=asset("Templates/DemoPiedPlanche"))
+    return obj(RIG, pos=POSE_OUTSIDE[0], rot=POSE_OUTSIDE[1], comps=[
+        animator("Intro", states, clips, ["ToHairCut"], [{"from": "*", "trigger": "ToHairCut", "to": "ToHairCut"}]),
+        gm], children=[
+        obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=200,
+                                                         backgroundColor=[0.98, 0.9, 0.93, 1])]),
+        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 6), (9, 14, 0.05), active=False),
+    ])
+
+
+def room():
+    """The salon's room with a doorway at the back where declined customers leave, the turning
+    chair on its base, the second chair and the end stage."""
+    salon = salon_room()
+    keep = [c for c in salon["children"] if c["name"] not in ("WallBack", "Chair", "Planche")]
+    y = FLOOR_Y
+    keep += [shape("WallBackL", "Cube", "Materials/Wall", (-1.8, y + 2.5, -28), (5.4, 5, 0.2)),
+             shape("WallBackR", "Cube", "Materials/Wall", (6.4, y + 2.5, -28), (8.2, 5, 0.2)),
+             shape("BackLintel", "Cube", "Materials/Wall", (1.5, y + 4.2, -28), (3.0, 1.6, 0.2))]
+    salon["children"] = keep
+    return salon
+
+
+def end_stage():
+    """Where the end animation brings the rig and the customer: a podium before a pink wall."""
+    return obj("EndStage", children=[
+        shape("Podium", "Cylinder", "Materials/Gold", (-11.35, 11.9, -17.6), (1.6, 0.15, 1.6)),
+        shape("Backdrop", "Cube", "Materials/Pink", (-15.5, 12.5, -21.0), (0.2, 14, 24)),
+        shape("Floor", "Cube", "Materials/WallAccent", (-11.0, 11.7, -21.0), (10, 0.1, 24)),
+    ])
+
+
+def demo_scene():
+    bottles = [obj("Bottle%d" % i, active=False, pos=(0.13 + 0.28 * (i - 1), 0.73, 10.95 + 0.25), scale=(0.5, 0.5, 0.5),
+                   children=[shape("Glass", "Cylinder", m, (0, 0, 0), (0.16, 0.22, 0.16))])
+               for i, m in enumerate(["Resources/MaterialsHairs/a_blond", "Resources/MaterialsHairs/d_roux",
+                                      "Materials/DemoViolet"])]
+    clipper = obj("ClipperRest", pos=CLIPPER_REST[0], rot=CLIPPER_REST[1], children=[
+        obj("Tondeuse", comps=[comp("BoxCollider", isTrigger=True, size=[0.35, 0.3, 0.2]),
+                               comp("ClipperTouch", gameManager=ref(RIG))], children=[
+            obj("Hair Particles", comps=[comp("ParticleSystem", playOnAwake=False, rate=40, lifetime=0.8, startSpeed=0.8,
+                                              gravity=0.6, startSize=0.03, mesh=asset("Builtin/Cube"), material=asset(HAIR))]),
+            shape("Body", "Cube", "Materials/Leather", (0, 0, -0.05), (0.3, 0.12, 0.22)),
+            shape("Blade", "Cube", "Materials/Steel", (0, 0, 0.08), (0.32, 0.14, 0.04))]),
+        # The end of the clipper's climb over the head.
+        obj("EndShave", pos=(-0.32, 0, 0.55), tag="EndShave", comps=[comp("BoxCollider", isTrigger=True, size=[0.06, 0.5, 0.5])]),
+    ])
+    return {"objects": [
+        room(),
+        camera_rig(),
+        obj("ChairBase", pos=(3.8, 0.0, -20.0), children=[low_chair("MovingChair", (0, FLOOR_Y, 0), CHAIR_REST)]),
+        low_chair("Chair2", CHAIR2, CHAIR_REST),
+        obj("PreviewPoint", pos=(-0.5, 4.2, -18.04), comps=[comp("CameraOrbitPreview", speed=40, activeRotation=False)]),
+        clipper,
+        obj("BottleShelf", pos=SHELF, children=bottles),
+        end_stage(),
+        demo_interface(RIG),
+    ]}
+
+
+FINISHED, SPOILED = None, None
+
+
+def demo():
+    """Write the Demo scene and everything only it uses."""
+    global FINISHED, SPOILED
+    FINISHED, SPOILED = hair_folders()
+    small_templates()
+    demo_customer(WAIT, (0, 270, 0))
+    write_json("Scenes/Demo.scene.json", demo_scene())
