@@ -87,12 +87,6 @@ bool SquareToAxes(Quat r) {
   return true;
 }
 
-uint64_t ChainStamp(const Object* o) {
-  uint64_t m = 0;
-  for (; o; o = o->Parent()) m = std::max(m, o->TransformStamp());
-  return m;
-}
-
 }  // namespace
 
 // One collider as the physics world knows it. It outlives its collider by up
@@ -108,7 +102,7 @@ struct PhysicsBody {
   bool badPlacementReported = false;
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
-  uint64_t stamp = 0;            // highest transform stamp along the parent chain when placed
+  uint64_t stamp = 0;            // the object's transform stamp when placed
   ColliderShape shape;           // the collider's volume when placed
   ScaledShape scaled;            // what btShape was built from
   std::unique_ptr<btCollisionShape> btShape;
@@ -236,11 +230,11 @@ struct Physics::Impl {
   }
 
   // Place again every collider whose object, a parent or whose own volume changed.
-  // Static colliders cost a walk up their parents and a compare.
+  // Static colliders cost a compare of stamps.
   void SyncAll() {
     for (auto& p : live) {
       PhysicsBody& b = *p;
-      const uint64_t stamp = ChainStamp(b.object);
+      const uint64_t stamp = b.object->TransformStamp();
       const ColliderShape shape = b.collider->Shape();
       const bool trigger = b.collider->isTrigger;
       if (b.inWorld && stamp == b.stamp && shape == b.shape && trigger == b.trigger) continue;

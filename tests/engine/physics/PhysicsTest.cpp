@@ -186,6 +186,44 @@ TEST_F(PhysicsTest, ScaleAndRotationOfTheObjectAndItsParentsShapeTheVolume) {
   EXPECT_EQ(probe.About("child"), (std::vector<std::string>{"enter", "exit"}));
 }
 
+TEST_F(PhysicsTest, CollidersFollowMovedParentsReparentingAndReactivationInTheSameStep) {
+  Object& trigger = Box("trigger", {0, 0, 0}, {1, 1, 1}, true);
+  auto& probe = trigger.AddComponent<ContactProbe>();
+  Scene& scene = world.ActiveScene();
+  // A collider three levels down a rig that starts away from the trigger.
+  Object& rig = scene.CreateObject("rig");
+  rig.SetPosition({10, 0, 0});
+  Object& arm = scene.CreateObject("arm", &rig);
+  Object& hand = scene.CreateObject("hand", &arm);
+  hand.AddComponent<SphereCollider>().radius = 0.25f;
+  Step();
+  EXPECT_TRUE(probe.log.empty());
+  // Only the top of the chain moves: the hand arrives in that very step, and leaves in the next.
+  rig.SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(probe.About("hand"), std::vector<std::string>{"enter"});
+  arm.SetLocalEulerAngles({0, 90, 0});
+  arm.SetLocalPosition({0, 0, 5});
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit"}));
+  // Moved under another parent (keeping local values) that sits on the trigger.
+  Object& dock = scene.CreateObject("dock");
+  dock.SetPosition({0.2f, 0, 0});
+  hand.SetParent(&dock, false);
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter"}));
+  // Moved away while inactive: back on, it is placed where its parent is now.
+  dock.SetActive(false);
+  Step();
+  dock.SetPosition({0, 0, 8});
+  dock.SetActive(true);
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter"})) << "left without an exit, not back";
+  dock.SetPosition({0, 0, 0.3f});
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter", "enter"}));
+}
+
 TEST_F(PhysicsTest, WorldBoundsFollowPlacementScaleAndCentre) {
   Object& o = world.ActiveScene().CreateObject("o");
   o.SetPosition({1, 2, 3});
