@@ -101,6 +101,7 @@ struct PhysicsBody {
   bool inWorld = false;
   bool badPlacementReported = false;
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
+  bool moved = false;            // placed since the last search for contacts
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
   uint64_t stamp = 0;            // the object's transform stamp when placed
   ColliderShape shape;           // the collider's volume when placed
@@ -170,6 +171,7 @@ struct Physics::Impl {
   std::vector<Contact> contacts;  // found by the last step, sorted
   std::vector<Contact> found;     // scratch of the step
   std::vector<Delivery> deliveries;
+  std::vector<PhysicsBody*> moved;  // bodies placed since the last search for contacts
   std::vector<Handle<Behaviour>> receivers;
   btManifoldArray manifolds;
   const TypeInfo* colliderTypes[3] = {&TypeOf<BoxCollider>(), &TypeOf<SphereCollider>(), &TypeOf<CapsuleCollider>()};
@@ -208,6 +210,10 @@ struct Physics::Impl {
     }
     b.stamp = stamp;
     b.shape = shape;
+    if (!b.moved) {
+      b.moved = true;
+      moved.push_back(&b);
+    }
     const bool rebuild = !b.btShape || !(scaled == b.scaled) || trigger != b.trigger;
     if (rebuild) {
       // A new shape or trigger flag: leave and rejoin so pairs and algorithms are made afresh.
@@ -263,6 +269,10 @@ struct Physics::Impl {
     return false;
   }
 
+  // What a broadphase pair remembers of its last test (Bullet's spare field of the
+  // pair, zero for a new pair): pairs of two unmoved colliders keep their result.
+  enum PairState : int { kUntested = 0, kApart = 1, kTouching = 2 };
+
   void FindContacts() {
     broadphase.calculateOverlappingPairs(&dispatcher);
     found.clear();
@@ -272,13 +282,18 @@ struct Physics::Impl {
       PhysicsBody* a = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
       PhysicsBody* b = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
       // Two colliders of one object never touch each other.
-      if (!a || !b || a->dead || b->dead || a->object == b->object || !Touching(pair, *a, *b)) continue;
+      if (!a || !b || a->dead || b->dead || a->object == b->object) continue;
+      if (pair.m_internalTmpValue == kUntested || a->moved || b->moved)
+        pair.m_internalTmpValue = Touching(pair, *a, *b) ? kTouching : kApart;
+      if (pair.m_internalTmpValue != kTouching) continue;
       if (a->serial > b->serial) std::swap(a, b);
       found.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                 found.end());
+    for (PhysicsBody* b : moved) b->moved = false;
+    moved.clear();
   }
 
   // Compare this step's contacts with the last step's, in key order.

@@ -224,6 +224,40 @@ TEST_F(PhysicsTest, CollidersFollowMovedParentsReparentingAndReactivationInTheSa
   EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter", "enter"}));
 }
 
+TEST_F(PhysicsTest, PairsOfUnmovedCollidersKeepTheirResultUntilOneOfThemMoves) {
+  // A turned box inside a trigger sphere, and a box whose bounds meet the sphere's but not
+  // the sphere itself: both decided by the narrowphase.
+  Object& ball = world.ActiveScene().CreateObject("ball");
+  auto& sphere = ball.AddComponent<SphereCollider>();
+  sphere.radius = 1;
+  sphere.isTrigger = true;
+  auto& probe = ball.AddComponent<ContactProbe>();
+  Object& inside = Box("inside", {0.9f, 0, 0}, Vec3(0.5f));
+  inside.SetEulerAngles({0, 45, 0});
+  Object& outside = Box("outside", {-1, 0, -1}, Vec3(0.5f));
+  Object& elsewhere = Box("elsewhere", {30, 0, 0});
+  for (int i = 0; i < 4; ++i) {
+    elsewhere.SetPosition({30, static_cast<float>(i), 0});  // something else moves all along
+    Step();
+  }
+  EXPECT_EQ(probe.About("inside"), (std::vector<std::string>{"enter", "stay", "stay", "stay"}));
+  EXPECT_TRUE(probe.About("outside").empty());
+  // Moved by code and placed by a ray cast between steps: the next step still tests it again.
+  inside.SetPosition({3, 0, 0});
+  outside.SetPosition({-0.9f, 0, -0.9f});
+  EXPECT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}));
+  Step();
+  EXPECT_EQ(probe.About("inside"), (std::vector<std::string>{"enter", "stay", "stay", "stay", "exit"}));
+  EXPECT_EQ(probe.About("outside"), std::vector<std::string>{"enter"});
+  // The trigger moves: every pair of it is decided again.
+  ball.SetPosition({-5, 0, 0});
+  Step();
+  EXPECT_EQ(probe.About("outside"), (std::vector<std::string>{"enter", "exit"}));
+  ball.SetPosition({2.6f, 0, 0});
+  Step();
+  EXPECT_EQ(probe.About("inside").back(), "enter");
+}
+
 TEST_F(PhysicsTest, WorldBoundsFollowPlacementScaleAndCentre) {
   Object& o = world.ActiveScene().CreateObject("o");
   o.SetPosition({1, 2, 3});
