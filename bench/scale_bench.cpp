@@ -100,11 +100,13 @@ void BM_DestroyEachRoot(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyEachRoot)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// `n` new trigger boxes on a grid, made and then placed by one physics step.
+// `n` new trigger boxes on a grid, made and then placed by one physics step
+// (us/object: making and placing; step_us/object: the step alone).
 void BM_BulkPlacement(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   PerObject timer(state, n);
   const int cols = 200;
+  double stepSeconds = 0;  // the physics step alone
   for (auto _ : state) {
     World world;
     Scene& scene = world.ActiveScene();
@@ -118,10 +120,13 @@ void BM_BulkPlacement(benchmark::State& state) {
       b.size = Vec3(0.8f);
       b.isTrigger = true;
     }
+    const auto s0 = Clock::now();
     physics.Step();
+    stepSeconds += std::chrono::duration<double>(Clock::now() - s0).count();
     timer.Stop();
     benchmark::DoNotOptimize(physics.ColliderCount());
   }
+  state.counters["step_us/object"] = stepSeconds * 1e6 / (static_cast<double>(state.iterations()) * n);
 }
 BENCHMARK(BM_BulkPlacement)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
