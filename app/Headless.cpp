@@ -7,8 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/InputScript.h"
 #include "app/ScreenReport.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Screen.h"
 
 namespace salon::app {
 
@@ -29,7 +31,20 @@ struct RunWatch {
   std::string firstError;
   int failedLoads = 0;
   std::string firstFailedLoad;
+  int endings = 0;
 };
+
+// Take a replayed recording's directives as the defaults of the options it needs.
+void UseRecordedRun(const InputDirectives& d, SimOptions& o) {
+  SessionOptions& s = o.session;
+  if (d.seed && !o.seedGiven) s.seed = *d.seed;
+  if (d.fps && !o.fpsGiven) o.fps = *d.fps;
+  if (d.scene && s.scene.empty()) s.scene = *d.scene;
+  if (d.content && s.content.empty()) s.content = *d.content;
+  if (d.prefs && s.prefs.empty()) s.startPrefs = *d.prefs;
+  if (d.frames && !o.frames && !o.seconds) o.frames = *d.frames;
+  if (d.mute) s.mute = true;
+}
 }  // namespace
 
 std::optional<std::string> CheckSimOptions(const SimOptions& o) {
@@ -45,7 +60,19 @@ std::optional<std::string> CheckSimOptions(const SimOptions& o) {
   return std::nullopt;
 }
 
-int RunSim(const SimOptions& o) {
+int RunSim(const SimOptions& given) {
+  SimOptions o = given;
+  std::optional<std::pair<int, int>> screen;
+  if (!o.session.input.empty()) {
+    try {
+      const InputDirectives d = InputScript::Load(o.session.input).Directives();
+      UseRecordedRun(d, o);
+      screen = d.screen;
+    } catch (const engine::Error& e) {
+      std::cerr << "salon sim: " << e.what() << "\n";
+      return kSimLoadFailed;
+    }
+  }
   if (auto bad = CheckSimOptions(o)) {
     std::cerr << "salon sim: " << *bad << "\n";
     return kSimBadOptions;
@@ -68,6 +95,8 @@ int RunSim(const SimOptions& o) {
       if (watch.errorLines++ == 0) watch.firstError = e.value("text", "");
     } else if (kind == "sceneFailed") {
       if (watch.failedLoads++ == 0) watch.firstFailedLoad = e.value("error", "");
+    } else if (kind == "ending") {
+      ++watch.endings;
     }
   });
 
@@ -77,6 +106,14 @@ int RunSim(const SimOptions& o) {
   engine::Events::Open(out, [&] { return std::pair<long long, double>{frame, time}; });
   SessionOptions sessionOptions = o.session;
   sessionOptions.prefsInMemory = true;  // a tool run never touches the player's own store
+  sessionOptions.fps = o.fps;
+  // A recording replays on the screen it was made on (a viewer's window may differ from the headless size).
+  const bool ownScreen = screen && (screen->first != engine::Screen::Width() || screen->second != engine::Screen::Height());
+  if (ownScreen) engine::Screen::SetSize(screen->first, screen->second);
+  struct ScreenBack {
+    bool on;
+    ~ScreenBack() { if (on) engine::Screen::ResetSize(); }
+  } screenBack{ownScreen};
   std::string error;
   auto session = Session::Open(sessionOptions, error);
   if (!session) {
@@ -90,7 +127,8 @@ int RunSim(const SimOptions& o) {
 
   const double dt = 1.0 / o.fps;
   const bool untilBot = o.session.autoplay && !o.frames && !o.seconds;
-  const double seconds = o.seconds ? *o.seconds : (untilBot ? kAutoplayLimitSeconds * o.session.visits : kDefaultSeconds);
+  const double botLimit = o.botLimitSeconds ? *o.botLimitSeconds : kAutoplayLimitSeconds * o.session.visits;
+  const double seconds = o.seconds ? *o.seconds : (untilBot ? botLimit : kDefaultSeconds);
   const long long frames = o.frames ? *o.frames : static_cast<long long>(seconds * o.fps + 0.5);
   std::vector<double> screenAt = o.screenAt;
   std::sort(screenAt.begin(), screenAt.end());
@@ -106,10 +144,12 @@ int RunSim(const SimOptions& o) {
     if (!*out) break;  // the event log cannot be written: stop early
   }
   EmitScreen(world);
-  engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()},
-                           {"visits", session->GetBot() ? session->GetBot()->VisitsEnded() : 0}});
+  if (o.atEnd) o.atEnd(*session);
+  // The end line tells what the game did, so a replayed recording ends the same way.
+  engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}, {"visits", watch.endings}});
   engine::Events::Close();
   engine::Events::RemoveListener(listener);
+  session.reset();  // the recording gets its last lines
   out->flush();
 
   if (!*out) {

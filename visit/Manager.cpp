@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
 #include "engine/assets/Material.h"
+#include "engine/audio/Audio.h"
 #include "engine/assets/Texture.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
@@ -306,6 +308,7 @@ void Manager::Ending() {
 void Manager::StoreResult(int stage, engine::Behaviour& game, float success) {
   game.SetEnabled(false);
   scores[static_cast<size_t>(stage - 1)] = success;
+  engine::Audio::Play(success >= cue::kSuccessFrom ? cue::kSuccess : cue::kFail);
   engine::Events::Emit("stage", {{"stage", stage}, {"game", game.Type().name}, {"success", success}});
 }
 

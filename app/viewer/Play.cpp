@@ -3,11 +3,13 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/viewer/FrameLoop.h"
 #include "app/viewer/Framebuffer.h"
 #include "app/viewer/FrameStats.h"
 #include "app/viewer/Inspector.h"
+#include "app/viewer/Mixer.h"
 #include "app/viewer/Overlay.h"
 #include "app/viewer/Renderer.h"
 #include "app/viewer/SceneDraw.h"
@@ -21,11 +23,13 @@ namespace {
 
 class Game {
  public:
-  Game(Session& session, Renderer& renderer) : session_(session), draw_(renderer), renderer_(renderer) {}
+  // With `fixedDelta` every frame runs that long, whatever the clock says (a recorded game replays exactly).
+  Game(Session& session, Renderer& renderer, std::optional<double> fixedDelta = std::nullopt)
+      : session_(session), draw_(renderer), renderer_(renderer), fixedDelta_(fixedDelta) {}
 
   void Frame(double dt, const PointerState* pointer) {
     if (pointer) FeedPointer(session_.World(), *pointer);
-    session_.Frame(dt);
+    session_.Frame(fixedDelta_ ? *fixedDelta_ : dt);
   }
   void Draw(glm::ivec2 size) {
     engine::Screen::SetSize(size.x, size.y);
@@ -43,6 +47,7 @@ class Game {
   Session& session_;
   SceneDraw draw_;
   Renderer& renderer_;
+  std::optional<double> fixedDelta_;
 };
 
 int Screenshot(const ViewerOptions& o, Game& game) {
@@ -79,6 +84,12 @@ int RunPlay(PlayOptions options) {
   if (interactive && !options.seedGiven)
     options.session.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   if (!o.screenshot.empty() || o.measureFrames > 0) o.hidden = true;
+  // A recorded game runs on the fixed step, on a screen that keeps its size, so that it replays headless exactly.
+  const bool recording = !options.session.record.empty();
+  if (recording) {
+    o.resizable = false;
+    options.session.fps = 1.0 / o.fixedDelta;
+  }
   // Screenshots and measurements are tool runs: they keep the settings in memory unless --prefs says where.
   options.session.prefsInMemory = !interactive;
 
@@ -87,7 +98,16 @@ int RunPlay(PlayOptions options) {
     std::unique_ptr<Window> window = OpenViewerWindow(o, status);
     if (!window) return status;
     engine::Screen::SetSize(o.width, o.height);
+    if (recording) engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
     std::string error;
+    // Sound only for a game played: screenshots and measurements stay silent.
+    std::unique_ptr<Mixer> mixer;
+    if (interactive) {
+      const std::string root = options.session.content.empty() ? std::string(SALON_CONTENT_DIR) : options.session.content;
+      mixer = Mixer::Open(root, error);
+      if (!mixer) std::cerr << "salon play: no sound: " << error << "\n";
+    }
+    MixerScope sound(mixer.get());
     auto session = Session::Open(options.session, error);
     if (!session) {
       std::cerr << "salon play: " << error << "\n";
@@ -96,7 +116,7 @@ int RunPlay(PlayOptions options) {
     {
       Renderer renderer;
       renderer.SetDefaultFont(&renderer.LoadFont("default", std::string(SALON_CONTENT_DIR) + "/Fonts/DejaVuSans.ttf"));
-      Game game(*session, renderer);
+      Game game(*session, renderer, recording ? std::optional<double>(o.fixedDelta) : std::nullopt);
       if (!o.screenshot.empty()) {
         status = Screenshot(o, game);
       } else if (o.measureFrames > 0) {

@@ -34,6 +34,7 @@ std::unique_ptr<Window> OpenViewerWindow(const ViewerOptions& o, int& status) {
   wo.width = o.width;
   wo.height = o.height;
   wo.hidden = o.hidden;
+  wo.resizable = o.resizable;
   try {
     return std::make_unique<Window>(wo);
   } catch (const NoDisplayError&) {

@@ -59,4 +59,11 @@ void PlayerPrefs::Open(const std::filesystem::path& file) { Store().file = std::
 
 bool PlayerPrefs::IsOpen() { return Store().file != nullptr; }
 
+std::map<std::string, int> PlayerPrefs::Values() {
+  auto& s = Store();
+  return s.file ? s.file->Values() : s.memory;
+}
+
+void PlayerPrefs::SetMemoryValues(std::map<std::string, int> values) { Store().memory = std::move(values); }
+
 }  // namespace engine

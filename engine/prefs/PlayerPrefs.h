@@ -7,6 +7,7 @@
 //   engine::PlayerPrefs::SetInt("firstPlay1", 1);
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace engine {
@@ -27,6 +28,10 @@ class PlayerPrefs {
   static void Open(const std::filesystem::path& file);
   // Return whether the current world's store is kept in a file.
   static bool IsOpen();
+  // Return every key with its value (what a recorded run started from).
+  static std::map<std::string, int> Values();
+  // Give the in-memory store these values, without events (a replay starts where its recording did).
+  static void SetMemoryValues(std::map<std::string, int> values);
 };
 
 }  // namespace engine

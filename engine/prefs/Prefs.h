@@ -31,6 +31,8 @@ class Prefs {
   void SetInt(const std::string& key, int value);
   // Return whether `key` has a value.
   bool HasKey(const std::string& key) const;
+  // Return every key with its value.
+  const std::map<std::string, int>& Values() const { return values_; }
   // Remove `key` and save.
   void DeleteKey(const std::string& key);
   // Remove every key and save.

@@ -309,8 +309,8 @@ void Object::SendMessage(const std::string& name, const Arg& arg) {
     Log::Error("SendMessage " + name + " has no receiver!");
     return;
   }
-  for (auto& [h, m] : receivers)
-    if (Component* c = h.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { m->call(*c, arg); });
+  for (auto& r : receivers)  // not a structured binding: clang 14 (the fuzz build) cannot capture those
+    if (Component* c = r.first.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { r.second->call(*c, arg); });
 }
 
 }  // namespace engine

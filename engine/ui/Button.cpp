@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/ErrorBoundary.h"
 
@@ -31,6 +32,7 @@ void Button::Click() {
   // A call may change the list (or the button): run the calls as they were at the tap.
   const std::vector<ButtonCall> calls = onClick;
   const std::string name = GetObject().Name();
+  Audio::Play(kTapCue);
   if (calls.empty()) {
     Events::Emit("click", {{"object", name}, {"call", nullptr}});
     return;

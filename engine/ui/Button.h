@@ -28,6 +28,8 @@ struct ButtonCall {
 
 class Button : public Behaviour {
  public:
+  // The sound cue of every tap.
+  static constexpr const char* kTapCue = "tap";
   bool interactable = true;
   std::vector<ButtonCall> onClick;
 

@@ -1,6 +1,7 @@
 """The salon's interface: the canvas with every panel the interface controller shows."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, ref, state, text, track, ui
+from .sound_controls import mute_toggle
 from .stage_coloring import bottle_panel
 from .stage_shave import progress_bar
 from .stage_topcut import choice_panel, slider_panel
@@ -74,4 +75,5 @@ def interface():
                children=[ui("Text", rect(size=(560, 110)), comps=[text("Try the demo salon", (1, 1, 1, 1), 44)])])])])
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
             "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
-            "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu]}
+            "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu,
+                         mute_toggle(canvas_ref)]}
