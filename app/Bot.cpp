@@ -129,9 +129,8 @@ void Bot::PlaySalon(engine::World& world) {
   // The answer.
   auto buttons = scene.Find(kAnswerButtons);
   if (!visit_.answered && Shown(buttons)) {
-    auto target = buttons->FindChild(options_.decline ? kNo : kYes);
-    if (!target) return;
-    Tap(world, *target);
+    // A button the bot must tap and cannot find is its error line (the lookup names it).
+    Tap(world, *buttons->FindChild(options_.decline ? kNo : kYes));
     visit_.answered = true;
     if (options_.decline) declinedVisit_ = visitsDrawn_;
     return;
@@ -149,7 +148,7 @@ void Bot::PlaySalon(engine::World& world) {
       done_ = true;
       return;
     }
-    if (auto next = scene.Find(kNextCustomer)) Tap(world, *next);
+    Tap(world, *scene.Find(kNextCustomer));
     return;
   }
 
@@ -159,7 +158,7 @@ void Bot::PlaySalon(engine::World& world) {
     Lift(world);
     if (!visit_.panelSince) visit_.panelSince = now;
     if (now - *visit_.panelSince >= kPanelReadSeconds) {
-      if (auto close = scene.Find(kTransitionClose)) Tap(world, *close);
+      Tap(world, *scene.Find(kTransitionClose));
       visit_.panelSince.reset();
     }
     return;

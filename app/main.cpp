@@ -1,5 +1,6 @@
 // salon: the game's command line. `salon play` opens the game in a window;
-// `salon sim` runs it headless and writes the event log.
+// `salon sim` runs it headless and writes the event log; `salon check` loads
+// all the content and lets the bot play each scene's visits, listing every problem.
 
 #include <CLI/CLI.hpp>
 

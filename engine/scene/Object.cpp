@@ -323,8 +323,11 @@ void Object::SendMessage(const std::string& name, const Arg& arg) {
     Log::Error("SendMessage " + name + " has no receiver!");
     return;
   }
-  for (auto& [h, m] : receivers)
-    if (Component* c = h.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { m->call(*c, arg); });
+  // Not a structured binding: clang 14 cannot capture one in a lambda.
+  for (auto& receiver : receivers) {
+    const MethodInfo* m = receiver.second;
+    if (Component* c = receiver.first.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { m->call(*c, arg); });
+  }
 }
 
 }  // namespace engine
