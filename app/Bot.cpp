@@ -123,8 +123,9 @@ void Bot::PlaySalon(engine::World& world) {
   auto buttons = scene.Find(kAnswerButtons);
   if (Shown(buttons) && declinedVisit_ < 0) {
     if (!visit_.sayNo) visit_.sayNo = options_.decline || finger_.AnswersNo();
+    // A button the bot must tap and cannot find is its error line (the lookup names it).
     auto target = buttons->FindChild(*visit_.sayNo ? kNo : kYes);
-    if (!target || !finger_.Reacted(Moment(kAnswer), now)) return;
+    if (!finger_.Reacted(Moment(kAnswer), now)) return;
     finger_.Tap(world, *target);
     visit_.answered = true;
     return;
@@ -150,7 +151,7 @@ void Bot::PlaySalon(engine::World& world) {
         return;
       }
     }
-    if (auto next = scene.Find(kNextCustomer); next && finger_.Reacted(Moment(kNext), now)) finger_.Tap(world, *next);
+    if (finger_.Reacted(Moment(kNext), now)) finger_.Tap(world, *scene.Find(kNextCustomer));
     return;
   }
 
@@ -163,7 +164,7 @@ void Bot::PlaySalon(engine::World& world) {
       ++visit_.panels;
     }
     if (now - *visit_.panelSince >= kPanelReadSeconds && finger_.Reacted(Moment(kPanel, visit_.panels), now))
-      if (auto close = scene.Find(kTransitionClose)) finger_.Tap(world, *close);
+      finger_.Tap(world, *scene.Find(kTransitionClose));
     return;
   }
   visit_.panelSince.reset();

@@ -1,6 +1,7 @@
 #include "app/Check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -31,6 +32,8 @@ constexpr double kFps = 60;
 constexpr double kStallSeconds = 60;
 // A visit that has not ended after this long (game seconds) is reported.
 constexpr double kVisitLimitSeconds = 180;
+// Visits played from each scene: the customers alternate, so a girl's and a boy's.
+constexpr int kVisits = 2;
 // Findings are echoed cut at this length.
 constexpr size_t kLineLength = 400;
 
@@ -47,6 +50,13 @@ struct Findings {
 
 // Return the content path of `p` under `root`, with "/" separators.
 std::string Relative(const fs::path& p, const fs::path& root) { return p.lexically_relative(root).generic_string(); }
+
+// Return a game time for a finding, "12.3 s".
+std::string Seconds(double t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f s", t);
+  return buf;
+}
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -166,6 +176,7 @@ void PlayVisit(const std::string& root, size_t index, const std::string& name, F
   options.content = root;
   options.scene = std::to_string(index);
   options.autoplay = true;
+  options.visits = kVisits;
   options.prefsInMemory = true;
   std::string error;
   auto session = Session::Open(options, error);
@@ -174,20 +185,20 @@ void PlayVisit(const std::string& root, size_t index, const std::string& name, F
   } else {
     world = &session->World();
     const double dt = 1.0 / kFps;
-    const auto limit = static_cast<long long>(kVisitLimitSeconds * kFps);
+    const auto limit = static_cast<long long>(kVisitLimitSeconds * kVisits * kFps);
     long long i = 0;
     for (; i < limit; ++i) {
       session->Frame(dt);
       if (session->BotDone()) break;
       if (world->TimeNow() - lastProgress >= kStallSeconds) {
         problems.push_back("stall: no progress for " + std::to_string(static_cast<int>(kStallSeconds)) +
-                           " s of game time after " + lastStep + " at " + std::to_string(lastProgress) + " s");
+                           " s of game time after " + lastStep + " at " + Seconds(lastProgress));
         break;
       }
     }
     if (i == limit)
-      problems.push_back("not finished: the visit had not ended after " +
-                         std::to_string(static_cast<int>(kVisitLimitSeconds)) + " s of game time");
+      problems.push_back("not finished: the visits had not ended after " +
+                         std::to_string(static_cast<int>(kVisitLimitSeconds * kVisits)) + " s of game time");
     world = nullptr;
   }
   session.reset();
@@ -204,7 +215,7 @@ void PlayVisit(const std::string& root, size_t index, const std::string& name, F
   }
   for (const std::string& p : problems) out << label << ": " << p << "\n";
   f.runErrors += static_cast<int>(errors.size() + problems.size());
-  if (errors.empty() && problems.empty()) out << label << ": the visit played to its end\n";
+  if (errors.empty() && problems.empty()) out << label << ": the visits played to their end\n";
 }
 
 }  // namespace
@@ -242,7 +253,7 @@ int RunCheck(const CheckOptions& o, std::ostream& out) {
     out << "load error: " << Printable(f.loadErrors[i], kLineLength) << "\n";
 
   out << "salon check: " << n.scenes << " scene(s), " << n.templates << " template(s), " << n.assets
-      << " other asset(s), " << n.folders << " resource folder(s) loaded; " << played << " visit(s) played; "
+      << " other asset(s), " << n.folders << " resource folder(s) loaded; " << played << " scene(s) played; "
       << f.loadErrors.size() << " load error(s), " << f.runErrors << " visit problem(s)\n";
   if (!f.loadErrors.empty()) return kCheckLoadErrors;
   if (f.runErrors > 0) return kCheckRunErrors;

@@ -1,7 +1,8 @@
 // salon: the game's command line. `salon play` opens the game in a window;
-// `salon sim` runs it headless and writes the event log. Built twice: as
-// `salon`, which links no window, GL or audio library and hands `play` to the
-// viewer executable, and as that viewer executable, `salon-play`.
+// `salon sim` runs it headless and writes the event log; `salon check` loads
+// all the content and lets the bot play each scene's visits, listing every
+// problem. Built twice: as `salon`, which links no window, GL or audio library
+// and hands `play` to the viewer executable, and as that viewer executable, `salon-play`.
 
 #include <CLI/CLI.hpp>
 

@@ -3,10 +3,13 @@
 content tree and run `salon check` on each copy.
 
 The cases: every resource file (materials, textures, meshes and the files of
-the resource folders), every object template, and every object of the salon
-scene whose name the game's code looks up (the names written in its sources).
+the resource folders), every object template, every object of the salon scene
+whose name the game's code looks up (the names written in its sources) and
+every root object of that scene.
 A case passes when `salon check` exits non-zero with a line that names what was
-taken away, without crashing and within the time limit.
+taken away, without crashing and within the time limit. A file taken from a
+resource folder that still holds others of its kind may go unnoticed when the
+game only draws one of them at random: such cases are counted as "pool".
 
   tools/drill_missing.py [--salon BIN] [--content DIR] [--jobs N] [--sample N] [--timeout S]
 
@@ -41,6 +44,10 @@ def stem(rel):
     return rel
 
 
+def kind_ext(rel):
+    return next(e for e in ASSET_EXTENSIONS if rel.endswith(e))
+
+
 def file_cases(content):
     cases = []
     for folder in ASSET_FOLDERS:
@@ -56,7 +63,10 @@ def file_cases(content):
                 names = {stem(rel), parts[-1]}
                 if parts[0] == "Resources" and len(parts) > 2:
                     names.add("/".join(parts[1:-1]))
-                cases.append({"kind": kind, "what": rel, "names": sorted(names), "remove_file": rel})
+                # Others of its kind stay in its resource folder: the game may still draw among them.
+                pool = parts[0] == "Resources" and len(parts) > 2 and any(
+                    g != f and g.endswith(kind_ext(rel)) for g in files)
+                cases.append({"kind": kind, "what": rel, "names": sorted(names), "remove_file": rel, "pool": pool})
     for dirpath, _, files in os.walk(os.path.join(content, "Templates")):
         for f in sorted(files):
             rel = os.path.relpath(os.path.join(dirpath, f), content).replace(os.sep, "/")
@@ -91,15 +101,23 @@ def object_cases(content):
     names = looked_up_names()
     cases = []
 
-    def walk(objs, path):
+    def walk(objs, path, parent):
         for i, o in enumerate(objs):
             name = o.get("name", "")
             here = path + [i]
-            if name in names:
-                cases.append({"kind": "scene object", "what": name, "names": [name], "remove_object": here})
-            walk(o.get("children", []), here + ["children"])
+            full = parent + "/" + name if parent else name
+            # The roots too: the controllers' objects and the camera rig, found through their components.
+            if name in names or not path:
+                # A line names the object, a component of it that was looked for, or, for a
+                # lookup by index, its parent and the index.
+                said = [name, f"no child named {name}"] + [c["type"] for c in o.get("components", [])
+                                                             if c.get("type") in names]
+                if parent:
+                    said.append(f"{parent}: no child at index {i}")
+                cases.append({"kind": "scene object", "what": full, "names": said, "remove_object": here})
+            walk(o.get("children", []), here + ["children"], full)
 
-    walk(scene.get("objects", []), [])
+    walk(scene.get("objects", []), [], "")
     return cases
 
 
@@ -133,9 +151,11 @@ def run_case(case, salon, content, timeout):
         if p.returncode < 0 or p.returncode > 64 or "Sanitizer" in out:
             return dict(case, outcome="crash", detail=f"status {p.returncode}: {out[-600:]}")
         if p.returncode == 0:
+            if case.get("pool"):
+                return dict(case, outcome="pool", detail="exit 0: the game draws from the rest of the folder")
             return dict(case, outcome="unnoticed", detail="exit 0")
         problems = [l for l in p.stdout.splitlines() if not l.startswith("salon check:") and
-                    not l.endswith("the visit played to its end")]
+                    not l.endswith("played to their end")]
         if not any(n in l for l in problems for n in case["names"]):
             return dict(case, outcome="unnamed", detail=f"exit {p.returncode}; lines: " + " | ".join(problems[:4]))
         return dict(case, outcome="named", detail=f"exit {p.returncode}")
@@ -169,16 +189,16 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
         for r in pool.map(lambda c: run_case(c, a.salon, a.content, a.timeout), cases):
             results.append(r)
-            if a.verbose or r["outcome"] != "named":
+            if a.verbose or r["outcome"] not in ("named", "pool"):
                 print(f"{r['outcome']:9} {r['kind']:13} {r['what']}: {r['detail']}", flush=True)
 
     kinds = ["resource file", "template", "scene object"]
-    outcomes = ["named", "unnamed", "unnoticed", "crash", "hang"]
+    outcomes = ["named", "unnamed", "pool", "unnoticed", "crash", "hang"]
     print("drill: %d cases" % len(results))
     for k in kinds:
         rs = [r for r in results if r["kind"] == k]
         print("  %-13s %3d: " % (k, len(rs)) + ", ".join(f"{o} {sum(r['outcome'] == o for r in rs)}" for o in outcomes))
-    return 0 if all(r["outcome"] == "named" for r in results) else 1
+    return 0 if all(r["outcome"] in ("named", "pool") for r in results) else 1
 
 
 if __name__ == "__main__":

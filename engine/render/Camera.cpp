@@ -68,12 +68,7 @@ Handle<Camera> Camera::Main() {
       bestPath = std::move(path);
     }
   }
-  if (!best) {
-    // One shared miss: looking again costs no allocation.
-    static const Handle<Camera> kNone =
-        Handle<Camera>::Missed("no main camera (an enabled camera on an active object tagged \"MainCamera\")");
-    return kNone;
-  }
+  if (!best) return Handle<Camera>::Missed("no main camera (an enabled camera on an active object tagged \"MainCamera\")");
   return Handle<Camera>(best);
 }
 

@@ -22,12 +22,51 @@
 
 namespace engine {
 
+// The game code running now (the innermost call of the error boundary), so
+// that a lookup that misses can say who looked. The boundary makes one on the
+// stack around each call; it costs two pointer writes, and the text is made
+// only for a miss.
+class RunningCode {
+ public:
+  RunningCode(const RunningCode&) = delete;
+  RunningCode& operator=(const RunningCode&) = delete;
+  // Return the innermost running game code, or nullptr outside any.
+  static const RunningCode* Current() { return current_; }
+  // Return the place, in the error boundary's words ("Start of UI_Manager on Canvas").
+  virtual std::string Describe() const = 0;
+
+ protected:
+  RunningCode() : outer_(current_) { current_ = this; }
+  ~RunningCode() { current_ = outer_; }
+
+ private:
+  const RunningCode* outer_;
+  static inline const RunningCode* current_ = nullptr;
+};
+
 // What a lookup that missed was looking for, kept by the absent handle it returned.
 class Missing {
  public:
+  // Remember the game code that looked (when `byRunningCode`).
+  explicit Missing(bool byRunningCode = true) {
+    if (const RunningCode* c = byRunningCode ? RunningCode::Current() : nullptr) looker_ = c->Describe();
+  }
   virtual ~Missing() = default;
   // Return what was looked for and where, for example "Canvas: no child named Yes".
   virtual std::string Describe() const = 0;
+  // Return the place of the game code that looked ("" when none was running).
+  const std::string& Looker() const { return looker_; }
+  // Return the error text of using the absent handle: what is missing, and
+  // who looked for it when that is not the code using it now.
+  std::string ErrorText() const {
+    std::string text = Describe();
+    const RunningCode* now = RunningCode::Current();
+    if (!looker_.empty() && (!now || now->Describe() != looker_)) text += " (looked up in " + looker_ + ")";
+    return text;
+  }
+
+ private:
+  std::string looker_;
 };
 
 // A miss described by a text made at once (for lookups off the frame path).
@@ -150,7 +189,7 @@ class Handle {
     token_ = t;
   }
   [[noreturn]] void ThrowAbsent() const {
-    if (const Missing* m = Miss()) throw NullReferenceError(m->Describe());
+    if (const Missing* m = Miss()) throw NullReferenceError(m->ErrorText());
     throw NullReferenceError();
   }
 

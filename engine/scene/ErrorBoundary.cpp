@@ -20,12 +20,15 @@ std::string CurrentError() {
 }
 }  // namespace
 
-void ReportGameCodeError(const Component* where, std::string_view what) {
-  std::string error = CurrentError();
+std::string DescribePlace(const Component* where, std::string_view what) {
   std::string place(what);
   if (where) place += " of " + where->Type().name + " on " + where->GetObject().Path();
   else place += " of a destroyed component";
-  Log::Error(error + " (in " + place + ")");
+  return place;
+}
+
+void ReportGameCodeError(const Component* where, std::string_view what) {
+  Log::Error(CurrentError() + " (in " + DescribePlace(where, what) + ")");
 }
 
 void ReportGameCodeError(std::string_view actor, std::string_view what) {

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/runtime/Handle.h"
+
 namespace engine {
 
 class Component;
@@ -30,8 +32,27 @@ void ReportGameCodeError(std::string_view actor, std::string_view what);
 // `what` names the call: text ("Start"), or a callable that makes it
 // ("message " + name), called only when there is an error, so the calls that
 // succeed build no strings.
+namespace detail {
+// The place of a component's game code while it runs, described only when a lookup misses.
+std::string DescribePlace(const Component* where, std::string_view what);
+template <class What>
+class ComponentCode final : public RunningCode {
+ public:
+  ComponentCode(const Component& where, const What& what) : where_(where), what_(what) {}
+  std::string Describe() const override {
+    if constexpr (std::is_invocable_v<const What&>) return DescribePlace(&where_, std::string(what_()));
+    else return DescribePlace(&where_, what_);
+  }
+
+ private:
+  const Component& where_;
+  const What& what_;
+};
+}  // namespace detail
+
 template <class What, class Fn>
 bool RunGameCode(const Component& where, What&& what, Fn&& fn) {
+  detail::ComponentCode<std::remove_cvref_t<What>> running(where, what);
   try {
     std::forward<Fn>(fn)();
     return true;
@@ -45,8 +66,20 @@ bool RunGameCode(const Component& where, What&& what, Fn&& fn) {
 // Run `fn`, code that plays the game from outside its components (the
 // autoplay bot, a tool); an error is the same one line, "<error> (in <what>
 // of <actor>)", and abandons only that call.
+namespace detail {
+class ActorCode final : public RunningCode {
+ public:
+  ActorCode(std::string_view actor, std::string_view what) : actor_(actor), what_(what) {}
+  std::string Describe() const override { return std::string(what_) + " of " + std::string(actor_); }
+
+ private:
+  std::string_view actor_, what_;
+};
+}  // namespace detail
+
 template <class Fn>
 bool RunGameCode(std::string_view actor, std::string_view what, Fn&& fn) {
+  detail::ActorCode running(actor, what);
   try {
     std::forward<Fn>(fn)();
     return true;
