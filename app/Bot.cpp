@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Screen.h"
 #include "engine/scene/ErrorBoundary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -35,7 +37,7 @@ constexpr const char* kBottles = "Canvas/SelectHairColor";
 constexpr const char* kEndMenu = "Canvas/Menu Fin";
 constexpr const char* kNextCustomer = "Canvas/Menu Fin/Panel/Next";
 
-// A panel is read before it is closed, as a player would.
+// A panel is read before it is closed, as a player would (at every level: it is the game's pace, not a skill).
 constexpr double kPanelReadSeconds = 0.6;
 // The end menu fills in about 0.45 s per row after a 0.45 s pause.
 constexpr double kEndMenuFillSeconds = 2.2;
@@ -57,7 +59,7 @@ int ChoiceForCut(int goodCut) {
 bool Shown(const engine::Handle<engine::Object>& o) { return o && o->ActiveInHierarchy(); }
 }  // namespace
 
-Bot::Bot(Options options) : options_(options) {
+Bot::Bot(Options options) : options_(options), finger_(options.skill, options.seed) {
   listener_ = engine::Events::AddListener([this](const nlohmann::json& e) {
     const std::string kind = e.value("kind", "");
     if (kind == "visit") ++visitsDrawn_;
@@ -69,32 +71,18 @@ Bot::Bot(Options options) : options_(options) {
 
 Bot::~Bot() { engine::Events::RemoveListener(listener_); }
 
-void Bot::TapAt(engine::World& world, engine::Vec2 p) {
-  auto& in = world.Service<engine::InputSystem>();
-  if (held_) in.Release();
-  in.TapAt(p);
-  held_ = false;
+engine::Vec2 Bot::AnyPoint() {
+  // Low on the screen, clear of the stages' panels.
+  return {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.12f};
 }
 
-void Bot::Tap(engine::World& world, const engine::Object& element) {
-  engine::Rect r = engine::ScreenRect(element);
-  TapAt(world, {r.x + r.width / 2, r.y + r.height / 2});
-}
-
-void Bot::HoldAt(engine::World& world, engine::Vec2 p) {
-  auto& in = world.Service<engine::InputSystem>();
-  if (held_) {
-    in.MoveTo(p);
-  } else {
-    in.PressAt(p);
-    held_ = true;
+engine::Handle<Manager> Bot::FindManager(engine::World& world) {
+  // One search per scene: walking the whole salon for it several times a frame cost more than the frame's game code.
+  if (!manager_ || managerScene_ != &world.ActiveScene()) {
+    manager_ = world.ActiveScene().FindObjectOfType<Manager>();
+    managerScene_ = &world.ActiveScene();
   }
-}
-
-void Bot::Lift(engine::World& world) {
-  if (!held_) return;
-  world.Service<engine::InputSystem>().Release();
-  held_ = false;
+  return manager_;
 }
 
 void Bot::BeforeFrame(engine::World& world) {
@@ -103,15 +91,20 @@ void Bot::BeforeFrame(engine::World& world) {
     visit_ = Visit{};
     visit_.index = visitsDrawn_;
   }
-  if (options_.decline && declinedVisit_ >= 0 && visitsDrawn_ > declinedVisit_) {
-    done_ = true;  // the next customer has come in
-    return;
+  if (declinedVisit_ >= 0 && visitsDrawn_ > declinedVisit_) {
+    // The next customer has come in after a no: that visit is over.
+    declinedVisit_ = -1;
+    ++visitsDeclined_;
+    if (visitsEnded_ + visitsDeclined_ >= options_.visits) {
+      done_ = true;
+      return;
+    }
   }
-  if (world.TimeNow() - lastProgress_ > kStallSeconds) {
+  if (world.TimeNow() - lastProgress_ > options_.stallSeconds) {
     std::string waiting;
     if (!visit_.answered && !world.ActiveScene().Find(kAnswerButtons))
       waiting = "; waiting for the answer buttons " + std::string(kAnswerButtons) + ", which the scene does not have";
-    engine::Log::Error("Bot: the visit has made no progress for " + std::to_string(static_cast<int>(kStallSeconds)) +
+    engine::Log::Error("Bot: the visit has made no progress for " + std::to_string(static_cast<int>(options_.stallSeconds)) +
                        " s (no tap reached a button and no stage ended)" + waiting + "; the run stops");
     done_ = true;
     return;
@@ -126,41 +119,52 @@ void Bot::PlaySalon(engine::World& world) {
   engine::Scene& scene = world.ActiveScene();
   const double now = world.TimeNow();
 
-  // The answer.
+  // The answer: tapped again after a miss, while the buttons stay up.
   auto buttons = scene.Find(kAnswerButtons);
-  if (!visit_.answered && Shown(buttons)) {
+  if (Shown(buttons) && declinedVisit_ < 0) {
+    if (!visit_.sayNo) visit_.sayNo = options_.decline || finger_.AnswersNo();
     // A button the bot must tap and cannot find is its error line (the lookup names it).
-    Tap(world, *buttons->FindChild(options_.decline ? kNo : kYes));
+    auto target = buttons->FindChild(*visit_.sayNo ? kNo : kYes);
+    if (!finger_.Reacted(Moment(kAnswer), now)) return;
+    finger_.Tap(world, *target);
     visit_.answered = true;
-    if (options_.decline) declinedVisit_ = visitsDrawn_;
     return;
   }
   if (!visit_.answered) return;
+  if (*visit_.sayNo) {
+    // The buttons are gone: the no reached them; the visit ends with the next customer.
+    finger_.Lift(world);
+    declinedVisit_ = visitsDrawn_;
+    return;
+  }
 
   // The end menu, once filled: the next visit, or the end of the run.
   auto menu = scene.Find(kEndMenu);
   if (Shown(menu) && lastEnding_ >= 0) {
+    finger_.Lift(world);
     if (!visit_.endingAt) visit_.endingAt = lastEnding_;
-    if (now - *visit_.endingAt < kEndMenuFillSeconds || visit_.tappedNext) return;
-    ++visitsEnded_;
-    visit_.tappedNext = true;
-    if (visitsEnded_ >= options_.visits) {
-      done_ = true;
-      return;
+    if (now - *visit_.endingAt < kEndMenuFillSeconds) return;
+    if (!visit_.tappedNext) {
+      visit_.tappedNext = true;
+      if (++visitsEnded_ + visitsDeclined_ >= options_.visits) {
+        done_ = true;
+        return;
+      }
     }
-    Tap(world, *scene.Find(kNextCustomer));
+    if (finger_.Reacted(Moment(kNext), now)) finger_.Tap(world, *scene.Find(kNextCustomer));
     return;
   }
 
   // A transition panel: read it, then close it.
   auto panel = scene.Find(kTransitionPanel);
   if (Shown(panel)) {
-    Lift(world);
-    if (!visit_.panelSince) visit_.panelSince = now;
-    if (now - *visit_.panelSince >= kPanelReadSeconds) {
-      Tap(world, *scene.Find(kTransitionClose));
-      visit_.panelSince.reset();
+    finger_.Lift(world);
+    if (!visit_.panelSince) {
+      visit_.panelSince = now;
+      ++visit_.panels;
     }
+    if (now - *visit_.panelSince >= kPanelReadSeconds && finger_.Reacted(Moment(kPanel, visit_.panels), now))
+      finger_.Tap(world, *scene.Find(kTransitionClose));
     return;
   }
   visit_.panelSince.reset();
@@ -168,67 +172,81 @@ void Bot::PlaySalon(engine::World& world) {
   if (PlayShave(world) || PlayTopCut(world) || PlayColoring(world) || PlayBrush(world) || PlayAxe(world) ||
       PlaySlingshot(world))
     return;
-  Lift(world);
+  finger_.Lift(world);
 }
 
-// The clipper: point at the customer to start, hold while the clipper moves
-// in and climbs over the head, let go at the end of the head until it is back
-// at rest, then hold again.
+// The clipper: tap the customer to start, hold while the clipper moves in and
+// climbs over the head, let go at the end of the head until it is back at
+// rest, then hold again.
 bool Bot::PlayShave(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto shave = manager->GetObject().GetComponent<ShaveTopDown>();
   if (!shave || !shave->Enabled() || !shave->shaving) return false;
-  auto& in = world.Service<engine::InputSystem>();
-  if (!shave->verifClic) {
-    // The stage waits for a first release before it looks for the customer.
-    if (held_) Lift(world);
-    else TapAt(world, {0, 0});
-    return true;
-  }
-  auto head = in.WorldToScreen(manager->HairRepository->Position());
+  const double now = world.TimeNow();
+  const double dt = world.DeltaTime();
+  auto head = world.Service<engine::InputSystem>().WorldToScreen(manager->HairRepository->Position());
   if (!head) return true;
   if (!shave->startShaving) {
-    // Pointing at the customer starts the stage; the clipper then settles at rest.
-    Lift(world);
-    in.MoveTo(*head);
+    // The stage starts at a release on the customer.
+    finger_.Lift(world);
+    if (finger_.Reacted(Moment(kShaveStart), now)) finger_.TapAt(world, *head);
     return true;
   }
-  if (shave->endHeadShave) Lift(world);
-  else if (!held_ && shave->ShavePosOK && shave->avanceClipper) HoldAt(world, *head);
+  if (shave->endHeadShave && !visit_.atHeadEnd) ++visit_.shavePass;
+  visit_.atHeadEnd = shave->endHeadShave;
+  if (finger_.Down()) {
+    if (shave->endHeadShave ? finger_.Reacted(Moment(kShaveLift, visit_.shavePass), now) : finger_.LetsGo(dt))
+      finger_.Lift(world);
+    else
+      finger_.HoldAt(world, *head, dt);
+    return true;
+  }
+  // Pressing again once the clipper is back at rest; a new pass is a new moment to react to.
+  if (!shave->endHeadShave && shave->ShavePosOK && shave->avanceClipper &&
+      finger_.Reacted(Moment(kShavePress, visit_.shavePass), now)) {
+    finger_.HoldAt(world, *head, dt);
+    if (visit_.atHeadEnd) ++visit_.shavePass;
+  } else if (!shave->ShavePosOK) {
+    // An early lift: the next press reacts to the clipper's return, not to the lift.
+    finger_.Reacted(Moment(kShavePress, ++visit_.shavePass % 64), now);
+  }
   return true;
 }
 
-// The top cut: pick the asked-for cut, then stop the arrow inside the perfect zone.
+// The top cut: pick the asked-for cut, then stop the arrow in the perfect zone.
 bool Bot::PlayTopCut(engine::World& world) {
   engine::Scene& scene = world.ActiveScene();
-  auto manager = scene.FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto cut = manager->GetObject().GetComponent<ChooseGoodTopCut>();
   if (!cut || !cut->Enabled()) return false;
-  Lift(world);
+  finger_.Lift(world);
+  const double now = world.TimeNow();
   auto choices = scene.Find(kCutChoices);
+  if (Shown(cut->cutterTop)) visit_.choseCut = true;  // the choice took: the slider runs, and then the cut
   if (!visit_.choseCut) {
-    if (!Shown(choices)) return true;
-    const int choose = ChoiceForCut(cut->goodCut);
-    if (choices->ChildCount() < choose) return true;
-    Tap(world, choices->GetChild(choose - 1));
-    visit_.choseCut = true;
+    if (!Shown(choices) || choices->ChildCount() < 3) return true;
+    if (!visit_.cutChoice) visit_.cutChoice = finger_.Choose(ChoiceForCut(cut->goodCut) - 1, 3) + 1;
+    if (finger_.Reacted(Moment(kCutChoice), now)) finger_.Tap(world, choices->GetChild(*visit_.cutChoice - 1));
     return true;
   }
-  if (visit_.stoppedArrow || !Shown(cut->cutterTop)) return true;
+  if (!Shown(cut->cutterTop)) return true;
   auto slider = cut->cutterTop->GetComponent<SliderCutTop>();
   if (!slider || !slider->isPlaying || !slider->arrow || !slider->goodPart) return true;
-  // The arrow's place when the tap's release reaches the button: the one the
-  // next sweep step writes.
-  const float t = std::clamp(SliderCutTop::time, 0.0f, 1.0f);
-  const float a = slider->min + (slider->target - slider->min) * t;
-  auto zone = slider->goodPart->GetObject().GetComponent<engine::RectTransform>();
-  const float g = zone->AnchoredPosition().x;
-  const float w = slider->widthPerfect;
-  if (a > g + w * 1.2f && a < g + w * 1.8f) {
-    Tap(world, *cut->cutterTop);
-    visit_.stoppedArrow = true;
+  if (visit_.stopTapAt) {
+    // A tap that missed the panel: look again.
+    if (now - *visit_.stopTapAt < 0.3) return true;
+    visit_.stopTapAt.reset();
+    ++visit_.arrowTries;
+  }
+  if (!finger_.Reacted(Moment(kArrow), now)) return true;
+  // The click comes with the tap's release and reads the arrow the press frame placed: one frame of motion on.
+  const float a = slider->arrow->GetObject().GetComponent<engine::RectTransform>()->AnchoredPosition().x;
+  const float g = slider->goodPart->GetObject().GetComponent<engine::RectTransform>()->AnchoredPosition().x;
+  if (finger_.StopAt(Moment(kArrow, visit_.arrowTries % 64), now, a, g + slider->widthPerfect * 1.5f, world.DeltaTime())) {
+    finger_.Tap(world, *cut->cutterTop);
+    visit_.stopTapAt = now;
   }
   return true;
 }
@@ -236,73 +254,77 @@ bool Bot::PlayTopCut(engine::World& world) {
 // The colouring: tap the bottle that holds the wanted colour.
 bool Bot::PlayColoring(engine::World& world) {
   engine::Scene& scene = world.ActiveScene();
-  auto manager = scene.FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto coloring = manager->GetObject().GetComponent<Coloring>();
   if (!coloring || !coloring->Enabled()) return false;
-  Lift(world);
+  finger_.Lift(world);
   auto bottles = scene.Find(kBottles);
-  if (visit_.tappedBottle || !Shown(bottles) || coloring->goodColorNbr >= bottles->ChildCount()) return true;
-  Tap(world, bottles->GetChild(coloring->goodColorNbr));
-  visit_.tappedBottle = true;
+  if (coloring->Tapped() || !Shown(bottles) || coloring->goodColorNbr >= bottles->ChildCount()) return true;
+  if (!visit_.bottleChoice) visit_.bottleChoice = finger_.Choose(coloring->goodColorNbr, bottles->ChildCount());
+  if (finger_.Reacted(Moment(kBottle), world.TimeNow())) finger_.Tap(world, bottles->GetChild(*visit_.bottleChoice));
   return true;
 }
 
 // The brush: hold the finger 400 pixels left of a tuft, so that the brush's
 // goal point lies on it, and move on from tuft to tuft.
 bool Bot::PlayBrush(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto brush = manager->GetObject().GetComponent<Brush>();
   if (!brush || !brush->Enabled() || !brush->hairParent) return false;
   const int n = brush->hairParent->ChildCount();
   if (n == 0) return true;
+  const double dt = world.DeltaTime();
   if (visit_.tuft >= n || ++visit_.tuftFrames > kFramesPerTuft) {
     visit_.tuft = (visit_.tuft + 1) % n;
     visit_.tuftFrames = 0;
   }
   auto at = world.Service<engine::InputSystem>().WorldToScreen(brush->hairParent->GetChild(visit_.tuft).Position());
   if (!at) return true;
-  HoldAt(world, {at->x - kBrushOffsetPixels, at->y});
+  if (finger_.Down() && finger_.LetsGo(dt)) {
+    finger_.Lift(world);
+    return true;
+  }
+  if (!finger_.Down() && !finger_.Reacted(Moment(kBrush, visitsDrawn_ % 64 + (n % 64)), world.TimeNow())) return true;
+  finger_.HoldAt(world, {at->x - kBrushOffsetPixels, at->y}, dt);
   return true;
 }
 
-// The axe: tap when the axe's next step brings it over the strand's marked segment.
+// The axe: tap so that the axe stops over the strand's marked segment.
 bool Bot::PlayAxe(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto cut = manager->GetObject().GetComponent<CutAxe>();
   if (!cut || !cut->Enabled()) return false;
-  Lift(world);
-  if (!cut->canMove || cut->index > 3 || visit_.axeStrand == cut->index) return true;
+  finger_.Lift(world);
+  if (!cut->canMove || cut->index > 3 || !cut->axe) return true;
   const int line = cut->tabLines[static_cast<size_t>(cut->index)];
   const int k = std::clamp(line, 1, 6) - 1;
   auto segment = cut->hairArray[static_cast<size_t>(cut->index)][static_cast<size_t>(k)];
-  if (!segment || !cut->axe) return true;
-  const float step = 2 * world.DeltaTime();
-  const float next = cut->axe->Position().x + (cut->toRight ? step : -step);
-  if (std::fabs(next - segment->Position().x) <= step * 0.5f + 1e-4f) {
-    TapAt(world, {1, 1});
-    visit_.axeStrand = cut->index;
-  }
+  if (!segment) return true;
+  const double now = world.TimeNow();
+  if (!finger_.Reacted(Moment(kAxe, cut->index), now)) return true;
+  // The axe's volume lands on what lies under it; the press frame moves it once more before it stops.
+  auto volume = cut->axe->GetComponent<engine::Collider>();
+  const float x = volume ? volume->WorldBounds().center.x : cut->axe->Position().x;
+  if (finger_.StopAt(Moment(kAxe, cut->index), now, x, segment->Position().x, world.DeltaTime())) finger_.TapAt(world, AnyPoint());
   return true;
 }
 
 // The slingshot: shoot when the gauge is in its middle.
 bool Bot::PlaySlingshot(engine::World& world) {
-  auto manager = world.ActiveScene().FindObjectOfType<Manager>();
+  auto manager = FindManager(world);
   if (!manager) return false;
   auto sling = manager->GetObject().GetComponent<LancePierre>();
   if (!sling || !sling->Enabled()) return false;
-  Lift(world);
-  if (visit_.shot || !sling->isStart) return true;
+  finger_.Lift(world);
+  if (!sling->isStart) return true;
   auto ui = world.ActiveScene().FindObjectOfType<UI_Manager>();
   if (!ui || !ui->jaugeLancePierre) return true;
-  const float v = ui->jaugeLancePierre->Value();
-  if (v > 0.45f && v < 0.55f) {
-    TapAt(world, {1, 1});
-    visit_.shot = true;
-  }
+  const double now = world.TimeNow();
+  if (!finger_.Reacted(Moment(kSling), now)) return true;
+  if (finger_.StopAt(Moment(kSling), now, ui->jaugeLancePierre->Value(), 0.5, world.DeltaTime())) finger_.TapAt(world, AnyPoint());
   return true;
 }
 

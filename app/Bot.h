@@ -6,13 +6,20 @@
 // decide when to act, but it acts only by pointer presses, holds, moves and
 // releases at screen positions.
 //
-// Its run is over when the end menu of the last visit is filled, or, after a
-// decline, once the next customer has come in.
+// Its run is over when the end menu of the last visit is filled, or, after
+// the last visit was declined, once the next customer has come in. A visit is
+// played to its end menu or declined; a decline by mistake counts as a visit.
 
+#include <cstdint>
 #include <optional>
 
+#include "app/Skill.h"
 #include "engine/math/Math.h"
 #include "engine/world/World.h"
+
+namespace salon {
+class Manager;
+}
 
 namespace salon::app {
 
@@ -20,7 +27,10 @@ class Bot {
  public:
   struct Options {
     bool decline = false;  // answer no (and end once the next customer is in)
-    int visits = 1;        // visits to play to the filled end menu
+    int visits = 1;        // visits to play to the filled end menu (or declined)
+    Skill skill = Skill::Human;
+    uint64_t seed = 1;     // seeds the finger's own draws
+    double stallSeconds = 60;  // no progress for this long (game seconds): one error line, the run stops
   };
 
   explicit Bot(Options options);
@@ -34,26 +44,34 @@ class Bot {
   bool Done() const { return done_; }
   // Return the visits played to their filled end menu.
   int VisitsEnded() const { return visitsEnded_; }
+  // Return the visits declined.
+  int VisitsDeclined() const { return visitsDeclined_; }
 
  private:
   // What the bot keeps of the current visit (reset when a new customer is drawn).
   struct Visit {
     int index = 0;               // the visit's number, from 1
     bool answered = false;
+    std::optional<bool> sayNo;   // the answer, decided once
     std::optional<double> panelSince;  // since when the transition panel is open
-    bool choseCut = false;
-    bool stoppedArrow = false;
-    bool tappedBottle = false;
-    bool shot = false;
-    int axeStrand = -1;          // the strand the last axe tap was for
+    int panels = 0;              // transition panels seen
+    std::optional<int> cutChoice;     // the choice button taken (1 to 3), decided once
+    bool choseCut = false;            // the choice has taken effect
+    std::optional<int> bottleChoice;  // the bottle taken, decided once
+    std::optional<double> stopTapAt;  // when the last stopping tap went (arrow, axe, slingshot)
+    int shavePass = 0;           // passes over the head so far
+    bool atHeadEnd = false;      // the clipper was at the end of the head last frame
+    int arrowTries = 0;          // stopping taps on the arrow that missed the panel
     std::optional<double> endingAt;
     bool tappedNext = false;
     int tuft = 0;                // the tuft being brushed
     int tuftFrames = 0;          // frames spent on it
   };
 
-  // A visit that shows no progress for this long (game seconds) has stalled: the bot says so and stops.
-  static constexpr double kStallSeconds = 60;
+  // What the finger reacts to; each visit's situations are apart from the last one's.
+  enum Situation { kAnswer, kPanel, kShaveStart, kShavePress, kShaveLift, kCutChoice, kArrow, kBottle, kBrush,
+                   kAxe, kSling, kNext, kSituations };
+  int Moment(Situation s, int sub = 0) const { return (visit_.index * kSituations + s) * 64 + sub; }
 
   // Play one frame of the salon visit.
   void PlaySalon(engine::World& world);
@@ -65,22 +83,24 @@ class Bot {
   bool PlayAxe(engine::World& world);
   bool PlaySlingshot(engine::World& world);
 
-  // Finger actions (each seen at the next frame's sample).
-  void Tap(engine::World& world, const engine::Object& element);
-  void TapAt(engine::World& world, engine::Vec2 p);
-  void HoldAt(engine::World& world, engine::Vec2 p);
-  void Lift(engine::World& world);
+  // Return where a tap that only has to reach the screen goes (the stages that take any press).
+  static engine::Vec2 AnyPoint();
+  // Return the salon's manager (absent outside the salon), searched once per scene.
+  engine::Handle<Manager> FindManager(engine::World& world);
 
   Options options_;
+  Finger finger_;
   bool done_ = false;
-  bool held_ = false;
   int visitsDrawn_ = 0;  // from the event stream
   int visitsEnded_ = 0;
+  int visitsDeclined_ = 0;
   int declinedVisit_ = -1;
   double lastEnding_ = -1;
   double lastProgress_ = 0;  // game time of the last click, stage, scene load or drawn customer
   Visit visit_;
   int listener_ = 0;
+  engine::Handle<Manager> manager_;
+  const engine::Scene* managerScene_ = nullptr;
 };
 
 }  // namespace salon::app

@@ -19,9 +19,8 @@ namespace {
 // The slider panel's bar and its zones (child 0 of the panel).
 constexpr const char* kArrow = "Arrow";
 constexpr const char* kGood = "Good";
-// Frames of a press before the bot lets go on its own, and after a slider run without a perfect stop.
+// Frames of a press before the bot lets go on its own.
 constexpr int kLongestHold = 40;
-constexpr int kPatience = 360;
 
 bool Shown(const engine::Handle<engine::Object>& o) { return o && o->ActiveInHierarchy(); }
 float X(const engine::Object& o) { return o.GetComponent<engine::RectTransform>()->AnchoredPosition3D().x; }
@@ -29,8 +28,8 @@ float Width(const engine::Object& o) { return o.GetComponent<engine::RectTransfo
 }  // namespace
 
 void DemoBot::Tap(engine::World& world, const engine::Object& element) {
-  engine::Rect r = engine::ScreenRect(element);
-  world.Service<engine::InputSystem>().TapAt({r.x + r.width / 2, r.y + r.height / 2});
+  finger_.Tap(world, element);
+  ++taps_;
   wait_ = 3;  // a tap takes two frames; one more for its effect to show
 }
 
@@ -57,21 +56,27 @@ void DemoBot::BeforeFrame(engine::World& world) {
     --wait_;
     return;
   }
-  auto& pointer = world.Service<engine::InputSystem>();
+  const double now = world.TimeNow();
+  // Each new look (after a tap, in a new phase) waits for the finger's reaction.
+  enum Phase { kAnswer, kPanel, kCut, kArrow, kBottle };
+  auto reacted = [&](Phase phase) { return finger_.Reacted(taps_ * 8 + phase, now); };
 
-  // The bubble: answer each customer once.
+  // The bubble: answer each customer once (again after a tap that missed).
   if (Shown(gm->acceptButtons) && answered_ != gm->actualCustomer.Get()) {
-    const bool no = decline_ && !declined_;
-    if (auto b = gm->acceptButtons->FindChild(no ? "No" : "Yes")) {
-      Tap(world, *b);
-      answered_ = gm->actualCustomer.Get();
-      declined_ = declined_ || no;
-    }
+    if (!sayNo_) sayNo_ = (decline_ && !declined_) || finger_.AnswersNo();
+    if (auto b = gm->acceptButtons->FindChild(*sayNo_ ? "No" : "Yes"); b && reacted(kAnswer)) Tap(world, *b);
     return;
+  }
+  if (sayNo_ && !Shown(gm->acceptButtons)) {
+    answered_ = gm->actualCustomer.Get();
+    declined_ = declined_ || *sayNo_;
+    sayNo_.reset();
   }
   // The transition panel: read it a moment, then go on.
   if (Shown(gm->transitionCam) && !Shown(gm->menuFin)) {
+    if (finger_.Down()) finger_.Lift(world);
     if (++panelFrames_ < 30) return;
+    if (!reacted(kPanel)) return;
     panelFrames_ = 0;
     if (auto close = gm->transitionCam->FindChild("Close")) Tap(world, *close);
     return;
@@ -81,8 +86,8 @@ void DemoBot::BeforeFrame(engine::World& world) {
     Shave(world, *gm);
     return;
   }
-  if (pressed_) {
-    pointer.Release();
+  if (pressed_ || finger_.Down()) {
+    finger_.Lift(world);
     pressed_ = false;
     return;
   }
@@ -91,7 +96,8 @@ void DemoBot::BeforeFrame(engine::World& world) {
       gm->selectHairCut->GetChild(1).ActiveSelf()) {
     const int wanted = gm->actualCustomer->GetComponent<People>()->goodCut;
     const int button = wanted == 3 ? 1 : wanted == 1 ? 2 : 3;
-    Tap(world, gm->selectHairCut->GetChild(button - 1));
+    if (!cutButton_) cutButton_ = finger_.Choose(button - 1, 3) + 1;
+    if (reacted(kCut)) Tap(world, gm->selectHairCut->GetChild(*cutButton_ - 1));
     return;
   }
   if (Shown(gm->cutterTop) && gm->cutterTop->GetComponent<engine::Button>()->Enabled()) {
@@ -102,37 +108,40 @@ void DemoBot::BeforeFrame(engine::World& world) {
   lastArrow_ = -1;
   // The bottles: the one whose material is the wanted colour.
   if (Shown(gm->colorBottles)) {
-    for (size_t i = 0; i < gm->materialsColoring.size() && static_cast<int>(i) < gm->colorBottles->ChildCount(); ++i) {
-      if (gm->matPreview && gm->materialsColoring[i] && gm->materialsColoring[i]->Name() == gm->matPreview->Name()) {
-        Tap(world, gm->colorBottles->GetChild(static_cast<int>(i)));
-        return;
-      }
+    if (!bottle_) {
+      int right = 0;
+      for (size_t i = 0; i < gm->materialsColoring.size() && static_cast<int>(i) < gm->colorBottles->ChildCount(); ++i)
+        if (gm->matPreview && gm->materialsColoring[i] && gm->materialsColoring[i]->Name() == gm->matPreview->Name())
+          right = static_cast<int>(i);
+      bottle_ = finger_.Choose(right, gm->colorBottles->ChildCount());
     }
-    Tap(world, gm->colorBottles->GetChild(0));
+    if (reacted(kBottle)) Tap(world, gm->colorBottles->GetChild(*bottle_));
   }
 }
 
 void DemoBot::Shave(engine::World& world, GameManager& gm) {
-  auto& pointer = world.Service<engine::InputSystem>();
   auto camera = engine::Camera::Main();
   if (!camera || !gm.head) return;
   const engine::Vec3 p = camera->WorldToScreenPoint(gm.head->Position());
   const engine::Vec2 onHead{p.x, p.y};
+  const double now = world.TimeNow();
+  const double dt = world.DeltaTime();
   if (!pressed_) {
     // Point at the head first (the stage starts there), then press once the clipper is back at rest.
-    pointer.MoveTo(onHead);
-    if (gm.ShavePosOK || gm.tondeuse->LocalPosition() == engine::Vec3(0, 0, 0)) {
-      pointer.PressAt(onHead);
+    if (!finger_.Down()) finger_.MoveTo(world, onHead);
+    if ((gm.ShavePosOK || gm.tondeuse->LocalPosition() == engine::Vec3(0, 0, 0)) && finger_.Reacted(1000 + pass_ * 2, now)) {
+      finger_.HoldAt(world, onHead, dt);
       pressed_ = true;
       heldFrames_ = 0;
     }
     return;
   }
-  pointer.MoveTo(onHead);
-  // Let go at the end of each pass over the head.
-  if (gm.endHeadShave || ++heldFrames_ > kLongestHold) {
-    pointer.Release();
+  finger_.HoldAt(world, onHead, dt);
+  // Let go at the end of each pass over the head (or, by the level, too early).
+  if ((gm.endHeadShave && finger_.Reacted(1001 + pass_ * 2, now)) || ++heldFrames_ > kLongestHold || finger_.LetsGo(dt)) {
+    finger_.Lift(world);
     pressed_ = false;
+    ++pass_;
     wait_ = 1;
   }
 }
@@ -145,14 +154,14 @@ void DemoBot::StopArrow(engine::World& world, GameManager& gm) {
   const float a = X(*arrow);
   const float g = X(*good);
   const float perfect = Width(good->GetChild(0));
-  const float step = lastArrow_ < 0 ? 0 : a - lastArrow_;
   lastArrow_ = a;
   ++sliderFrames_;
-  // The click lands on the release, two frames on: aim where the arrow will be then.
-  const float then = a + 2 * step;
-  const bool inPerfect = then > g + perfect * 1.2f && then < g + perfect * 1.8f;
-  const bool inGood = then > g + perfect * 0.3f && then < g + Width(*good) - perfect * 0.3f;
-  if (step != 0 && (inPerfect || (sliderFrames_ > kPatience && inGood))) Tap(world, *gm.cutterTop);
+  if (!finger_.Reacted(taps_ * 8 + 3, world.TimeNow())) return;
+  // The click lands on the release, two frames on: aim so that the arrow is mid-perfect then.
+  if (finger_.StopAt(taps_, world.TimeNow(), a, g + perfect * 1.5f, 2 * world.DeltaTime())) {
+    Tap(world, *gm.cutterTop);
+    lastArrow_ = -1;
+  }
 }
 
 }  // namespace salon::app

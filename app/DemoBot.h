@@ -6,8 +6,13 @@
 // the end of each pass, taps the button of the wanted cut, stops the timing
 // slider's arrow in its perfect zone, taps the bottle of the wanted colour, and
 // is done once the end menu's three bars have counted up to their scores. It
-// reads the game's state only to decide when and where to touch.
+// reads the game's state only to decide when and where to touch, and touches
+// through a Finger of its skill level (reaction delays, scatter, timing errors,
+// wrong choices, early lifts: app/Skill.h).
 
+#include <optional>
+
+#include "app/Skill.h"
 #include "engine/world/World.h"
 
 namespace salon {
@@ -18,7 +23,7 @@ namespace salon::app {
 
 class DemoBot {
  public:
-  explicit DemoBot(bool decline) : decline_(decline) {}
+  DemoBot(bool decline, Finger finger) : decline_(decline), finger_(finger) {}
 
   // Look at the scene and queue pointer presses, moves and releases; call before each frame.
   void BeforeFrame(engine::World& world);
@@ -34,7 +39,13 @@ class DemoBot {
   void StopArrow(engine::World& world, GameManager& gm);
 
   bool decline_;
+  Finger finger_;
   bool done_ = false;
+  int taps_ = 0;                      // taps so far: each look after one is a new moment to react to
+  std::optional<bool> sayNo_;         // the answer to the current customer, decided once
+  std::optional<int> cutButton_;      // the cut button taken, decided once
+  std::optional<int> bottle_;         // the bottle taken, decided once
+  int pass_ = 0;                      // passes over the head
   const void* answered_ = nullptr;  // the customer whose bubble was answered
   bool declined_ = false;
   int wait_ = 0;          // frames to let pass before the next touch

@@ -7,8 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/InputScript.h"
 #include "app/ScreenReport.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Screen.h"
 
 namespace salon::app {
 
@@ -29,7 +32,20 @@ struct RunWatch {
   std::string firstError;
   int failedLoads = 0;
   std::string firstFailedLoad;
+  int endings = 0;
 };
+
+// Take a replayed recording's directives as the defaults of the options it needs.
+void UseRecordedRun(const InputDirectives& d, SimOptions& o) {
+  SessionOptions& s = o.session;
+  if (d.seed && !o.seedGiven) s.seed = *d.seed;
+  if (d.fps && !o.fpsGiven) o.fps = *d.fps;
+  if (d.scene && s.scene.empty()) s.scene = *d.scene;
+  if (d.content && s.content.empty()) s.content = *d.content;
+  if (d.prefs && s.prefs.empty()) s.startPrefs = *d.prefs;
+  if (d.frames && !o.frames && !o.seconds) o.frames = *d.frames;
+  if (d.mute) s.mute = true;
+}
 }  // namespace
 
 std::optional<std::string> CheckSimOptions(const SimOptions& o) {
@@ -40,12 +56,26 @@ std::optional<std::string> CheckSimOptions(const SimOptions& o) {
   if (o.frames && *o.frames > kMaxFrames) return "--frames is more than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
   if (o.seconds && *o.seconds * o.fps > static_cast<double>(kMaxFrames))
     return "--seconds at this --fps is more frames than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
+  if ((o.width != 0 || o.height != 0) && (o.width < 1 || o.height < 1 || o.width > 8192 || o.height > 8192))
+    return "--width and --height go together, each 1..8192";
   for (double t : o.screenAt)
     if (!std::isfinite(t) || t < 0) return "--screen-at takes finite game times of 0 or more";
   return std::nullopt;
 }
 
-int RunSim(const SimOptions& o) {
+int RunSim(const SimOptions& given) {
+  SimOptions o = given;
+  std::optional<std::pair<int, int>> screen;
+  if (!o.session.input.empty()) {
+    try {
+      const InputDirectives d = InputScript::Load(o.session.input).Directives();
+      UseRecordedRun(d, o);
+      screen = d.screen;
+    } catch (const engine::Error& e) {
+      std::cerr << "salon sim: " << e.what() << "\n";
+      return kSimLoadFailed;
+    }
+  }
   if (auto bad = CheckSimOptions(o)) {
     std::cerr << "salon sim: " << *bad << "\n";
     return kSimBadOptions;
@@ -68,6 +98,8 @@ int RunSim(const SimOptions& o) {
       if (watch.errorLines++ == 0) watch.firstError = e.value("text", "");
     } else if (kind == "sceneFailed") {
       if (watch.failedLoads++ == 0) watch.firstFailedLoad = e.value("error", "");
+    } else if (kind == "ending") {
+      ++watch.endings;
     }
   });
 
@@ -75,8 +107,25 @@ int RunSim(const SimOptions& o) {
   long long frame = 0;
   double time = 0;
   engine::Events::Open(out, [&] { return std::pair<long long, double>{frame, time}; });
+  // A screen of the asked shape: the game sees its portrait frame, as in the viewer.
+  struct ScreenSize {
+    ~ScreenSize() { engine::Screen::ResetSize(); }
+  } resetScreen;
+  const bool sized = o.width > 0 && o.height > 0;
+  if (sized) {
+    const ScreenFrame f = FitPortrait(o.width, o.height);
+    engine::Screen::SetSize(f.width, f.height);
+  }
   SessionOptions sessionOptions = o.session;
   sessionOptions.prefsInMemory = true;  // a tool run never touches the player's own store
+  sessionOptions.fps = o.fps;
+  // A recording replays on the screen it was made on (a viewer's window may differ from the headless size).
+  const bool ownScreen = !sized && screen && (screen->first != engine::Screen::Width() || screen->second != engine::Screen::Height());
+  if (ownScreen) engine::Screen::SetSize(screen->first, screen->second);
+  struct ScreenBack {
+    bool on;
+    ~ScreenBack() { if (on) engine::Screen::ResetSize(); }
+  } screenBack{ownScreen};
   std::string error;
   auto session = Session::Open(sessionOptions, error);
   if (!session) {
@@ -86,11 +135,13 @@ int RunSim(const SimOptions& o) {
     return kSimLoadFailed;
   }
   engine::World& world = session->World();
+  const ScreenFrame shown = sized ? FitPortrait(o.width, o.height) : FitPortrait(engine::Screen::Width(), engine::Screen::Height());
   engine::Events::Open(out, [&world] { return std::pair<long long, double>{world.FrameCount(), world.TimeNow()}; });
 
   const double dt = 1.0 / o.fps;
   const bool untilBot = o.session.autoplay && !o.frames && !o.seconds;
-  const double seconds = o.seconds ? *o.seconds : (untilBot ? kAutoplayLimitSeconds * o.session.visits : kDefaultSeconds);
+  const double botLimit = o.botLimitSeconds ? *o.botLimitSeconds : kAutoplayLimitSeconds * o.session.visits;
+  const double seconds = o.seconds ? *o.seconds : (untilBot ? botLimit : kDefaultSeconds);
   const long long frames = o.frames ? *o.frames : static_cast<long long>(seconds * o.fps + 0.5);
   std::vector<double> screenAt = o.screenAt;
   std::sort(screenAt.begin(), screenAt.end());
@@ -99,17 +150,21 @@ int RunSim(const SimOptions& o) {
     session->Frame(dt);
     // A screen asked for at time T is the first frame that reaches T.
     while (nextScreen < screenAt.size() && world.TimeNow() + 1e-9 >= screenAt[nextScreen]) {
-      EmitScreen(world);
+      EmitScreen(world, shown);
       ++nextScreen;
     }
     if (untilBot && session->BotDone()) break;
     if (!*out) break;  // the event log cannot be written: stop early
   }
-  EmitScreen(world);
-  engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()},
-                           {"visits", session->GetBot() ? session->GetBot()->VisitsEnded() : 0}});
+  // The settings' last write lands before the end, so its outcome is in the log and the status.
+  engine::PlayerPrefs::Flush();
+  EmitScreen(world, shown);
+  if (o.atEnd) o.atEnd(*session);
+  // The end line tells what the game did, so a replayed recording ends the same way.
+  engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}, {"visits", watch.endings}});
   engine::Events::Close();
   engine::Events::RemoveListener(listener);
+  session.reset();  // the recording gets its last lines
   out->flush();
 
   if (!*out) {

@@ -3,6 +3,7 @@
 // seed) as fast as the machine allows and writes the JSON-lines event log.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,14 @@ struct SimOptions {
   uint64_t seed = 1;
   std::string events = "-";  // "-" is standard output
   std::vector<double> screenAt;  // game times of extra `screen` events
+  int width = 0, height = 0;     // the screen laid out for, pixels; 0: the project's screen size
   SessionOptions session;
+  // Given on the command line: a replayed recording's own seed and frame rate give way to them.
+  bool seedGiven = false, fpsGiven = false;
+  // With --autoplay and no run length: the game seconds after which an unfinished run stops (default 180 per visit).
+  std::optional<double> botLimitSeconds;
+  // Called at the end of the run, before the world closes (the soak reads the results there).
+  std::function<void(Session&)> atEnd;
 };
 
 // Exit statuses of a run (the viewer's "no display" is 3).

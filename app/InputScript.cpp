@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Printable.h"
 #include "engine/runtime/Log.h"
@@ -88,6 +90,61 @@ class Parser {
     return step;
   }
 
+  // Read one `#!` line (the text after the mark) into `d`.
+  void Directive(std::string_view rest, int line, InputDirectives& d) {
+    using D = InputDirectives;
+    const std::string name(NextWord(rest));
+    auto whole = [&](long long lo, long long hi) {
+      std::string_view w = NextWord(rest);
+      long long v = 0;
+      auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+      if (ec != std::errc() || p != w.data() + w.size() || v < lo || v > hi)
+        Fail(line, fmt::format("directive {} expects a whole number from {} to {}, found \"{}\"", name, lo, hi,
+                               Printable(std::string(w), 60)));
+      return v;
+    };
+    if (name == D::kSeed) {
+      std::string_view w = NextWord(rest);
+      uint64_t v = 0;
+      auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+      if (ec != std::errc() || p != w.data() + w.size()) Fail(line, "directive seed expects a whole number of 0 or more");
+      d.seed = v;
+    } else if (name == D::kFps) {
+      auto v = ParseNumber(NextWord(rest));
+      if (!v || *v <= 0) Fail(line, "directive fps expects a number above 0");
+      d.fps = *v;
+    } else if (name == D::kScreen) {
+      const int w = static_cast<int>(whole(1, 1 << 16));
+      d.screen = std::pair<int, int>(w, static_cast<int>(whole(1, 1 << 16)));
+    } else if (name == D::kScene || name == D::kContent) {
+      if (rest.empty()) Fail(line, "directive " + name + " expects a value");
+      (name == D::kScene ? d.scene : d.content) = std::string(rest);
+      rest = {};
+    } else if (name == D::kPrefs) {
+      auto j = nlohmann::json::parse(rest, nullptr, false);
+      std::map<std::string, int> values;
+      if (!j.is_object()) Fail(line, "directive prefs expects a JSON object of whole numbers");
+      for (const auto& [k, v] : j.items()) {
+        const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                          : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+        if (!fits) Fail(line, "directive prefs expects a JSON object of 32-bit whole numbers");
+        values[k] = v.get<int>();
+      }
+      d.prefs = std::move(values);
+      rest = {};
+    } else if (name == D::kFrames) {
+      d.frames = whole(1, 1LL << 40);
+    } else if (name == D::kDone) {
+      d.done = true;
+    } else if (name == D::kMute) {
+      d.mute = true;
+    } else {
+      Fail(line, fmt::format("unknown directive \"{}\": expected seed, fps, screen, scene, content, prefs, mute, frames or done",
+                             Printable(name, 60)));
+    }
+    if (!Trim(rest).empty()) Fail(line, "unexpected text after the directive " + name);
+  }
+
  private:
   std::string file_;
 };
@@ -162,6 +219,10 @@ InputScript InputScript::Parse(std::string_view text, std::string file) {
     if (raw.size() > kMaxLineBytes)
       parser.Fail(line, fmt::format("the line is {} bytes, longer than the {} a line may have", raw.size(), kMaxLineBytes));
     std::string_view l = Trim(raw);
+    if (l.size() >= 2 && l[0] == '#' && l[1] == '!') {
+      parser.Directive(l.substr(2), line, script.directives_);
+      continue;
+    }
     if (l.empty() || l.front() == '#') continue;
     script.steps_.push_back(parser.Line(l, line, previous));
     previous = script.steps_.back().time;

@@ -7,12 +7,14 @@
 //   0.50 press 270 480          time (game seconds), action, where
 //   0.60 move @Canvas/Panel/Yes  @ a name or path: the centre of that object on screen
 //   0.70 release                 a release may omit where
+//   #! seed 7                     a directive: what a replay needs besides (below)
 //
 // Each step is applied at the first frame whose time reaches it (and, like
 // every pointer event, at most one press or release a frame). Targets are
 // resolved when their step is applied, so they follow elements that move.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,30 @@ struct InputStep {
   int line = 0;
 };
 
+// What a recorded script says about the run it came from (`#! NAME VALUE`
+// lines, written by InputRecorder). `salon sim --input` takes each as the
+// default of its option; an option given on the command line wins.
+struct InputDirectives {
+  static constexpr const char* kSeed = "seed";        // the run's seed
+  static constexpr const char* kFps = "fps";          // its fixed frame rate
+  static constexpr const char* kScreen = "screen";    // its screen size: W H in pixels
+  static constexpr const char* kScene = "scene";      // its start scene (name or build index)
+  static constexpr const char* kContent = "content";  // its content root
+  static constexpr const char* kPrefs = "prefs";      // the settings store at its start: a JSON object of integers
+  static constexpr const char* kFrames = "frames";    // how many frames it ran
+  static constexpr const char* kDone = "done";        // its player (the bot) had finished by then
+  static constexpr const char* kMute = "mute";        // it ran without sound
+
+  std::optional<uint64_t> seed;
+  std::optional<double> fps;
+  std::optional<std::pair<int, int>> screen;
+  std::optional<std::string> scene, content;
+  std::optional<std::map<std::string, int>> prefs;
+  std::optional<long long> frames;
+  bool done = false;
+  bool mute = false;
+};
+
 class InputScript {
  public:
   // The largest script read, and the longest line parsed.
@@ -56,10 +82,13 @@ class InputScript {
   const std::string& File() const { return file_; }
   // Return the steps in time order.
   const std::vector<InputStep>& Steps() const { return steps_; }
+  // Return the directives the script holds.
+  const InputDirectives& Directives() const { return directives_; }
 
  private:
   std::string file_;
   std::vector<InputStep> steps_;
+  InputDirectives directives_;
 };
 
 // Return the screen point of a script target in the world's active scene: an

@@ -2,7 +2,9 @@
 // Names from the command line or from content, made safe to echo in an error
 // message: control characters escaped, and cut at a readable length.
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace salon::app {
@@ -27,6 +29,24 @@ inline std::string Printable(const std::string& s, size_t max = 120) {
     }
   }
   return out;
+}
+
+// Return `s` as one shell word: as it is when it is plainly safe, else in single quotes.
+inline std::string ShellQuote(const std::string& s) {
+  bool plain = !s.empty();
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_./=:,+@%", c))) plain = false;
+  if (plain) return s;
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Return a command line as one printable line of shell words.
+inline std::string CommandLine(int argc, char** argv) {
+  std::string out;
+  for (int i = 0; i < argc; ++i) out += (i ? " " : "") + ShellQuote(argv[i]);
+  return Printable(out, 1000);
 }
 
 }  // namespace salon::app

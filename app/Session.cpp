@@ -5,6 +5,7 @@
 #include "app/DemoScene.h"
 #include "app/GameTypes.h"
 #include "app/InputScript.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -12,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
+#include "engine/runtime/Screen.h"
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
 
@@ -26,7 +28,14 @@ bool IsSceneIndex(const std::string& s) {
   return !s.empty() && s.size() < 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  if (recorder_) recorder_->Finish(world_->FrameCount(), BotDone());
+}
+
+bool Session::BotDone() const {
+  return (bot_ && bot_->Done()) || (demoBot_ && demoBot_->Done()) ||
+         (replayDoneAt && world_->FrameCount() >= *replayDoneAt);
+}
 
 std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& error) {
   engine::RegisterEngineTypes();
@@ -46,7 +55,12 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   engine::World& world = *s->world_;
   try {
     engine::UseContent(world, root);
-    if (!o.input.empty()) AttachInputScript(world, InputScript::Load(o.input));
+    if (!o.input.empty()) {
+      InputScript script = InputScript::Load(o.input);
+      const InputDirectives& d = script.Directives();
+      if (d.done && d.frames) s->replayDoneAt = *d.frames;
+      AttachInputScript(world, std::move(script));
+    }
   } catch (const engine::Error& e) {
     error = e.what();
     return nullptr;
@@ -63,12 +77,24 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
     return engine::Vec2(s.x, s.y);
   });
   if (!o.prefs.empty()) engine::PlayerPrefs::Open(o.prefs);
+  else if (o.startPrefs) engine::PlayerPrefs::SetMemoryValues(*o.startPrefs);
   else if (!o.prefsInMemory) engine::PlayerPrefs::Open(engine::DefaultPrefsPath());
+  if (o.mute) engine::Audio::MuteSession();
   // The content's all-in-one salon has a bot of its own.
   const bool demoStart = demo >= 0 && !settings.buildList[static_cast<size_t>(demo)].file.empty() &&
                          (o.scene == kDemoScene || (IsSceneIndex(o.scene) && std::stoi(o.scene) == demo));
-  if (o.autoplay && demoStart) s->demoBot_ = std::make_unique<DemoBot>(o.decline);
-  else if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits});
+  if (o.autoplay && demoStart) s->demoBot_ = std::make_unique<DemoBot>(o.decline, Finger(o.skill, o.seed));
+  else if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits, o.skill, o.seed, o.stallSeconds});
+  if (!o.record.empty()) {
+    try {
+      s->recorder_ = std::make_unique<InputRecorder>(
+          o.record, RecordingHeader{o.seed, o.fps, engine::Screen::Width(), engine::Screen::Height(), o.scene, o.content,
+                                    engine::PlayerPrefs::Values(), o.mute, o.madeBy});
+    } catch (const engine::Error& e) {
+      error = e.what();
+      return nullptr;
+    }
+  }
 
   bool loaded;
   std::vector<std::string> errors;
@@ -91,6 +117,7 @@ void Session::Frame(double dt) {
   if (bot_) bot_->BeforeFrame(*world_);
   if (demoBot_) demoBot_->BeforeFrame(*world_);
   world_->Frame(dt);
+  if (recorder_) recorder_->AfterFrame(*world_);
 }
 
 }  // namespace salon::app

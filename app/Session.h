@@ -4,11 +4,15 @@
 // autoplay bot. Both front ends (the headless runner and the viewer) run one.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Bot.h"
 #include "app/DemoBot.h"
+#include "app/InputRecorder.h"
+#include "app/Skill.h"
 #include "engine/world/World.h"
 
 namespace salon::app {
@@ -22,7 +26,14 @@ struct SessionOptions {
   std::string input;    // input script file; empty: none
   bool autoplay = false;
   bool decline = false;  // the bot answers no
+  bool mute = false;     // no sound this run (the store's mute choice is left as it is)
   int visits = 1;        // visits the bot plays to the filled end menu
+  Skill skill = Skill::Human;  // how well the bot plays
+  double stallSeconds = 60;    // the bot gives up on a visit without progress for this long
+  std::string record;    // write the run's pointer actions to this input script; empty: none
+  double fps = 60;       // the fixed frame rate, for the recording's header
+  std::optional<std::map<std::string, int>> startPrefs;  // without --prefs: the in-memory store starts with these
+  std::string madeBy;    // the recording's note of what made it
 };
 
 class Session {
@@ -35,8 +46,9 @@ class Session {
   engine::World& World() { return *world_; }
   // Run one frame of `dt` seconds (the bot looks first).
   void Frame(double dt);
-  // Return whether the bot has finished its run (never without a bot).
-  bool BotDone() const { return (bot_ && bot_->Done()) || (demoBot_ && demoBot_->Done()); }
+  // Return whether the player has finished its run: the bot, or a replayed
+  // recording whose bot had finished, once it has run its frames (never otherwise).
+  bool BotDone() const;
   // Return the bot, or null without autoplay.
   const Bot* GetBot() const { return bot_.get(); }
 
@@ -45,6 +57,8 @@ class Session {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<DemoBot> demoBot_;  // the all-in-one salon's bot, in place of bot_
+  std::unique_ptr<InputRecorder> recorder_;
+  std::optional<long long> replayDoneAt;  // a replayed recording's player was done at this frame
 };
 
 // Return whether a scene argument is a build index.

@@ -1,6 +1,8 @@
 // salon: the game's command line. `salon play` opens the game in a window;
 // `salon sim` runs it headless and writes the event log; `salon check` loads
-// all the content and lets the bot play each scene's visits, listing every problem.
+// all the content and lets the bot play each scene's visits, listing every
+// problem. Built twice: as `salon`, which links no window, GL or audio library
+// and hands `play` to the viewer executable, and as that viewer executable, `salon-play`.
 
 #include <CLI/CLI.hpp>
 
@@ -9,10 +11,18 @@
 #include "app/Check.h"
 #include "app/Headless.h"
 #include "app/Printable.h"
-#include "app/viewer/Play.h"
-#include "app/viewer/Viewer.h"
+#include "app/PlayCommand.h"
+#include "app/Soak.h"
 
 namespace {
+
+// The bot's level: perfect, human (the default) or novice.
+void AddSkillOption(CLI::App& cmd, salon::app::Skill& skill) {
+  cmd.add_option_function<std::string>(
+         "--skill", [&skill](const std::string& v) { skill = *salon::app::ParseSkill(v); },
+         "With --autoplay: how well the bot plays: perfect, human (default) or novice")
+      ->check(CLI::IsMember({"perfect", "human", "novice"}));
+}
 
 // The options both front ends share: where the game comes from and who plays it.
 void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
@@ -22,8 +32,11 @@ void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
   cmd.add_option("--input", s.input, "Input script: timed press, move and release lines");
   cmd.add_flag("--autoplay", s.autoplay, "Let the bot play a whole visit through the pointer, to the filled end menu");
   cmd.add_flag("--decline", s.decline, "With --autoplay: tap no, and stop when the next customer has come in");
+  cmd.add_flag("--mute", s.mute, "No sound this run (the interface's mute choice stays as it is)");
   cmd.add_option("--visits", s.visits, "With --autoplay: visits to play in a row through the end menu's button")
       ->check(CLI::Range(1, 100000));
+  AddSkillOption(cmd, s.skill);
+  cmd.add_option("--record", s.record, "Write every pointer action of the run to this input script (replay: salon sim --input)");
 }
 
 }  // namespace
@@ -34,15 +47,17 @@ int main(int argc, char** argv) {
 
   salon::app::SimOptions sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless and write the event log as JSON lines");
-  simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
+  auto* fps = simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
   double seconds = 0;
   long long frames = 0;
   auto* secs = simCmd->add_option("--seconds", seconds, "Game seconds to run (default 10; with --autoplay until the bot is done)");
   auto* frms = simCmd->add_option("--frames", frames, "Frames to run")->excludes(secs);
-  simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str();
+  auto* simSeed = simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str();
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
   simCmd->add_option("--screen-at", sim.screenAt, "Game times (comma-separated) at which to write a screen event")
       ->delimiter(',');
+  simCmd->add_option("--width", sim.width, "Screen width in pixels to lay the interface out for (with --height)");
+  simCmd->add_option("--height", sim.height, "Screen height in pixels (with --width)");
   AddSessionOptions(*simCmd, sim.session);
 
   salon::app::viewer::PlayOptions play;
@@ -58,14 +73,27 @@ int main(int argc, char** argv) {
   bool demo = false;
   playCmd->add_flag("--demo", demo, "Show the renderer's demo instead of the game");
 
+  salon::app::SoakOptions soak;
+  CLI::App* soakCmd = app.add_subcommand("soak", "Play many independent bot visits in worker processes and summarise them");
+  soakCmd->add_option("--visits", soak.visits, "Visits to play (seeds S, S+1, ...)")->required()->check(CLI::Range(1, 10000000));
+  soakCmd->add_option("--jobs", soak.jobs, "Worker processes at once (default: the number of cores)")->check(CLI::Range(1, 1024));
+  AddSkillOption(*soakCmd, soak.skill);
+  soakCmd->add_option("--scene", soak.scene, "Scene to start in: a name or a build index (default: index 0)");
+  soakCmd->add_option("--content", soak.content, "Content root (default: the project's content/ folder)");
+  soakCmd->add_option("--seed", soak.seed, "Seed of the first visit")->capture_default_str();
+  soakCmd->add_option("--json", soak.json, "Also write the summary to this file as JSON");
+  soakCmd->add_option("--results", soak.results, "Folder for the files of crashed, hung and error visits")->capture_default_str();
+  soakCmd->add_option("--timeout", soak.timeoutSeconds, "Wall seconds a visit may take before it counts as hung")
+      ->check(CLI::PositiveNumber)->capture_default_str();
+
   salon::app::CheckOptions check;
   CLI::App* checkCmd = app.add_subcommand("check", "Load all the content and let the bot play each scene's visit; list every problem");
   checkCmd->add_option("--content", check.content, "Content root (default: the project's content/ folder)");
 
   if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play" &&
-      std::string(argv[1]) != "check") {
+      std::string(argv[1]) != "soak" && std::string(argv[1]) != "check") {
     std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1])
-              << "' (the subcommands are sim, play and check)\n";
+              << "' (the subcommands are sim, play, soak and check)\n";
     return salon::app::kSimBadOptions;
   }
   try {
@@ -82,13 +110,20 @@ int main(int argc, char** argv) {
   if (*simCmd) {
     if (secs->count() > 0) sim.seconds = seconds;
     if (frms->count() > 0) sim.frames = frames;
+    sim.seedGiven = simSeed->count() > 0;
+    sim.fpsGiven = fps->count() > 0;
+    sim.session.madeBy = salon::app::CommandLine(argc, argv);
     return salon::app::RunSim(sim);
+  }
+  if (*soakCmd) {
+    soak.salon = argv[0];
+    return salon::app::RunSoak(soak);
   }
   if (*checkCmd) return salon::app::RunCheck(check, std::cout);
   if (*playCmd) {
-    if (demo) return salon::app::viewer::RunViewerDemo(play.view);
     play.seedGiven = seed->count() > 0;
-    return salon::app::viewer::RunPlay(play);
+    play.session.madeBy = salon::app::CommandLine(argc, argv);
+    return salon::app::RunPlayCommand(play, demo, argc, argv);
   }
   return 0;
 }

@@ -3,7 +3,9 @@
 folder and compare file by file. Exit 1, naming the files, when they differ
 (edit the generator, re-run tools/gen_content.py and commit both).
 
-Files that are not generated (fonts) live in content/ but are listed here.
+Files this generator does not make live in content/ but are listed here: the
+fonts, the sounds (tools/gen_sounds.py makes them; its --check compares) and the
+models (glTF files made by tools/art/ with Blender, committed).
 """
 
 import filecmp
@@ -14,7 +16,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", "content"))
-NOT_GENERATED = ("Fonts/",)
+NOT_GENERATED = ("Fonts/", "Sounds/", "Models/")
 
 
 def tree(root):

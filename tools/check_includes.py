@@ -24,6 +24,7 @@ ENGINE_LEVELS = [
     ["reflect"],
     ["tasks", "scene", "behaviour"],
     ["prefs"],
+    ["audio"],
     ["assets"],
     ["content"],
     ["anim", "render"],

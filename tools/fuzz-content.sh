@@ -1,7 +1,8 @@
 #!/bin/sh
-# Fuzz the content loader with libFuzzer: builds tests/fuzz/content_fuzz with
-# clang (AddressSanitizer + UBSan) in build/fuzz and runs it for a while.
-#   tools/fuzz-content.sh [SECONDS]     (default 60)
+# Fuzz the content loader with libFuzzer: builds tests/fuzz/content_fuzz and
+# tests/fuzz/gltf_fuzz (the model loader) with clang (AddressSanitizer +
+# UBSan) in build/fuzz and runs each for a while.
+#   tools/fuzz-content.sh [SECONDS]     (default 60, for each target)
 # Skips cleanly, exit 0 with a message, only where no clang is installed; with
 # clang but without its libFuzzer runtime (Debian: libclang-rt-14-dev, which
 # tools/install-deps.sh installs) it fails and says what to install.
@@ -33,7 +34,7 @@ if ! grep -q '^SALON_HAVE_LIBFUZZER:INTERNAL=1' build/fuzz/CMakeCache.txt; then
   echo "fuzz-content: $cxx cannot link libFuzzer; install its runtime (Debian 12: libclang-rt-14-dev)" >&2
   exit 1
 fi
-cmake --build build/fuzz --target content_fuzz -j "${FUZZ_JOBS:-$(nproc)}"
+cmake --build build/fuzz --target content_fuzz gltf_fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
 # Seeds: the sample content, each file under every reading (first byte).
 corpus=build/fuzz/corpus
@@ -49,3 +50,19 @@ done
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ./build/fuzz/tests/fuzz/content_fuzz -max_total_time="$secs" -print_final_stats=1 -max_len=16384 \
   -artifact_prefix=build/fuzz/ "$corpus"
+
+# The model loader: the fixture models, each as JSON (first byte 0) or binary (1).
+corpus=build/fuzz/corpus-gltf
+mkdir -p "$corpus"
+n=0
+for f in tests/fixtures/gltf/Models/*.gltf; do
+  n=$((n + 1))
+  { printf "\\000"; cat "$f"; } > "$corpus/seed-$n"
+done
+for f in tests/fixtures/gltf/Binary/*.glb; do
+  n=$((n + 1))
+  { printf "\\001"; cat "$f"; } > "$corpus/seed-$n"
+done
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ./build/fuzz/tests/fuzz/gltf_fuzz -max_total_time="$secs" -print_final_stats=1 -max_len=65536 \
+  -artifact_prefix=build/fuzz/gltf- "$corpus"

@@ -217,6 +217,12 @@ def main():
     missing.update({"materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
                     "textures": [{"source": 0}], "images": [{"uri": "Nope.png"}]})
     write_json("BrokenImage.gltf", missing)
+    view = triangle(None)
+    view["meshes"][0]["primitives"][0]["material"] = 0
+    view["bufferViews"].append({"buffer": 0, "byteOffset": 30, "byteLength": 4000})
+    view.update({"materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+                 "textures": [{"source": 0}], "images": [{"bufferView": 1, "mimeType": "image/png"}]})
+    write_json("BrokenImageView.gltf", view)
 
 
 if __name__ == "__main__":

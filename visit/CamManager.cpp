@@ -1,6 +1,8 @@
 #include "visit/CamManager.h"
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "visit/Manager.h"
 
 namespace salon {
@@ -26,7 +28,10 @@ void CamManager::GoTo(const std::string& animName) {
 
 void CamManager::StartCameraEnd() { Manager::Instance()->StartCamFinished(); }
 
-void CamManager::OpenDoorAnim() { StartTask(TransChange::DoR(door, {-90, 0, 80}, 0.5f)); }
+void CamManager::OpenDoorAnim() {
+  engine::Audio::Play(cue::kDoor);
+  StartTask(TransChange::DoR(door, {-90, 0, 80}, 0.5f));
+}
 
 void CamManager::EnableBackPink() {
   engine::Vec3 s = backPink->LocalScale();

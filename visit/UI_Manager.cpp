@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
 #include "visit/Manager.h"
@@ -10,6 +12,17 @@
 namespace salon {
 
 namespace {
+// Show or hide a panel; a panel that appears pops.
+void ShowPanel(engine::Object& panel, bool show) {
+  if (show && !panel.ActiveSelf()) engine::Audio::Play(cue::kPop);
+  panel.SetActive(show);
+}
+// Return the mean of the stage results (0 for none).
+float MeanScore(const std::vector<float>& score) {
+  float sum = 0;
+  for (float s : score) sum += s;
+  return score.empty() ? 0 : sum / static_cast<float>(score.size());
+}
 // Write a percentage with no decimals, rounded to a whole number, and "%".
 // The value is worked out in float, as the fill is: 7.35 x 10 is 73.5 in
 // float (74%) where double would give 73.4999... (73%).
@@ -49,7 +62,7 @@ void UI_Manager::Start() {
 
 void UI_Manager::NewCustomer() {
   animBulle->Play(kPreviewBulle);
-  btnAcceptDecline->SetActive(true);
+  ShowPanel(*btnAcceptDecline, true);
 }
 
 void UI_Manager::AnswerButton(bool isYes) {
@@ -67,7 +80,7 @@ void UI_Manager::ChangeTitlePanelTransition(const std::vector<std::string>& titl
 }
 
 void UI_Manager::OpenTransitionPanel(const std::string& param1) {
-  transitionPanel->SetActive(true);
+  ShowPanel(*transitionPanel, true);
   auto anim = transitionPanel->GetComponent<engine::Animator>();
   anim->SetTrigger(kChangeGame);
   if (!param1.empty()) anim->SetTrigger(param1);
@@ -104,14 +117,14 @@ engine::Handle<engine::Object> UI_Manager::ShaveTopDown(bool state) {
 }
 
 void UI_Manager::SelectHairCut(bool state, int child, bool /*stateChild: has no effect*/) {
-  selectHairCut->SetActive(state);
+  ShowPanel(*selectHairCut, state);
   if (child < 0) return;
   for (int i = 0; i < 3; ++i)
     if (i + 1 != child) selectHairCut->GetChild(i).SetActive(false);
 }
 
 engine::Handle<engine::Object> UI_Manager::Coloring(bool state) {
-  coloring->SetActive(state);
+  ShowPanel(*coloring, state);
   return coloring;
 }
 
@@ -134,7 +147,7 @@ void UI_Manager::Update() {
 float UI_Manager::LancePierre(bool activate, bool finish) {
   if (activate) {
     activateLancePierre = true;
-    jaugeLancePierreTot->SetActive(true);
+    ShowPanel(*jaugeLancePierreTot, true);
   } else if (finish) {
     jaugeLancePierreTot->SetActive(false);
   } else {
@@ -157,6 +170,7 @@ engine::Object& UI_Manager::MenuRow(size_t i) const {
 
 void UI_Manager::MenuFin(const std::vector<float>& score, const std::vector<std::string>& titles) {
   menuFin->SetActive(true);
+  engine::Audio::Play(MeanScore(score) >= cue::kSuccessFrom ? cue::kSuccess : cue::kFail);
   menuFin->GetComponent<engine::Animator>()->Play(kOpenMenu);
   for (size_t i = 0; i < titles.size(); ++i) MenuRow(i).GetChild(2).GetComponent<engine::Text>()->text = titles[i];
   StartTask(FillEndMenu(score));

@@ -34,6 +34,7 @@ std::unique_ptr<Window> OpenViewerWindow(const ViewerOptions& o, int& status) {
   wo.width = o.width;
   wo.height = o.height;
   wo.hidden = o.hidden;
+  wo.resizable = o.resizable;
   try {
     return std::make_unique<Window>(wo);
   } catch (const NoDisplayError&) {
@@ -70,7 +71,7 @@ int Screenshot(const ViewerOptions& o, Window& window, Renderer& renderer, Viewe
   stats.Add(o.fixedDelta);
   TimeControls time;
   // ImGui sizes its windows in their first frame and shows them from the second.
-  for (int pass = 0; pass < (overlay ? 2 : 1); ++pass) {
+  for (int pass = 0; pass < (overlay ? Overlay::kSettleFrames : 1); ++pass) {
     renderer.BeginFrame(target.Size());
     demo.Draw(target.Size(), window.Pointer(), o.fixedDelta);
     renderer.EndFrame();

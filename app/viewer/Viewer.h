@@ -16,6 +16,7 @@ struct ViewerOptions {
   double fixedDelta = 1.0 / 60;   // frame delta of screenshot and measured runs
   int measureFrames = 0;          // run this many frames as fast as possible and print their times
   bool overlay = false;           // start with the developer overlay shown
+  bool resizable = true;          // the window may be resized (not while a game is recorded)
   std::string contentDir;         // empty: the game's own content folder
 };
 

@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/runtime/Handle.h"
 #include "engine/runtime/LoadError.h"
 #include "engine/runtime/Project.h"
@@ -77,11 +79,17 @@ class AssetCache : public System {
 
   // Read a content file as text; raises AssetPathError / LoadError.
   std::string ReadText(const std::string& path, const std::string& what);
+  // Return a scene file's parsed text, read and parsed on first use (a scene
+  // loaded again, as the salon is for each visit, is not parsed again).
+  const nlohmann::json& SceneDocument(const std::string& path);
 
  private:
   Handle<Object> LoadTemplate(const std::string& path);
   std::shared_ptr<Material> LoadMaterial(const std::string& path);
   std::shared_ptr<Texture> LoadTexture(const std::string& path);
+  // Return the render target described by PATH.rendertarget.json.
+  std::shared_ptr<Texture> LoadRenderTarget(const std::string& path);
+  static constexpr const char* kRenderTargetExtension = ".rendertarget.json";
   std::shared_ptr<Mesh> LoadMesh(const std::string& path);
   std::shared_ptr<ModelClips> LoadClips(const std::string& path);
   // Return the model file of an asset path (".glb" or ".gltf" added), or "" when there is none.
@@ -95,6 +103,7 @@ class AssetCache : public System {
   std::map<std::string, std::shared_ptr<Material>> materials_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, std::shared_ptr<Mesh>> meshes_;
+  std::map<std::string, std::unique_ptr<const nlohmann::json>> scenes_;
   std::map<std::string, std::shared_ptr<ModelClips>> clips_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
 };

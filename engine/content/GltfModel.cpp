@@ -101,12 +101,29 @@ bool WriteWholeFile(std::string*, const std::string&, const std::vector<unsigned
 
 // Images are kept encoded: the viewer decodes them on first use, headless runs never.
 struct ImageBytes {
+  const tinygltf::Model* model = nullptr;  // being read: its buffers and views come before its images
   std::map<int, std::vector<uint8_t>> bytes;
 };
 
-bool KeepImage(tinygltf::Image*, const int index, std::string*, std::string*, int, int, const unsigned char* data,
-               int size, void* user) {
-  static_cast<ImageBytes*>(user)->bytes[index].assign(data, data + std::max(size, 0));
+bool KeepImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+               const unsigned char* data, int size, void* user) {
+  auto& keep = *static_cast<ImageBytes*>(user);
+  if (image->bufferView >= 0) {
+    // The loader hands over a view's bytes without checking the view against its buffer.
+    const tinygltf::Model& m = *keep.model;
+    const auto view = static_cast<size_t>(image->bufferView);
+    const bool inside = view < m.bufferViews.size() && m.bufferViews[view].buffer >= 0 &&
+                        static_cast<size_t>(m.bufferViews[view].buffer) < m.buffers.size() && [&] {
+                          const auto& bv = m.bufferViews[view];
+                          const size_t have = m.buffers[static_cast<size_t>(bv.buffer)].data.size();
+                          return bv.byteOffset <= have && bv.byteLength <= have - bv.byteOffset;
+                        }();
+    if (!inside) {
+      if (err) *err += "image " + std::to_string(index) + ": its buffer view lies outside its buffer\n";
+      return false;
+    }
+  }
+  keep.bytes[index].assign(data, data + std::max(size, 0));
   return true;
 }
 
@@ -157,7 +174,7 @@ class Reader {
   Reader(const tinygltf::Model& m, std::string file, ImageBytes& images)
       : m_(m), file_(std::move(file)), images_(images) {}
 
-  LoadedModel Build(const std::string& rootName);
+  LoadedModel Build(const std::string& rootName, const std::vector<std::string>& extensions);
 
  private:
   [[noreturn]] void Fail(const std::string& expected) const { throw LoadError(file_, "", expected); }
@@ -601,6 +618,7 @@ void Reader::AddRenderers() {
       for (const auto& p : m_.meshes[static_cast<size_t>(n.mesh)].primitives)
         if (p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == TINYGLTF_MODE_TRIANGLE_STRIP || p.mode == TINYGLTF_MODE_TRIANGLE_FAN)
           slots.push_back(p.material);
+    if (slots.empty()) continue;  // nothing drawable: points and lines only
     const std::string meshRef = "#mesh/" + std::to_string(n.mesh) + "/" + std::to_string(skin);
     refAssets_[meshRef] = mesh;
     json materials = json::array();
@@ -710,7 +728,8 @@ std::shared_ptr<ModelClips> Reader::Clips() {
   return clips;
 }
 
-LoadedModel Reader::Build(const std::string& rootName) {
+LoadedModel Reader::Build(const std::string& rootName, const std::vector<std::string>& extensions) {
+  for (const auto& e : extensions) Ignore("extension " + e);
   objects_.assign(m_.nodes.size(), nullptr);
   paths_.assign(m_.nodes.size(), "");
   Object& root = scratch_.CreateObject(rootName);
@@ -761,6 +780,7 @@ LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const s
   loader.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadWholeFile, &WriteWholeFile, &access});
   loader.SetImageLoader(&KeepImage, &images);
   tinygltf::Model model;
+  images.model = &model;
   std::string err, warn;
   const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
   bool ok;
@@ -783,7 +803,7 @@ LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const s
   if (!model.extensionsRequired.empty())
     throw LoadError(file, "", "a model that requires no extension (it requires " + model.extensionsRequired[0] + ")");
   Reader reader(model, file, images);
-  return reader.Build(name);
+  return reader.Build(name, model.extensionsUsed);
 }
 
 }  // namespace engine

@@ -332,7 +332,7 @@ void LoadSceneText(Scene& scene, const std::string& text, const std::string& fil
 }
 
 void LoadSceneFile(Scene& scene, const std::string& path, AssetCache& assets) {
-  LoadSceneText(scene, assets.ReadText(path, "a scene file"), path, assets);
+  FileBuilder(scene, path, assets).BuildScene(assets.SceneDocument(path));
 }
 
 Object& BuildTemplate(Scene& scene, const json& doc, const std::string& file, const std::string& defaultName,

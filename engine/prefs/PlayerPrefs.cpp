@@ -13,11 +13,17 @@ namespace engine {
 
 namespace {
 
-// The store of one world: a Prefs file once opened, memory before.
+// The store of one world: a Prefs file once opened, memory before. The
+// frame's changes go to the file as one write at the end of the frame, off
+// the game thread; the last ones are written when the world closes.
 class PrefsService : public System {
  public:
   std::unique_ptr<Prefs> file;
   std::map<std::string, int> memory;
+
+  void EndFrame(Services&) override {
+    if (file) file->Commit();
+  }
 };
 
 PrefsService& Store() { return Services::Current().Service<PrefsService>(); }
@@ -55,8 +61,23 @@ void PlayerPrefs::DeleteAll() {
   else s.memory.clear();
 }
 
-void PlayerPrefs::Open(const std::filesystem::path& file) { Store().file = std::make_unique<Prefs>(file); }
+void PlayerPrefs::Open(const std::filesystem::path& file) {
+  auto& s = Store();
+  s.file.reset();  // a store open before writes out first
+  s.file = std::make_unique<Prefs>(file, Prefs::Saving::Background);
+}
+
+void PlayerPrefs::Flush() {
+  if (auto& s = Store(); s.file) s.file->Flush();
+}
 
 bool PlayerPrefs::IsOpen() { return Store().file != nullptr; }
+
+std::map<std::string, int> PlayerPrefs::Values() {
+  auto& s = Store();
+  return s.file ? s.file->Values() : s.memory;
+}
+
+void PlayerPrefs::SetMemoryValues(std::map<std::string, int> values) { Store().memory = std::move(values); }
 
 }  // namespace engine

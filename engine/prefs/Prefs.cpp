@@ -177,9 +177,55 @@ std::string ReplaceFile(const fs::path& file, const std::string& text) {
   return {};
 }
 
+// The open stores of this process, so a new store on a file first sees what
+// the others have set (their writes may still be pending).
+std::mutex& OpenStoresMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::pair<fs::path, Prefs*>>& OpenStores() {
+  static std::vector<std::pair<fs::path, Prefs*>> stores;
+  return stores;
+}
+fs::path StoreKey(const fs::path& file) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(file, ec);
+  return (ec ? file : abs).lexically_normal();
+}
+
 }  // namespace
 
-Prefs::Prefs(fs::path file) : file_(std::move(file)) { Load(); }
+Prefs::Prefs(fs::path file, Saving saving) : file_(std::move(file)), saving_(saving) {
+  {
+    std::lock_guard lock(OpenStoresMutex());
+    const fs::path key = StoreKey(file_);
+    for (auto& [path, store] : OpenStores())
+      if (path == key) store->Flush();
+    OpenStores().emplace_back(key, this);
+  }
+  Load();
+}
+
+Prefs::~Prefs() {
+  {
+    std::lock_guard lock(OpenStoresMutex());
+    auto& stores = OpenStores();
+    for (size_t i = 0; i < stores.size(); ++i)
+      if (stores[i].second == this) {
+        stores.erase(stores.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+  }
+  Flush();
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+  }
+}
 
 int Prefs::GetInt(const std::string& key, int def) const {
   auto it = values_.find(key);
@@ -211,6 +257,93 @@ void Prefs::DeleteKey(const std::string& key) {
 void Prefs::DeleteAll() {
   values_.clear();
   Save();
+}
+
+long long Prefs::Writes() const {
+  std::lock_guard lock(mutex_);
+  return writes_;
+}
+
+void Prefs::Save() {
+  if (memoryOnly_) {
+    unsaved_ = true;
+    return;
+  }
+  dirty_ = true;
+  if (saving_ == Saving::AtOnce) Commit();
+}
+
+void Prefs::Commit() {
+  Collect();
+  if (!dirty_) return;
+  dirty_ = false;
+  std::map<std::string, int> snapshot;
+  for (const auto& [key, value] : values_)
+    if (Storable(key)) snapshot.emplace_hint(snapshot.end(), key, value);
+
+  if (saving_ == Saving::AtOnce) {
+    std::vector<Note> notes;
+    const bool saved = Write(snapshot, notes);
+    {
+      std::lock_guard lock(mutex_);
+      writes_ += saved;
+      ++finished_;
+      lastSaved_ = saved;
+      for (auto& n : notes) notes_.push_back(std::move(n));
+    }
+    Collect();
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    // A snapshot still waiting is older than this one: this one replaces it.
+    pending_ = std::move(snapshot);
+  }
+  if (!writer_.joinable()) writer_ = std::thread([this] { Writer(); });
+  wake_.notify_all();
+}
+
+void Prefs::Flush() {
+  Commit();
+  if (writer_.joinable()) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return !pending_ && !writing_; });
+  }
+  Collect();
+}
+
+void Prefs::Collect() {
+  std::vector<Note> notes;
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_ == 0) return;
+    finished_ = 0;
+    notes.swap(notes_);
+    // A failed write leaves memory ahead of the file until a later write succeeds.
+    unsaved_ = !lastSaved_;
+  }
+  for (const Note& n : notes) Log::Write(n.error ? LogLevel::Error : LogLevel::Debug, n.text);
+}
+
+void Prefs::Writer() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || pending_; });
+    if (!pending_) return;  // stopped with nothing left to write
+    std::map<std::string, int> values = std::move(*pending_);
+    pending_.reset();
+    writing_ = true;
+    lock.unlock();
+    std::vector<Note> notes;
+    const bool saved = Write(values, notes);
+    lock.lock();
+    writing_ = false;
+    writes_ += saved;
+    ++finished_;
+    lastSaved_ = saved;
+    for (auto& n : notes) notes_.push_back(std::move(n));
+    wake_.notify_all();
+  }
 }
 
 void Prefs::Load() {
@@ -282,36 +415,31 @@ void Prefs::Load() {
   }
 }
 
-void Prefs::Save() {
-  if (memoryOnly_) {
-    unsaved_ = true;
-    return;
-  }
+bool Prefs::Write(const std::map<std::string, int>& values, std::vector<Note>& notes) {
   try {
     if (unreadableInPlace_) {
       fs::path aside;
       std::string why;
       if (!MoveAside(file_, aside, why)) {
-        unsaved_ = true;
-        Log::Error("Prefs: not saving " + file_.string() + ": the unreadable file there could not be moved aside (" +
-                   why + "); the change is kept in memory only");
-        return;
+        notes.push_back({true, "Prefs: not saving " + file_.string() +
+                                   ": the unreadable file there could not be moved aside (" + why +
+                                   "); the change is kept in memory only"});
+        return false;
       }
       unreadableInPlace_ = false;
-      Log::Debug("Prefs: moved unreadable " + file_.string() + " to " + aside.string());
+      notes.push_back({false, "Prefs: moved unreadable " + file_.string() + " to " + aside.string()});
     }
 
     nlohmann::json doc = nlohmann::json::object();  // std::map underneath: keys come out sorted
-    for (const auto& [key, value] : values_)
-      if (Storable(key)) doc[key] = value;
+    for (const auto& [key, value] : values) doc[key] = value;
     std::string why = ReplaceFile(file_, doc.dump(2) + "\n");
-    unsaved_ = !why.empty();
-    if (unsaved_) Log::Error("Prefs: could not save " + file_.string() + " (" + why + "); the change is kept in memory only");
+    if (why.empty()) return true;
+    notes.push_back({true, "Prefs: could not save " + file_.string() + " (" + why + "); the change is kept in memory only"});
   } catch (const std::exception& e) {
-    // A save must never take the caller down with it.
-    unsaved_ = true;
-    Log::Error("Prefs: could not save " + file_.string() + " (" + e.what() + "); the change is kept in memory only");
+    // A save must never take the caller (or the writer) down with it.
+    notes.push_back({true, "Prefs: could not save " + file_.string() + " (" + e.what() + "); the change is kept in memory only"});
   }
+  return false;
 }
 
 void Prefs::RemoveStaleTemporaries() {

@@ -21,6 +21,8 @@ class System {
   virtual void Animate(Services&, float /*dt*/) {}
   // After a new scene went live.
   virtual void SceneReplaced(Services&) {}
+  // Step 9, last: the frame's destructions and scene load are done.
+  virtual void EndFrame(Services&) {}
 };
 
 }  // namespace engine

@@ -13,9 +13,37 @@ namespace {
 uint64_t gTransformClock = 0;
 }
 
-Object::Object(Scene* scene, std::string name) : name_(std::move(name)), scene_(scene) { TransformChanged(); }
+Object::Object(Scene* scene, std::string name)
+    : name_(std::move(name)), scene_(scene), transformStamp_(++gTransformClock) {}
 
-void Object::TransformChanged() { transformStamp_ = ++gTransformClock; }
+void Object::TransformChanged() {
+  if (worldDirty_) return;
+  // Mark the subtree, stopping at objects already dirty (their subtrees are too).
+  const uint64_t stamp = ++gTransformClock;
+  static std::vector<Object*> stack;
+  stack.push_back(this);
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    o->worldDirty_ = true;
+    o->transformStamp_ = stamp;
+    for (const auto& c : o->children_)
+      if (!c->worldDirty_) stack.push_back(c.get());
+  }
+}
+
+void Object::UpdateWorld() const {
+  const Mat4 local =
+      glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  if (parent_) {
+    world_ = parent_->LocalToWorld() * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
+}
 
 Object::~Object() {
   // Children first, then components: the reverse of how they were made.
@@ -99,6 +127,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    TransformChanged();
   }
   UpdateActivity(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -219,11 +248,6 @@ void Object::SetLocalScale(Vec3 s) {
   TransformChanged();
 }
 
-Mat4 Object::LocalToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->LocalToWorld() * local : local;
-}
-
 Mat4 Object::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Object::Position() const {
@@ -235,7 +259,10 @@ void Object::SetPosition(Vec3 p) {
   TransformChanged();
 }
 
-Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Object::Rotation() const {
+  if (worldDirty_) UpdateWorld();
+  return worldRotation_;
+}
 
 void Object::SetRotation(Quat q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
@@ -323,11 +350,8 @@ void Object::SendMessage(const std::string& name, const Arg& arg) {
     Log::Error("SendMessage " + name + " has no receiver!");
     return;
   }
-  // Not a structured binding: clang 14 cannot capture one in a lambda.
-  for (auto& receiver : receivers) {
-    const MethodInfo* m = receiver.second;
-    if (Component* c = receiver.first.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { m->call(*c, arg); });
-  }
+  for (auto& r : receivers)  // not a structured binding: clang 14 (the fuzz build) cannot capture those
+    if (Component* c = r.first.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { r.second->call(*c, arg); });
 }
 
 }  // namespace engine

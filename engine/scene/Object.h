@@ -112,7 +112,10 @@ class Object final : public Tracked {
   Vec3 LossyScale() const;
 
   // Return the local-to-world matrix.
-  Mat4 LocalToWorld() const;
+  Mat4 LocalToWorld() const {
+    if (worldDirty_) UpdateWorld();
+    return world_;
+  }
   // Return the world-to-local matrix.
   Mat4 WorldToLocal() const;
   // Return a local point in world space.
@@ -168,9 +171,13 @@ class Object final : public Tracked {
   // Return whether destruction has been asked for (still alive until the end of the frame).
   bool DestroyPending() const { return destroyPending_; }
 
-  // Return the stamp of the last change to the local placement or the parent;
-  // stamps come from one counter that only grows (services compare them to see what moved).
-  uint64_t TransformStamp() const { return transformStamp_; }
+  // Return the stamp of the last change to the world placement: the local
+  // placement, the parent, or the placement of any ancestor. Stamps come from
+  // one counter that only grows (services compare them to see what moved).
+  uint64_t TransformStamp() const {
+    if (worldDirty_) UpdateWorld();
+    return transformStamp_;
+  }
 
  private:
   friend class Scene;
@@ -183,7 +190,10 @@ class Object final : public Tracked {
   std::vector<std::unique_ptr<Object>>& SiblingList();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  // The local placement or the parent changed: this object and its subtree have a new world placement.
   void TransformChanged();
+  // Compute the cached world placement from the parent's.
+  void UpdateWorld() const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -198,6 +208,12 @@ class Object final : public Tracked {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  // The world placement, cached. A dirty object's subtree is dirty too, and
+  // the stamp of a dirty object has not been read since its last change: a
+  // change that finds the object dirty has nothing more to tell anyone.
+  mutable bool worldDirty_ = true;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Mat4 world_{1};
   uint64_t transformStamp_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
@@ -250,8 +251,18 @@ void Scene::DestroyNow(Object& o) {
   if (!keep) return;
   for (auto& c : o.components_) Unregister(*c);
   auto& list = o.parent_ ? o.parent_->children_ : roots_;
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
-  if (it != list.end()) list.erase(it);  // deletes the object and what is left below it
+  // Teardown and children-first destruction take the last sibling, requests in
+  // scene order the first: search from both ends at once.
+  for (size_t front = 0, back = list.size(); front < back; ++front) {
+    if (list[--back].get() == &o) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(back));  // deletes the object and what is left below it
+      return;
+    }
+    if (list[front].get() == &o) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(front));
+      return;
+    }
+  }
 }
 
 void Scene::DestroyComponentNow(Component& c) {

@@ -1,6 +1,7 @@
 #include "engine/world/RegisterEngineTypes.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/particles/ParticleTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -12,6 +13,7 @@ namespace engine {
 // (RegisterXTypes in engine/x/XTypes.h); add a new folder's here, one line each.
 void RegisterEngineTypes() {
   RegisterAnimTypes();
+  RegisterAudioTypes();
   RegisterParticleTypes();
   RegisterPhysicsTypes();
   RegisterRenderTypes();

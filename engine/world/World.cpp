@@ -91,6 +91,7 @@ void World::Frame(double dt) {
     pending_.reset();
     Replace(p.name, p.index);
   }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
 }
 
 void World::RegisterScene(const std::string& name, SceneBuilder builder) {

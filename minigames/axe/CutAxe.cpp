@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Time.h"
@@ -95,6 +97,7 @@ void CutAxe::CutWithAxe(Vec3 size, Vec3 pos, Handle<Object> hair) {
 }
 
 void CutAxe::Landed(Handle<Object> hair) {
+  engine::Audio::Play(cue::kAxe);
   StartTask(TransChange::Rebond(instPlanche, instPlanche->LocalScale() - Vec3(0.025f, 0, 0), 2, 0.3f,
                                 [this, hair] { MoveHair(hair); }));
   axe->GetChild(kEffectChild).SetActive(true);

@@ -1,5 +1,7 @@
 #include "minigames/brushing/Brush.h"
 
+#include "core/SoundCues.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Time.h"
@@ -30,13 +32,16 @@ void Brush::Update() {
   const float step = speedTurn * engine::Time::DeltaTime();
   engine::Object& b = *brosse;
   if (engine::Input::GetMouseButton(0)) {
+    engine::Audio::PlayLoop(cue::kBrush);
     b.SetRotation(engine::math::RotateTowards(b.Rotation(), engine::math::FromEuler(targetRot), step));
     b.SetPosition(engine::math::MoveTowards(b.Position(), GoalPoint(engine::Input::MousePosition()), step));
   } else {
+    engine::Audio::StopLoop(cue::kBrush);
     b.SetPosition(engine::math::MoveTowards(b.Position(), basePos, step / 10));
     b.SetRotation(engine::math::RotateTowards(b.Rotation(), baseRot, step));
   }
   if (frame % kEndTestEvery == 0 && hairParent->ChildCount() == 0) {
+    engine::Audio::StopLoop(cue::kBrush);
     Manager::Instance()->EndGame1(*this, kResult);
     engine::Destroy(brosse);
   }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/SoundCues.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshFilter.h"
@@ -79,6 +81,7 @@ void ShaveTopDown::Update() {
     progressBarText->text = kFinish;
     progressBarText->verticalOverflow = engine::VerticalWrapMode::Overflow;
     shaving = false;
+    engine::Audio::StopLoop(cue::kBuzz);
     Invoke(kEndGame, 1);
     return;
   }
@@ -120,6 +123,7 @@ void ShaveTopDown::Shave() {
   engine::Object& clipper = *tondeuse;
   const float dt = engine::Time::DeltaTime();
   engine::Vec3 p = clipper.LocalPosition();
+  engine::Audio::PlayLoop(cue::kBuzz);
   if (avanceClipper) {
     clipper.SetLocalPosition(engine::math::Slerp(p, p + kMoveIn, speedStartClipper * dt));
   } else {
@@ -132,6 +136,7 @@ void ShaveTopDown::Shave() {
 void ShaveTopDown::ShaveReturnPos() {
   engine::Object& clipper = *tondeuse;
   startTouchingHair = false;
+  engine::Audio::StopLoop(cue::kBuzz);
   const float f = speedStartClipper * engine::Time::DeltaTime() * 2;
   clipper.SetLocalPosition(engine::math::Slerp(clipper.LocalPosition(), kZero, f));
   clipper.SetLocalEulerAngles(engine::math::Slerp(clipper.LocalEulerAngles(), kZero, f));

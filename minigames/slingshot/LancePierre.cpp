@@ -1,6 +1,8 @@
 #include "minigames/slingshot/LancePierre.h"
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Time.h"
@@ -71,6 +73,7 @@ void LancePierre::Update() {
 
 void LancePierre::Shoot() {
   isStart = false;
+  engine::Audio::Play(cue::kSlingshot);
   const float v = UI_Manager::Instance()->LancePierre(false, false);
   engine::Color color;
   Handle<Object> anchor;

@@ -1,6 +1,8 @@
 #include "minigames/topcut/ChooseGoodTopCut.h"
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/Resources.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
@@ -65,6 +67,7 @@ void ChooseGoodTopCut::ReadyCutTop(int choose) {
 }
 
 void ChooseGoodTopCut::ChangeHair(int winState, bool /*goodCut: has no effect*/) {
+  engine::Audio::Play(cue::kSnip);
   resultChoose = winState;
   const auto finished = engine::Resources::LoadAll<engine::Object>(kHairFinish);
   const auto spoiled = engine::Resources::LoadAll<engine::Object>(kHairsBad);

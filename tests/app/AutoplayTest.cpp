@@ -15,43 +15,20 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/ContentTree.h"
+#include "tests/support/SimRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::vector<nlohmann::json> events;
-  std::vector<nlohmann::json> Of(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : events)
-      if (e["kind"] == kind) out.push_back(e);
-    return out;
-  }
-  bool HasErrorLine() const {
-    for (const auto& e : events)
-      if (e["kind"] == "log" && e["level"] == "error") return true;
-    return false;
-  }
-};
+using salon::test::SimRun;
 
 class Autoplay : public ::testing::Test {
  protected:
   salon::test::TempDir temp;
   const fs::path& dir = temp.Root();
 
-  SimRun Sim(const std::string& args) {
-    fs::path events = dir / "events.jsonl";
-    std::string cmd = std::string("'") + SALON_BINARY + "' sim --prefs '" + (dir / "prefs.json").string() +
-                      "' --events '" + events.string() + "' " + args + " 2>/dev/null";
-    SimRun r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(events);
-    for (std::string line; std::getline(in, line);) r.events.push_back(nlohmann::json::parse(line));
-    return r;
-  }
+  SimRun Sim(const std::string& args) { return salon::test::RunSim(dir, args); }
 };
 
 // The end menu's percentage text of a result, as a player reads it.
@@ -92,19 +69,19 @@ void ExpectWholeVisit(const SimRun& r, const std::string& gender) {
 }
 
 TEST_F(Autoplay, TwoRunsOnOneSettingsFileBringAGirlAndABoyToTheFilledEndMenu) {
-  SimRun girl = Sim("--autoplay");
+  SimRun girl = Sim("--skill perfect --autoplay");
   ExpectWholeVisit(girl, "girl");
   EXPECT_EQ(girl.Of("visit")[0]["colorSelect"], 0);
-  SimRun boy = Sim("--autoplay");
+  SimRun boy = Sim("--skill perfect --autoplay");
   ExpectWholeVisit(boy, "boy");
   // Same seed, same store before the run: the same run, line for line.
   std::ofstream(dir / "prefs.json") << "{\"gender\": 1, \"firstPlay0\": 1}";
-  SimRun again = Sim("--autoplay");
+  SimRun again = Sim("--skill perfect --autoplay");
   EXPECT_EQ(again.events, boy.events);
 }
 
 TEST_F(Autoplay, VisitsInARowAlternateThroughTheEndMenusButton) {
-  SimRun r = Sim("--autoplay --visits 3");
+  SimRun r = Sim("--skill perfect --autoplay --visits 3");
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.HasErrorLine());
   std::vector<std::string> genders;
@@ -119,7 +96,7 @@ TEST_F(Autoplay, VisitsInARowAlternateThroughTheEndMenusButton) {
 }
 
 TEST_F(Autoplay, ADeclineSendsTheCustomerAwayAndTheSalonLoadsTheNextOne) {
-  SimRun r = Sim("--autoplay --decline");
+  SimRun r = Sim("--skill perfect --autoplay --decline");
   ASSERT_EQ(r.status, 0);
   EXPECT_FALSE(r.HasErrorLine());
   bool declined = false;

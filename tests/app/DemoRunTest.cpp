@@ -14,44 +14,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ContentTree.h"
 #include "tests/support/SalonFixture.h"
+#include "tests/support/SimRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct DemoSim {
-  int status = -1;
-  std::vector<nlohmann::json> events;
-  std::vector<nlohmann::json> Of(const std::string& kind) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : events)
-      if (e["kind"] == kind) out.push_back(e);
-    return out;
-  }
-  // The debug line starting with `prefix`, without it; "" when there is none.
-  std::vector<std::string> Debug(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& e : Of("log"))
-      if (e["level"] == "debug" && e["text"].get<std::string>().rfind(prefix, 0) == 0)
-        out.push_back(e["text"].get<std::string>().substr(prefix.size()));
-    return out;
-  }
-};
+using DemoSim = salon::test::SimRun;
 
 DemoSim Sim(const std::string& args) {
-  const fs::path dir = fs::temp_directory_path() / ("salon-demo-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path events = dir / "events.jsonl";
-  const std::string cmd = std::string("'") + SALON_BINARY + "' sim --prefs '" + (dir / "prefs.json").string() +
-                          "' --events '" + events.string() + "' " + args + " 2>/dev/null";
-  DemoSim r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(events);
-  for (std::string line; std::getline(in, line);) r.events.push_back(nlohmann::json::parse(line));
-  fs::remove_all(dir);
-  return r;
+  salon::test::TempDir dir("demo");
+  return salon::test::RunSim(dir.Root(), args);
 }
 
 // The stage-1 percentage for the strands left, as the score bars count it.
@@ -84,7 +59,7 @@ void ExpectFilledBars(const DemoSim& r) {
 }
 
 TEST(DemoRun, TheBotPlaysAVisitToTheFilledScoreBars) {
-  const DemoSim r = Sim("--scene Demo --autoplay");
+  const DemoSim r = Sim("--skill perfect --scene Demo --autoplay");
   ExpectFilledBars(r);
   std::vector<std::string> clicked;
   for (const auto& c : r.Of("click")) clicked.push_back(c["call"]);
@@ -99,7 +74,7 @@ TEST(DemoRun, TheBotPlaysAVisitToTheFilledScoreBars) {
 }
 
 TEST(DemoRun, ADeclinedCustomerLeavesAndTheNextOneIsPlayedToTheEnd) {
-  const DemoSim r = Sim("--scene Demo --autoplay --decline");
+  const DemoSim r = Sim("--skill perfect --scene Demo --autoplay --decline");
   ExpectFilledBars(r);
   std::vector<std::string> answers;
   for (const auto& c : r.Of("click"))

@@ -62,14 +62,15 @@ TEST(SimRunner, WritesWhatThePlayerSeesAtTheAskedTimesAndAtTheEnd) {
   auto dir = std::filesystem::temp_directory_path() / ("salon-screen-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto log = dir / "e.jsonl";
-  // The salon at 1 s (intro: no interface yet), at 3.5 s (the bubble and its answers) and at the end.
+  // The salon at 1 s (intro: only the mute toggle, always there), at 3.5 s (the bubble and its answers) and at the end.
   ASSERT_EQ(RunSalon("sim --scene Salon --seconds 4 --screen-at 3.5,1 --events " + log.string()), 0);
   std::vector<nlohmann::json> screens;
   for (const auto& e : ReadEvents(log))
     if (e["kind"] == "screen") screens.push_back(e);
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_NEAR(screens[0]["t"].get<double>(), 1.0, 1.0 / 60);
-  EXPECT_TRUE(screens[0]["buttons"].empty());
+  ASSERT_EQ(screens[0]["buttons"].size(), 1u);
+  EXPECT_EQ(screens[0]["buttons"][0]["path"], "Canvas/Mute");
   EXPECT_NEAR(screens[1]["t"].get<double>(), 3.5, 1.0 / 60);
   std::vector<std::string> buttons;
   for (const auto& b : screens[1]["buttons"]) {
@@ -78,7 +79,7 @@ TEST(SimRunner, WritesWhatThePlayerSeesAtTheAskedTimesAndAtTheEnd) {
     EXPECT_GT(r[2].get<double>(), 0);
     EXPECT_GT(r[3].get<double>(), 0);
   }
-  EXPECT_EQ(buttons, (std::vector<std::string>{"Canvas/AcceptCustomer/Yes", "Canvas/AcceptCustomer/No"}));
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Canvas/AcceptCustomer/Yes", "Canvas/AcceptCustomer/No", "Canvas/Mute"}));
   bool sawYes = false;
   for (const auto& t : screens[1]["texts"]) sawYes |= t["text"] == "Yes!";
   EXPECT_TRUE(sawYes);

@@ -29,14 +29,15 @@ def girl_hair(index, length, colour_mat=HAIR):
 
 
 def finished_hair(index, style):
-    """A finished hairstyle as the preview shows it (the root's own renderer takes the colour)."""
+    """A finished hairstyle as the preview shows it (the root's own renderer takes the colour there).
+    Its own materials are a chestnut brown: the stage that puts it on the head applies no colour."""
     if style == 0:  # bob
-        return obj("Bob", scale=(1, 1, 1), comps=mesh("Sphere", HAIR), children=[
+        return obj("Bob", scale=(1, 1, 1), comps=mesh("Sphere", "Materials/HairDefault"), children=[
             obj("Fringe", pos=(0, 0.12, 0.1), scale=(0.38, 0.12, 0.2), comps=mesh("Sphere", "Materials/HairDefault"))])
     if style == 1:  # bun
-        return obj("Bun", pos=(0, 0.02, 0), comps=mesh("Sphere", HAIR), children=[
+        return obj("Bun", pos=(0, 0.02, 0), comps=mesh("Sphere", "Materials/HairDefault"), children=[
             obj("Knot", pos=(0, 0.26, -0.08), scale=(0.18, 0.18, 0.18), comps=mesh("Sphere", "Materials/HairDefault"))])
-    return obj("Ponytail", pos=(0, 0.02, 0), comps=mesh("Sphere", HAIR), children=[
+    return obj("Ponytail", pos=(0, 0.02, 0), comps=mesh("Sphere", "Materials/HairDefault"), children=[
         obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.1, 0.35, 0.1), comps=mesh("Capsule", "Materials/HairDefault"))])
 
 

@@ -30,12 +30,12 @@ END_FRAMING = (33.637, 90, 0.932)
 
 def accessory_pose():
     pitch, yaw, roll = END_FRAMING
-    return camera_pose(turned_head(), 2.6, (270, 600), yaw=yaw, pitch=pitch, roll=roll, fov=FOV)
+    return camera_pose(turned_head(), 1.5, (270, 580), yaw=yaw, pitch=pitch, roll=roll, fov=FOV)
 
 
 def slingshot():
     """Hidden until the stage; it rises 2 units into place, below the customer's face."""
-    at = camera_point(accessory_pose(), 1.3, (270, 260), fov=FOV)
+    at = camera_point(accessory_pose(), 0.8, (270, 250), fov=FOV)
     clips = [
         clip("rest", 0.1, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST))])]),
         clip("extend", 0.7, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST)), key(0.7, list(POUCH_PULLED))])]),
@@ -48,7 +48,8 @@ def slingshot():
                              comps=mesh("Cylinder", "Materials/Wood"))
     band = lambda n, x: obj(n, pos=(x * 0.5, 0.3, -0.01), rot=(0, 0, 90), scale=(0.015, abs(x) * 0.5, 0.015),
                             comps=mesh("Cylinder", "Materials/Leather"))
-    return obj("LancePierre", pos=at, active=False, comps=[anim], children=[
+    # Upright, facing along the camera's view, so the pouch is pulled back towards the player.
+    return obj("LancePierre", pos=at, rot=(0, accessory_pose()[1][1], 0), active=False, comps=[anim], children=[
         obj("Pouch", pos=POUCH_REST, scale=(0.12, 0.05, 0.06), comps=mesh("Sphere", "Materials/Leather")),
         obj("Handle", pos=(0, -0.2, 0), scale=(0.06, 0.2, 0.06), comps=mesh("Cylinder", "Materials/Wood")),
         prong("ProngL", -0.09), prong("ProngR", 0.09),

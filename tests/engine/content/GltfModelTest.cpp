@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Broken{"Models/BrokenAccessor", "an accessor inside its buffer view"},
                       Broken{"Models/BrokenEscape", "\"../../outside.bin\" is not"},
                       Broken{"Models/BrokenAbsolute", "\"/etc/hostname\" is not"},
-                      Broken{"Models/BrokenImage", "there is no file Models/Nope.png"}));
+                      Broken{"Models/BrokenImage", "there is no file Models/Nope.png"},
+                      Broken{"Models/BrokenImageView", "its buffer view lies outside its buffer"}));
 
 TEST(GltfModel, ASymlinkOutOfTheRootIsRefusedAndOneInsideIsFine) {
   salon::test::TempDir outside("-outside");
@@ -280,6 +281,35 @@ TEST(GltfModel, LeftOutFeaturesAreOneDebugLinePerModel) {
       EXPECT_NE(l.text.find("metallic-roughness"), std::string::npos);
     }
   EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The committed figure of tools/art/make_figure.py: the game's rig, its head
+// path and its clips.
+TEST(GltfModel, TheArtFigureHasTheRigTheHeadPathAndItsClips) {
+  auto world = salon::test::MakeContentWorld(salon::test::GameContentDir());
+  AssetCache& assets = world->Service<AssetCache>();
+  Handle<Object> fig = assets.Load<Object>("Models/Figure");
+  Handle<Object> head =
+      fig->Find("basic_rig/basic_rig Pelvis/basic_rig Spine/basic_rig Spine1/basic_rig Neck/basic_rig Head/");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->Name(), "basic_rig Head");
+  auto* body = fig->Find("basic_rig/Body")->GetComponent<SkinnedMeshRenderer>().Get();
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->mesh->Skinned());
+  EXPECT_EQ(std::count_if(body->bones.begin(), body->bones.end(), [&](const Handle<Object>& b) { return b.Get() == head.Get(); }), 1);
+  ASSERT_GE(body->MaterialCount(), 2);
+  EXPECT_TRUE(body->GetSharedMaterial(1)->MainTexture());  // slot 1: the face
+  auto clips = assets.Load<ModelClips>("Models/Figure");
+  for (const char* name : {"idle", "walk", "sit"}) {
+    const AnimClip* c = clips->Find(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_GT(c->length, 0.4f) << name;
+    for (const auto& t : c->tracks) EXPECT_TRUE(fig->Find(t.path)) << name << ": " << t.path;
+  }
 }
 
 }  // namespace

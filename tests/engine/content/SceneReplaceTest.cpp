@@ -125,6 +125,17 @@ TEST_F(SceneReplace, ByNameFromGameCodeAndTheSameSceneAgain) {
   EXPECT_EQ(scenes_, (std::vector<std::string>{"Lobby#0", "Salon#1", "Salon#1"}));
 }
 
+TEST_F(SceneReplace, ASceneLoadedAgainIsBuiltFromTheTextReadTheFirstTime) {
+  // Scene files are cached for the run like every other asset: the salon is
+  // loaded again for each visit without being read and parsed again.
+  ASSERT_TRUE(world_->LoadSceneNow("Salon"));
+  dir_.Write("Scenes/Salon.scene.json", R"({"objects": [{"name": "Sofa"}]})");
+  LoadScene("Salon");
+  world_->Frame(0.02);
+  EXPECT_TRUE(world_->ActiveScene().Find("Chair"));
+  EXPECT_FALSE(world_->ActiveScene().Find("Sofa"));
+}
+
 TEST_F(SceneReplace, UnknownScenesAreAnErrorLineAndNothingChanges) {
   ASSERT_TRUE(world_->LoadSceneNow(0));
   LogCapture log;

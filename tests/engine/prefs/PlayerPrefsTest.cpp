@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +64,29 @@ TEST(PlayerPrefs, AnOpenedFileKeepsEveryWriteAndEmitsEvents) {
   EXPECT_EQ(events[0]["key"], "firstPlay1");
   EXPECT_EQ(events[1]["key"], "gender");
   EXPECT_EQ(events[1]["value"], 2);
+  std::filesystem::remove(file);
+}
+
+TEST(PlayerPrefs, AFramesWritesReachTheFileAtItsEndAndTheLastOnesWhenTheWorldCloses) {
+  auto file = std::filesystem::temp_directory_path() / ("salon-playerprefs-frame-" + std::to_string(::getpid()) + ".json");
+  std::filesystem::remove(file);
+  auto text = [&file] {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    World world;
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::SetInt("a", 3);
+    EXPECT_FALSE(std::filesystem::exists(file));  // the game thread never waits on the disk
+    world.Frame(1.0 / 60);
+    PlayerPrefs::Flush();
+    EXPECT_EQ(text(), "{\n  \"a\": 3,\n  \"b\": 2\n}\n");
+    PlayerPrefs::SetInt("c", 4);
+  }
+  EXPECT_EQ(text(), "{\n  \"a\": 3,\n  \"b\": 2,\n  \"c\": 4\n}\n");
   std::filesystem::remove(file);
 }
 

@@ -426,3 +426,124 @@ TEST(DefaultPrefsPath, FollowsXdgDataHomeThenHomeThenTheWorkingDirectory) {
     EXPECT_EQ(engine::DefaultPrefsPath(), c.expected);
   }
 }
+
+// ---- saving in the background --------------------------------------------------
+
+TEST_F(PrefsStore, BackgroundChangesReachTheFileAsOneWritePerCommit) {
+  Prefs p(File(), Prefs::Saving::Background);
+  for (int i = 0; i < 50; ++i) p.SetInt("k" + std::to_string(i % 5), i);
+  p.DeleteKey("k0");
+  EXPECT_EQ(p.Writes(), 0);  // nothing goes to disk before the commit
+  p.Commit();
+  p.SetInt("k1", -1);  // after the commit: the next burst
+  p.Commit();
+  p.Flush();
+  // The first burst may still have been waiting when the second came: they coalesce.
+  EXPECT_GE(p.Writes(), 1);
+  EXPECT_LE(p.Writes(), 2);
+  EXPECT_EQ(ReadText(File()), "{\n  \"k1\": -1,\n  \"k2\": 47,\n  \"k3\": 48,\n  \"k4\": 49\n}\n");
+  p.Commit();  // nothing changed: no write
+  p.Flush();
+  EXPECT_LE(p.Writes(), 2);
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PrefsStore, WhatIsPendingIsWrittenWhenTheStoreCloses) {
+  // Set, never committed, then the store closes: as at the end of a run.
+  { Prefs(File(), Prefs::Saving::Background).SetInt("gender", 1); }
+  EXPECT_EQ(Prefs(File()).GetInt("gender"), 1);
+  // Committed and closed at once, in another process that then exits normally.
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    {
+      Prefs p(File(), Prefs::Saving::Background);
+      p.SetInt("level", 7);
+      p.Commit();
+      p.SetInt("coins", 3);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  Prefs p(File());
+  EXPECT_EQ(p.GetInt("level"), 7);
+  EXPECT_EQ(p.GetInt("coins"), 3);
+}
+
+TEST_F(PrefsStore, ANewStoreOnTheFileReadsWhatAnOpenOneHasPending) {
+  Prefs writer(File(), Prefs::Saving::Background);
+  writer.SetInt("volume", 4);
+  EXPECT_EQ(Prefs(File()).GetInt("volume"), 4);
+  writer.SetInt("volume", 5);
+  writer.Commit();
+  EXPECT_EQ(Prefs(File()).GetInt("volume"), 5);
+}
+
+TEST_F(PrefsStore, ABackgroundWriteThatFailsLogsOnTheGameThreadAndIsRetried) {
+  WriteText(dir_ / "blocker", "not a directory");
+  const fs::path file = dir_ / "blocker" / "prefs.json";
+  LogCapture log;
+  Prefs p(file, Prefs::Saving::Background);
+  p.SetInt("volume", 8);
+  p.Flush();
+  ASSERT_EQ(log.ErrorCount(), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
+  EXPECT_EQ(p.GetInt("volume"), 8);
+  fs::remove(dir_ / "blocker");
+  p.SetInt("volume", 8);  // the same value: memory is still ahead of the file
+  p.Flush();
+  EXPECT_EQ(log.ErrorCount(), 1);
+  EXPECT_EQ(Prefs(file).GetInt("volume"), 8);
+}
+
+TEST_F(PrefsStore, ABackgroundWriterKilledAtAnyMomentNeverLeavesATornFile) {
+  { Prefs(File()).SetInt("count", 0); }
+  std::mt19937 rng(std::random_device{}());
+  int last = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // Child: one commit a "frame", as fast as it can; the first one waited for.
+      ::close(ready[0]);
+      try {
+        Prefs p(File(), Prefs::Saving::Background);
+        int v = p.GetInt("count");
+        p.SetInt("count", ++v);
+        p.Flush();
+        char c = 1;
+        if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+        while (true) {
+          p.SetInt("count", ++v);
+          p.SetInt("other", v);
+          p.Commit();
+        }
+      } catch (...) {
+      }
+      ::_exit(1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ssize_t got = ::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(got, 1) << "the writer died before its first write";
+
+    const std::string text = ReadText(File());
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(doc.is_object() && doc["count"].is_number_integer()) << text;
+    LogCapture log;
+    Prefs p(File());
+    EXPECT_EQ(log.ErrorCount(), 0);
+    int now = p.GetInt("count", -1);
+    EXPECT_GT(now, last);
+    last = now;
+  }
+}

@@ -1,0 +1,230 @@
+// Whole visits, as a bot farm and a phone see them.
+//
+// BM_BoyVisitFrames: one iteration is a whole boy's visit in this process,
+// headless, the bot playing through the pointer to the filled end menu, the
+// settings in a real file seeded with {"gender": 1}. Every frame is timed on
+// its own, the start scene's load and the salon's load (frame 1) included.
+// Counters: the median and worst frame (and the worst of the per-frame-number
+// medians over the visits, which a stall of the machine does not move), the
+// load of the salon, the visit's
+// game time over its wall time (x real time).
+//
+// BM_SimStartToFirstFrame: `salon sim --frames 1` as a whole process, from
+// its start to its exit after one frame (so an upper bound on start to first
+// frame), with its shared-library count from the dynamic loader.
+//
+// BM_SimVisitProcess: a whole boy's visit as a `salon sim --autoplay`
+// process: wall time, x real time and the process's peak memory.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kDt = 1.0 / 60;
+constexpr int kMaxFrames = 60 * 180;
+
+// A private folder holding the boy's settings file.
+fs::path SeedBoyPrefs() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("salon-visit-bench-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  const fs::path file = dir / "prefs.json";
+  std::ofstream(file, std::ios::trunc) << "{\"gender\": 1}\n";
+  return file;
+}
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+void BM_BoyVisitFrames(benchmark::State& state) {
+  std::vector<double> frames;   // every frame of every visit, microseconds
+  std::vector<double> loads;    // the salon's load (frame 1) of each visit
+  std::vector<double> opens;    // the session's set-up with the start scene
+  double gameSeconds = 0, wallSeconds = 0;
+  long long visitFrames = 0;
+  bool allDone = true;
+  double worstUs = 0;
+  int worstFrame = 0;
+  std::vector<double> visitWorsts;             // each visit's worst frame
+  std::vector<std::vector<double>> byFrame;    // each frame number's times over the visits
+  for (auto _ : state) {
+    state.PauseTiming();
+    salon::app::SessionOptions o;
+    o.seed = 1;
+    o.autoplay = true;
+    o.prefs = SeedBoyPrefs().string();
+    state.ResumeTiming();
+
+    const auto start = Clock::now();
+    std::string error;
+    auto session = salon::app::Session::Open(o, error);
+    auto t0 = Clock::now();
+    opens.push_back(Micros(t0 - start));
+    if (!session) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    int n = 0;
+    double visitWorst = 0;
+    while (n < kMaxFrames && !session->BotDone()) {
+      session->Frame(kDt);
+      const auto t1 = Clock::now();
+      const double us = Micros(t1 - t0);
+      frames.push_back(us);
+      if (n == 0) loads.push_back(us);
+      visitWorst = std::max(visitWorst, us);
+      byFrame.resize(std::max(byFrame.size(), static_cast<size_t>(n + 1)));
+      byFrame[static_cast<size_t>(n)].push_back(us);
+      if (us > worstUs) {
+        worstUs = us;
+        worstFrame = n + 1;
+      }
+      t0 = t1;
+      ++n;
+    }
+    allDone = allDone && session->BotDone();
+    visitWorsts.push_back(visitWorst);
+    gameSeconds += n * kDt;
+    session.reset();  // the teardown and the settings' last write belong to the visit
+    wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    visitFrames = n;
+  }
+  if (!allDone) state.SkipWithError("the bot did not finish the visit");
+  state.counters["frames"] = static_cast<double>(visitFrames);
+  state.counters["median_us"] = Percentile(frames, 0.5);
+  state.counters["p99_us"] = Percentile(frames, 0.99);
+  state.counters["worst_us"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+  state.counters["worst_frame"] = worstFrame;
+  // A loaded machine stalls a process now and then: the worst frame that
+  // every visit has in common is the median over visits of each frame number.
+  double typicalWorst = 0;
+  int typicalWorstFrame = 0;
+  for (size_t i = 0; i < byFrame.size(); ++i)
+    if (double m = Percentile(byFrame[i], 0.5); m > typicalWorst) {
+      typicalWorst = m;
+      typicalWorstFrame = static_cast<int>(i + 1);
+    }
+  state.counters["visit_worst_median_us"] = Percentile(visitWorsts, 0.5);
+  state.counters["frame_worst_median_us"] = typicalWorst;
+  state.counters["frame_worst_median_at"] = typicalWorstFrame;
+  state.counters["salon_load_us"] = Percentile(loads, 0.5);
+  state.counters["open_us"] = Percentile(opens, 0.5);
+  state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+}
+BENCHMARK(BM_BoyVisitFrames)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Run the salon binary with `args`; return its wall time and fill its resource use.
+double RunSalon(const std::vector<std::string>& args, rusage& usage, int& status) {
+  std::vector<std::string> all{SALON_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    status = -1;
+    return 0;
+  }
+  ::wait4(pid, &status, 0, &usage);
+  const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return s;
+}
+
+// The shared libraries the loader maps for the binary (ldd's line count, the vdso included).
+int SharedLibraries() {
+  FILE* p = ::popen(("ldd '" + std::string(SALON_BINARY) + "' 2>/dev/null").c_str(), "r");
+  if (!p) return -1;
+  int lines = 0;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) ++lines;
+  ::pclose(p);
+  return lines;
+}
+
+void BM_SimStartToFirstFrame(benchmark::State& state) {
+  std::vector<double> runs;
+  for (auto _ : state) {
+    rusage usage{};
+    int status = 0;
+    const double s = RunSalon({"sim", "--frames", "1", "--events", "/dev/null"}, usage, status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("salon sim --frames 1 failed");
+      return;
+    }
+    runs.push_back(s * 1e3);
+    state.SetIterationTime(s);
+  }
+  state.counters["median_ms"] = Percentile(runs, 0.5);
+  state.counters["libraries"] = SharedLibraries();
+}
+BENCHMARK(BM_SimStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_SimVisitProcess(benchmark::State& state) {
+  double peakKb = 0, game = 0, wall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string prefs = SeedBoyPrefs().string();
+    state.ResumeTiming();
+    rusage usage{};
+    int status = 0;
+    const double s = RunSalon({"sim", "--autoplay", "--prefs", prefs, "--events", "/dev/null"}, usage, status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("salon sim --autoplay failed");
+      return;
+    }
+    state.SetIterationTime(s);
+    peakKb = std::max(peakKb, static_cast<double>(usage.ru_maxrss));
+    wall += s;
+    game += 1;  // filled in below from the visit's length
+  }
+  // The in-process benchmark gives the visit's length; a process plays the same visit (seed 1).
+  salon::app::SessionOptions o;
+  o.autoplay = true;
+  o.prefs = SeedBoyPrefs().string();
+  std::string error;
+  auto session = salon::app::Session::Open(o, error);
+  int n = 0;
+  while (session && n < kMaxFrames && !session->BotDone()) {
+    session->Frame(kDt);
+    ++n;
+  }
+  state.counters["peak_MB"] = peakKb / 1024.0;
+  state.counters["x_realtime"] = wall > 0 ? game * n * kDt / wall : 0;
+}
+BENCHMARK(BM_SimVisitProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
