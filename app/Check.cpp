@@ -146,8 +146,10 @@ LoadCounts LoadEverything(const std::string& root, const engine::ProjectSettings
   return n;
 }
 
-// Play the visit that starts in build index `index` with the bot; report what went wrong.
-void PlayVisit(const std::string& root, size_t index, const std::string& name, Findings& f, std::ostream& out) {
+// Let the bot play from build index `index` (the visits, or a customer turned
+// away when `decline`); report what went wrong.
+void PlayVisit(const std::string& root, size_t index, const std::string& name, bool decline, Findings& f,
+               std::ostream& out) {
   std::map<std::string, int> errorCount;
   std::vector<std::string> errors;  // in order of first appearance
   std::vector<std::string> problems;
@@ -176,7 +178,8 @@ void PlayVisit(const std::string& root, size_t index, const std::string& name, F
   options.content = root;
   options.scene = std::to_string(index);
   options.autoplay = true;
-  options.visits = kVisits;
+  options.decline = decline;
+  options.visits = decline ? 1 : kVisits;
   options.prefsInMemory = true;
   std::string error;
   auto session = Session::Open(options, error);
@@ -185,7 +188,7 @@ void PlayVisit(const std::string& root, size_t index, const std::string& name, F
   } else {
     world = &session->World();
     const double dt = 1.0 / kFps;
-    const auto limit = static_cast<long long>(kVisitLimitSeconds * kVisits * kFps);
+    const auto limit = static_cast<long long>(kVisitLimitSeconds * options.visits * kFps);
     long long i = 0;
     for (; i < limit; ++i) {
       session->Frame(dt);
@@ -197,15 +200,15 @@ void PlayVisit(const std::string& root, size_t index, const std::string& name, F
       }
     }
     if (i == limit)
-      problems.push_back("not finished: the visits had not ended after " +
-                         std::to_string(static_cast<int>(kVisitLimitSeconds * kVisits)) + " s of game time");
+      problems.push_back("not finished: the run had not ended after " +
+                         std::to_string(static_cast<int>(kVisitLimitSeconds * options.visits)) + " s of game time");
     world = nullptr;
   }
   session.reset();
   engine::Events::Close();
   engine::Events::RemoveListener(listener);
 
-  const std::string label = Printable(name, 60);
+  const std::string label = Printable(name, 60) + (decline ? " (answering no)" : "");
   // A failed scene load writes an error line too: it is listed once, as a load error.
   std::erase_if(errors, [&f](const std::string& e) { return f.seenLoad.count(e) > 0; });
   for (const std::string& e : errors) {
@@ -215,7 +218,7 @@ void PlayVisit(const std::string& root, size_t index, const std::string& name, F
   }
   for (const std::string& p : problems) out << label << ": " << p << "\n";
   f.runErrors += static_cast<int>(errors.size() + problems.size());
-  if (errors.empty() && problems.empty()) out << label << ": the visits played to their end\n";
+  if (errors.empty() && problems.empty()) out << label << ": played to the end\n";
 }
 
 }  // namespace
@@ -247,7 +250,8 @@ int RunCheck(const CheckOptions& o, std::ostream& out) {
   for (size_t i = 0; i < settings.buildList.size(); ++i) {
     if (!sceneLoaded[i]) continue;
     ++played;
-    PlayVisit(root, i, settings.buildList[i].name, f, out);
+    PlayVisit(root, i, settings.buildList[i].name, false, f, out);
+    PlayVisit(root, i, settings.buildList[i].name, true, f, out);
   }
   for (size_t i = loadErrorsBefore; i < f.loadErrors.size(); ++i)
     out << "load error: " << Printable(f.loadErrors[i], kLineLength) << "\n";

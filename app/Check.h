@@ -1,7 +1,8 @@
 #pragma once
 // The content check: loads every scene of the build list, every object
 // template and every asset under the content root, reporting every load error,
-// then lets the bot play each scene's visit to its end and lists every error
+// then lets the bot play from each scene two visits to their end (a girl's and
+// a boy's) and, in another run, turn a customer away; it lists every error
 // line and every stall (a visit that makes no progress for 60 s of game time).
 
 #include <iosfwd>

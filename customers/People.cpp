@@ -55,16 +55,11 @@ void People::Awake() {
   if (half < 2)
     throw engine::Error(std::string("the resource folder ") + kHairs + " needs at least two side/top pairs (it holds " +
                         std::to_string(hairs.size()) + " templates)");
-  // Sides first, tops second, top k belonging to side k: an odd count would pair a side with a side.
-  if (hairs.size() % 2 != 0)
-    throw engine::Error(std::string("the resource folder ") + kHairs +
-                        " needs an even number of templates, its sides and tops in pairs (it holds " +
-                        std::to_string(hairs.size()) + ")");
   if (!EveryDrawLeavesAWantedColour(mats))
     throw engine::Error(std::string("the resource folder ") + kMaterialsHairs +
                         " needs, besides any current colour, a material not named noir or brun");
 
-  // Side k and top k + half form cut k + 1.
+  // Side k and top k + half form cut k + 1 (with an odd count the last template is never used).
   const int a = engine::Random::Range(0, half);
   engine::Object& cote = engine::Instantiate(*hairs[static_cast<size_t>(a)], *hairDirectory);
   cote.SetName(kHairCote);

@@ -76,8 +76,9 @@ def file_cases(content):
 
 
 def looked_up_names():
-    """Return every string constant of the game's code that may name an object."""
-    names = set()
+    """Return the string constants of the game's code that may name an object:
+    plain names, and the paths of names ("Canvas/Menu Fin/Panel/Next")."""
+    names, paths = set(), set()
     literal = re.compile(r'"((?:[^"\\]|\\.)*)"')
     for src in GAME_SOURCES:
         path = os.path.join(ROOT, src)
@@ -89,17 +90,23 @@ def looked_up_names():
                     if line.lstrip().startswith("//"):
                         continue
                     for m in literal.finditer(line):
-                        for part in m.group(1).split("/"):
-                            if part:
-                                names.add(part)
-    return names
+                        text = m.group(1)
+                        if "/" in text:
+                            paths.add(text)
+                        elif text:
+                            names.add(text)
+    return names, paths
 
 
 def object_cases(content):
     with open(os.path.join(content, SALON_SCENE), encoding="utf-8") as fh:
         scene = json.load(fh)
-    names = looked_up_names()
+    names, paths = looked_up_names()
     cases = []
+
+    def looked_up(name, full):
+        # A plain name anywhere, or an object on the way of a path the code looks up.
+        return name in names or any(p == full or p.startswith(full + "/") for p in paths)
 
     def walk(objs, path, parent):
         for i, o in enumerate(objs):
@@ -107,7 +114,7 @@ def object_cases(content):
             here = path + [i]
             full = parent + "/" + name if parent else name
             # The roots too: the controllers' objects and the camera rig, found through their components.
-            if name in names or not path:
+            if looked_up(name, full) or not path:
                 # A line names the object, a component of it that was looked for, or, for a
                 # lookup by index, its parent and the index.
                 said = [name, f"no child named {name}"] + [c["type"] for c in o.get("components", [])
@@ -155,7 +162,7 @@ def run_case(case, salon, content, timeout):
                 return dict(case, outcome="pool", detail="exit 0: the game draws from the rest of the folder")
             return dict(case, outcome="unnoticed", detail="exit 0")
         problems = [l for l in p.stdout.splitlines() if not l.startswith("salon check:") and
-                    not l.endswith("played to their end")]
+                    not l.endswith("played to the end")]
         if not any(n in l for l in problems for n in case["names"]):
             return dict(case, outcome="unnamed", detail=f"exit {p.returncode}; lines: " + " | ".join(problems[:4]))
         return dict(case, outcome="named", detail=f"exit {p.returncode}")

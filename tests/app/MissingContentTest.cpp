@@ -74,7 +74,7 @@ TEST(MissingContent, EachCaseNamesTheMissingThingAndItsLooker) {
   const Case cases[] = {
       {"an interface child", [](const fs::path& c) { RemoveObject(c, {"Canvas", "AcceptCustomer"}); }, "--scene Salon", 2,
        {"Canvas: no child named AcceptCustomer", "looked up in Start of UI_Manager on Canvas",
-        "(in animation event StartCameraEnd of CamManager on CameraRig)"}},
+        "(in message StartCameraEnd of CamManager on CameraRig)"}},
       {"a camera rig", [](const fs::path& c) { RemoveObject(c, {"CameraRig"}); }, "--scene Salon", 2,
        {"no camera rig: the scene has no CamManager", "(in Start of Manager on GameManager)"}},
       // The boot scene loads the salon, whose customer template names the material.

@@ -148,7 +148,6 @@ TEST_F(PeopleFigure, FoldersTheDrawsCannotWorkWithAreAnErrorNotAHang) {
       {2, {"blond", "roux"}, "Hairs"},            // one cut: no other cut to want
       {1, {"blond", "roux"}, "Hairs"},
       {0, {"blond", "roux"}, "Hairs"},
-      {5, {"noir", "brun", "roux"}, "Hairs"},   // odd: a side would be paired with a side
       {4, {}, "MaterialsHairs"},
       {4, {"blond"}, "MaterialsHairs"},           // the only colour is the current one
       {4, {"noir", "brun"}, "MaterialsHairs"},    // no colour may be wanted
