@@ -37,7 +37,8 @@ TEST(Check, ListsEveryProblemOfEveryScene) {
       // The scene that loads but whose interface lacks its children: the lookup, then the stalled visit.
       "NoButtons: error: Canvas: no child named Bulle (in Start of UI_Manager on Canvas)",
       "NoButtons: stall: no progress for 60 s of game time",
-      "2 load error(s), 2 visit problem(s)",
+      "NoButtons (answering no): stall: no progress for 60 s of game time",
+      "2 load error(s), 4 visit problem(s)",
   };
   for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }

@@ -125,10 +125,16 @@ TEST_F(ObjectTest, WorldPlacementFollowsEveryChangeAboveAndStampsTellWhatMoved) 
       ExpectVec(o.Position(), Vec3(expected[3]));
       ExpectVec(o.TransformDirection({0, 0, 1}), glm::normalize(Vec3(expected[2])));
       // Whatever moved has a new stamp.
-      if (moved) EXPECT_NE(o.TransformStamp(), before[k]) << "edit " << i << " " << o.Name();
+      if (moved) {
+        EXPECT_NE(o.TransformStamp(), before[k]) << "edit " << i << " " << o.Name();
+      }
     }
-    if (i == 6) EXPECT_EQ(a.TransformStamp(), before[0]) << "moving e leaves a alone";
-    if (i == 0) EXPECT_EQ(e.TransformStamp(), before[4]) << "moving a leaves e alone";
+    if (i == 6) {
+      EXPECT_EQ(a.TransformStamp(), before[0]) << "moving e leaves a alone";
+    }
+    if (i == 0) {
+      EXPECT_EQ(e.TransformStamp(), before[4]) << "moving a leaves e alone";
+    }
   }
   // A burst of edits with no reads in between, then the reads.
   const uint64_t dBefore = d.TransformStamp();
