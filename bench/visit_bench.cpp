@@ -137,6 +137,11 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   state.counters["salon_load_us"] = Percentile(loads, 0.5);
   state.counters["open_us"] = Percentile(opens, 0.5);
   state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+  // The frames alone: without the set-up and the teardown (which waits for the settings' last write).
+  double frameSeconds = 0;
+  for (double us : frames) frameSeconds += us * 1e-6;
+  state.counters["frames_x_realtime"] = frameSeconds > 0 ? gameSeconds / frameSeconds : 0;
+  state.counters["frames_total_ms"] = frameSeconds * 1e3 / static_cast<double>(std::max<size_t>(1, visitWorsts.size()));
 }
 BENCHMARK(BM_BoyVisitFrames)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -431,7 +431,8 @@ TEST(DefaultPrefsPath, FollowsXdgDataHomeThenHomeThenTheWorkingDirectory) {
 
 TEST_F(PrefsStore, BackgroundChangesReachTheFileAsOneWritePerCommit) {
   Prefs p(File(), Prefs::Saving::Background);
-  for (int i = 0; i < 50; ++i) p.SetInt("k" + std::to_string(i % 5), i);
+  const std::string keys[] = {"k0", "k1", "k2", "k3", "k4"};
+  for (int i = 0; i < 50; ++i) p.SetInt(keys[i % 5], i);
   p.DeleteKey("k0");
   EXPECT_EQ(p.Writes(), 0);  // nothing goes to disk before the commit
   p.Commit();
