@@ -316,7 +316,7 @@ void Manager::React(bool good) {
   engine::Object* head = HairRepository.Get();
   if (!head) return;
   if (good) {
-    if (engine::Object* sparkles = head->FindChild(kParticleGood))
+    if (auto sparkles = head->FindChild(kParticleGood))
       if (auto ps = sparkles->GetComponent<engine::ParticleSystem>()) ps->Play();
     StartTask(TransChange::Rebond(HairRepository, head->LocalScale() * 1.15f, 2, 0.4f, {}));
   } else {
