@@ -6,9 +6,11 @@
 //
 //   <error> (in <what> of <component type> on <object path>)
 //
-// for example "The object you are trying to use is null or has been destroyed
-// (in Start of Bulle on Canvas/Bulle)", and abandons only that call: the game
-// goes on. Nothing else catches engine errors.
+// for example "Canvas: no child named AcceptCustomer (looked up in Start of
+// UI_Manager on Canvas) (in message StartCameraEnd of CamManager on
+// CameraRig)", and abandons only that call: the game goes on. Nothing else
+// catches engine errors. While a call runs, RunningCode::Current() names it,
+// so that a lookup that misses remembers who looked (engine/runtime/Handle.h).
 
 #include <string>
 #include <string_view>
