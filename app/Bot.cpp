@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
+#include "engine/scene/ErrorBoundary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -100,19 +101,18 @@ void Bot::BeforeFrame(engine::World& world) {
     }
   }
   if (world.TimeNow() - lastProgress_ > options_.stallSeconds) {
+    std::string waiting;
+    if (!visit_.answered && !world.ActiveScene().Find(kAnswerButtons))
+      waiting = "; waiting for the answer buttons " + std::string(kAnswerButtons) + ", which the scene does not have";
     engine::Log::Error("Bot: the visit has made no progress for " + std::to_string(static_cast<int>(options_.stallSeconds)) +
-                       " s (no tap reached a button and no stage ended); the run stops");
+                       " s (no tap reached a button and no stage ended)" + waiting + "; the run stops");
     done_ = true;
     return;
   }
-  // The bot reads the scene as game code does: what is missing there is one
-  // error line, and the run ends rather than tapping blind.
-  try {
-    PlaySalon(world);
-  } catch (const engine::Error& e) {
-    engine::Log::Error(std::string("Bot: ") + e.what() + "; the run stops");
-    done_ = true;
-  }
+  // The bot reads the scene as game code does, inside the engine's error
+  // boundary: what is missing there is one error line, and the run ends
+  // rather than tapping blind.
+  if (!engine::RunGameCode("the bot", "a frame", [&] { PlaySalon(world); })) done_ = true;
 }
 
 void Bot::PlaySalon(engine::World& world) {
@@ -123,8 +123,9 @@ void Bot::PlaySalon(engine::World& world) {
   auto buttons = scene.Find(kAnswerButtons);
   if (Shown(buttons) && declinedVisit_ < 0) {
     if (!visit_.sayNo) visit_.sayNo = options_.decline || finger_.AnswersNo();
+    // A button the bot must tap and cannot find is its error line (the lookup names it).
     auto target = buttons->FindChild(*visit_.sayNo ? kNo : kYes);
-    if (!target || !finger_.Reacted(Moment(kAnswer), now)) return;
+    if (!finger_.Reacted(Moment(kAnswer), now)) return;
     finger_.Tap(world, *target);
     visit_.answered = true;
     return;
@@ -150,7 +151,7 @@ void Bot::PlaySalon(engine::World& world) {
         return;
       }
     }
-    if (auto next = scene.Find(kNextCustomer); next && finger_.Reacted(Moment(kNext), now)) finger_.Tap(world, *next);
+    if (finger_.Reacted(Moment(kNext), now)) finger_.Tap(world, *scene.Find(kNextCustomer));
     return;
   }
 
@@ -163,7 +164,7 @@ void Bot::PlaySalon(engine::World& world) {
       ++visit_.panels;
     }
     if (now - *visit_.panelSince >= kPanelReadSeconds && finger_.Reacted(Moment(kPanel, visit_.panels), now))
-      if (auto close = scene.Find(kTransitionClose)) finger_.Tap(world, *close);
+      finger_.Tap(world, *scene.Find(kTransitionClose));
     return;
   }
   visit_.panelSince.reset();

@@ -56,6 +56,8 @@ std::optional<std::string> CheckSimOptions(const SimOptions& o) {
   if (o.frames && *o.frames > kMaxFrames) return "--frames is more than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
   if (o.seconds && *o.seconds * o.fps > static_cast<double>(kMaxFrames))
     return "--seconds at this --fps is more frames than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
+  if ((o.width != 0 || o.height != 0) && (o.width < 1 || o.height < 1 || o.width > 8192 || o.height > 8192))
+    return "--width and --height go together, each 1..8192";
   for (double t : o.screenAt)
     if (!std::isfinite(t) || t < 0) return "--screen-at takes finite game times of 0 or more";
   return std::nullopt;
@@ -105,11 +107,20 @@ int RunSim(const SimOptions& given) {
   long long frame = 0;
   double time = 0;
   engine::Events::Open(out, [&] { return std::pair<long long, double>{frame, time}; });
+  // A screen of the asked shape: the game sees its portrait frame, as in the viewer.
+  struct ScreenSize {
+    ~ScreenSize() { engine::Screen::ResetSize(); }
+  } resetScreen;
+  const bool sized = o.width > 0 && o.height > 0;
+  if (sized) {
+    const ScreenFrame f = FitPortrait(o.width, o.height);
+    engine::Screen::SetSize(f.width, f.height);
+  }
   SessionOptions sessionOptions = o.session;
   sessionOptions.prefsInMemory = true;  // a tool run never touches the player's own store
   sessionOptions.fps = o.fps;
   // A recording replays on the screen it was made on (a viewer's window may differ from the headless size).
-  const bool ownScreen = screen && (screen->first != engine::Screen::Width() || screen->second != engine::Screen::Height());
+  const bool ownScreen = !sized && screen && (screen->first != engine::Screen::Width() || screen->second != engine::Screen::Height());
   if (ownScreen) engine::Screen::SetSize(screen->first, screen->second);
   struct ScreenBack {
     bool on;
@@ -124,6 +135,7 @@ int RunSim(const SimOptions& given) {
     return kSimLoadFailed;
   }
   engine::World& world = session->World();
+  const ScreenFrame shown = sized ? FitPortrait(o.width, o.height) : FitPortrait(engine::Screen::Width(), engine::Screen::Height());
   engine::Events::Open(out, [&world] { return std::pair<long long, double>{world.FrameCount(), world.TimeNow()}; });
 
   const double dt = 1.0 / o.fps;
@@ -138,7 +150,7 @@ int RunSim(const SimOptions& given) {
     session->Frame(dt);
     // A screen asked for at time T is the first frame that reaches T.
     while (nextScreen < screenAt.size() && world.TimeNow() + 1e-9 >= screenAt[nextScreen]) {
-      EmitScreen(world);
+      EmitScreen(world, shown);
       ++nextScreen;
     }
     if (untilBot && session->BotDone()) break;
@@ -146,7 +158,7 @@ int RunSim(const SimOptions& given) {
   }
   // The settings' last write lands before the end, so its outcome is in the log and the status.
   engine::PlayerPrefs::Flush();
-  EmitScreen(world);
+  EmitScreen(world, shown);
   if (o.atEnd) o.atEnd(*session);
   // The end line tells what the game did, so a replayed recording ends the same way.
   engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}, {"visits", watch.endings}});

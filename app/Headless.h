@@ -19,6 +19,7 @@ struct SimOptions {
   uint64_t seed = 1;
   std::string events = "-";  // "-" is standard output
   std::vector<double> screenAt;  // game times of extra `screen` events
+  int width = 0, height = 0;     // the screen laid out for, pixels; 0: the project's screen size
   SessionOptions session;
   // Given on the command line: a replayed recording's own seed and frame rate give way to them.
   bool seedGiven = false, fpsGiven = false;

@@ -1,12 +1,14 @@
 // salon: the game's command line. `salon play` opens the game in a window;
-// `salon sim` runs it headless and writes the event log. Built twice: as
-// `salon`, which links no window, GL or audio library and hands `play` to the
-// viewer executable, and as that viewer executable, `salon-play`.
+// `salon sim` runs it headless and writes the event log; `salon check` loads
+// all the content and lets the bot play each scene's visits, listing every
+// problem. Built twice: as `salon`, which links no window, GL or audio library
+// and hands `play` to the viewer executable, and as that viewer executable, `salon-play`.
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
+#include "app/Check.h"
 #include "app/Headless.h"
 #include "app/Printable.h"
 #include "app/PlayCommand.h"
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str();
   simCmd->add_option("--screen-at", sim.screenAt, "Game times (comma-separated) at which to write a screen event")
       ->delimiter(',');
+  simCmd->add_option("--width", sim.width, "Screen width in pixels to lay the interface out for (with --height)");
+  simCmd->add_option("--height", sim.height, "Screen height in pixels (with --width)");
   AddSessionOptions(*simCmd, sim.session);
 
   salon::app::viewer::PlayOptions play;
@@ -82,9 +86,14 @@ int main(int argc, char** argv) {
   soakCmd->add_option("--timeout", soak.timeoutSeconds, "Wall seconds a visit may take before it counts as hung")
       ->check(CLI::PositiveNumber)->capture_default_str();
 
+  salon::app::CheckOptions check;
+  CLI::App* checkCmd = app.add_subcommand("check", "Load all the content and let the bot play each scene's visit; list every problem");
+  checkCmd->add_option("--content", check.content, "Content root (default: the project's content/ folder)");
+
   if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "sim" && std::string(argv[1]) != "play" &&
-      std::string(argv[1]) != "soak") {
-    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1]) << "' (the subcommands are sim, play and soak)\n";
+      std::string(argv[1]) != "soak" && std::string(argv[1]) != "check") {
+    std::cerr << "salon: unknown subcommand '" << salon::app::Printable(argv[1])
+              << "' (the subcommands are sim, play, soak and check)\n";
     return salon::app::kSimBadOptions;
   }
   try {
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
     soak.salon = argv[0];
     return salon::app::RunSoak(soak);
   }
+  if (*checkCmd) return salon::app::RunCheck(check, std::cout);
   if (*playCmd) {
     play.seedGiven = seed->count() > 0;
     play.session.madeBy = salon::app::CommandLine(argc, argv);

@@ -118,7 +118,7 @@ __attribute__((optimize("no-tree-vectorize"))) void BM_FloorMoveScalar(benchmark
 
 BENCHMARK(BM_FloorTurnScalar)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_FloorMoveScalar)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Update)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Tasks)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_FloorTurn)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_FloorMove)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Update)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_Tasks)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_FloorTurn)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_FloorMove)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);

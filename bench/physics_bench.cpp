@@ -1,5 +1,6 @@
 // Physics step costs: a room of static colliders with one moving trigger, and
-// the sweep scene (a slab sweeping over a grid of trigger boxes).
+// the sweep scene (a slab sweeping over a grid of trigger boxes). Both warm up
+// before they time.
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +37,14 @@ void BM_StaticRoomOneMovingTrigger(benchmark::State& state) {
   s.radius = 0.6f;
   auto& counter = mover.AddComponent<ContactCounter>();
   Physics& physics = world.Service<Physics>();
-  physics.Step();
   float t = 0;
+  // Warm up over one lap of the circle before timing.
+  for (int i = 0; i < 315; ++i) {
+    t += 0.02f;
+    mover.SetPosition({14 + 10 * std::cos(t), 0.5f, 10 + 8 * std::sin(t)});
+    physics.Step();
+  }
+  counter.enters = 0;
   for (auto _ : state) {
     t += 0.02f;
     mover.SetPosition({14 + 10 * std::cos(t), 0.5f, 10 + 8 * std::sin(t)});
@@ -72,14 +79,20 @@ void BM_SweepOverTriggerGrid(benchmark::State& state) {
   const float from = -width, to = static_cast<float>(cols) + width;
   const int stepsPerCrossing = 100;  // 2 s at 0.02 s
   int step = 0;
-  long long contacts = 0;
-  for (auto _ : state) {
+  auto sweep = [&] {
     int phase = step % (2 * stepsPerCrossing);
     float f = static_cast<float>(phase < stepsPerCrossing ? phase : 2 * stepsPerCrossing - phase) / stepsPerCrossing;
     slab.SetPosition({from + (to - from) * f, 0, (static_cast<float>(rows) - 1) * 0.5f});
     physics.Step();
-    contacts += physics.ContactCount();
     ++step;
+  };
+  // Warm up over one crossing there and back: every pair and cache has been made once.
+  while (step < 2 * stepsPerCrossing) sweep();
+  counter.enters = counter.exits = 0;
+  long long contacts = 0;
+  for (auto _ : state) {
+    sweep();
+    contacts += physics.ContactCount();
   }
   const double it = static_cast<double>(state.iterations());
   state.counters["enters"] = static_cast<double>(counter.enters);

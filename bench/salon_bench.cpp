@@ -3,8 +3,13 @@
 // hair, the chair turning, the hair particles playing and the bar filling.
 // Each timed iteration is one headless frame; every 120 frames (2 s of the
 // stage, about a third of the hair gone) the visit starts again, untimed.
+// Counters: the median, the 90th and 99th percentiles and the worst single frame (us).
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "app/GameTypes.h"
 #include "engine/world/Content.h"
@@ -76,8 +81,11 @@ void BM_SalonMidShaveFrame(benchmark::State& state) {
   const int full = salon.HairLeft();
   int frame = 0;
   long long removed = 0, contacts = 0, episodes = 1;
+  std::vector<double> frameUs;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     salon.Frame();
+    frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     contacts += salon.Contacts();
     if (++frame == kWindow) {
       state.PauseTiming();
@@ -88,6 +96,11 @@ void BM_SalonMidShaveFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  std::sort(frameUs.begin(), frameUs.end());
+  state.counters["p90_us"] = frameUs[frameUs.size() * 9 / 10];
+  state.counters["p99_us"] = frameUs[frameUs.size() * 99 / 100];
+  state.counters["median_us"] = frameUs[frameUs.size() / 2];
+  state.counters["worst_us"] = frameUs.back();
   state.counters["side_hair"] = full;
   state.counters["removed_per_window"] = static_cast<double>(removed) / static_cast<double>(std::max(1LL, episodes - 1));
   state.counters["contacts_per_frame"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());

@@ -1,11 +1,12 @@
 #include "core/CoreTypes.h"
 
 #include "core/BottleTouch.h"
+#include "core/PopIn.h"
 #include "core/TurnSpinner.h"
 #include "engine/reflect/Describe.h"
 
 namespace salon {
 
-void RegisterCoreTypes() { engine::RegisterTypes<TurnSpinner, BottleTouch>(); }
+void RegisterCoreTypes() { engine::RegisterTypes<TurnSpinner, BottleTouch, PopIn>(); }
 
 }  // namespace salon

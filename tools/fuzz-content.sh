@@ -3,22 +3,38 @@
 # tests/fuzz/gltf_fuzz (the model loader) with clang (AddressSanitizer +
 # UBSan) in build/fuzz and runs each for a while.
 #   tools/fuzz-content.sh [SECONDS]     (default 60, for each target)
-# Skips cleanly, exit 0, where clang or libFuzzer is missing.
+# Skips cleanly, exit 0 with a message, only where no clang is installed; with
+# clang but without its libFuzzer runtime (Debian: libclang-rt-14-dev, which
+# tools/install-deps.sh installs) it fails and says what to install.
 set -eu
 cd "$(dirname "$0")/.."
 secs="${1:-60}"
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz-content: clang++ not found; skipped"
+# Debian 12's clang is clang 14; a plain clang++ is taken where that name is missing.
+cc=""
+for v in clang-14 clang; do
+  if command -v "$v" >/dev/null 2>&1 && command -v "$(echo "$v" | sed 's/clang/clang++/')" >/dev/null 2>&1; then
+    cc="$v"
+    break
+  fi
+done
+if [ -z "$cc" ]; then
+  echo "fuzz-content: no clang is installed (tools/install-deps.sh installs it); skipped"
   exit 0
+fi
+cxx="$(echo "$cc" | sed 's/clang/clang++/')"
+# A tree configured with another compiler is configured afresh (CMake cannot switch in place).
+if [ -f build/fuzz/CMakeCache.txt ] &&
+   ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$(command -v "$cxx")\$" build/fuzz/CMakeCache.txt; then
+  rm -rf build/fuzz/CMakeCache.txt build/fuzz/CMakeFiles
 fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DSALON_BUILD_FUZZ=ON -DSALON_BUILD_TESTS=OFF -DSALON_BUILD_BENCH=OFF >/dev/null
 if ! grep -q '^SALON_HAVE_LIBFUZZER:INTERNAL=1' build/fuzz/CMakeCache.txt; then
-  echo "fuzz-content: libFuzzer not available; skipped"
-  exit 0
+  echo "fuzz-content: $cxx cannot link libFuzzer; install its runtime (Debian 12: libclang-rt-14-dev)" >&2
+  exit 1
 fi
-cmake --build build/fuzz --target content_fuzz gltf_fuzz
+cmake --build build/fuzz --target content_fuzz gltf_fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
 # Seeds: the sample content, each file under every reading (first byte).
 corpus=build/fuzz/corpus

@@ -7,6 +7,7 @@
 #include "engine/assets/Material.h"
 #include "engine/audio/Audio.h"
 #include "engine/assets/Texture.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -98,6 +99,10 @@ void Manager::Start() {
   }
   animCustomer = actualCustomer->GetComponent<engine::Animator>();
   ReportVisit();
+  // The camera rig's intro move is what starts the visit: without it the
+  // salon would wait for ever with nothing said.
+  if (!CamManager::Registered())
+    throw engine::Error("no camera rig: the scene has no CamManager, whose intro move starts the visit");
 }
 
 void Manager::ChangeClothes(engine::Object& target) {
@@ -305,10 +310,25 @@ void Manager::Ending() {
   CamManager::Instance()->CenterCustomerEnd(IsGirl() || skipBrushing ? kEndRotGirl : kEndRotBoy);
 }
 
+void Manager::React(bool good) {
+  // The customer's animator is off during the stages, so the reaction is tweened on the head node
+  // (it carries the hair): it comes back to its own scale and angles.
+  engine::Object* head = HairRepository.Get();
+  if (!head) return;
+  if (good) {
+    if (auto sparkles = head->FindChild(kParticleGood))
+      if (auto ps = sparkles->GetComponent<engine::ParticleSystem>()) ps->Play();
+    StartTask(TransChange::Rebond(HairRepository, head->LocalScale() * 1.15f, 2, 0.4f, {}));
+  } else {
+    StartTask(TransChange::Shaking(HairRepository, {0, 14, 0}, 0.45f, 3));
+  }
+}
+
 void Manager::StoreResult(int stage, engine::Behaviour& game, float success) {
   game.SetEnabled(false);
   scores[static_cast<size_t>(stage - 1)] = success;
   engine::Audio::Play(success >= cue::kSuccessFrom ? cue::kSuccess : cue::kFail);
+  React(success >= cue::kSuccessFrom);
   engine::Events::Emit("stage", {{"stage", stage}, {"game", game.Type().name}, {"success", success}});
 }
 

@@ -109,6 +109,8 @@ class Manager : public MonoSingleton<Manager> {
   void ReportVisit() const;
   // Store a stage's result, disable its game and write the stage event.
   void StoreResult(int stage, engine::Behaviour& game, float success);
+  // Show the customer's reaction to a stage result: a happy bounce of the head with sparkles, or a sad shake.
+  void React(bool good);
   // Return the record; raises the engine error before the start has drawn it.
   const Customer& Record() const;
   bool IsGirl() const { return Record().gender() == Customer::Gender::girl; }

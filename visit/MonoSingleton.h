@@ -14,9 +14,15 @@ class MonoSingleton : public engine::Behaviour {
  public:
   // Return the registered instance; absent (with an error line) when there is none.
   static engine::Handle<T> Instance() {
-    if (!_instance) engine::Log::Error(engine::TypeOf<T>().name + " is NULL");
+    if (!_instance) {
+      engine::Log::Error(engine::TypeOf<T>().name + " is NULL");
+      // Using the absent instance names what is missing.
+      return engine::Handle<T>::Missed("no " + engine::TypeOf<T>().name + " is registered in the scene");
+    }
     return _instance;
   }
+  // Return whether an instance is registered (no error line either way).
+  static bool Registered() { return static_cast<bool>(_instance); }
 
   void Awake() override { _instance = engine::Handle<T>(static_cast<T*>(this)); }
 

@@ -55,6 +55,53 @@ RgbaImage Framebuffer::Read() const {
   return img;
 }
 
+namespace {
+RgbaImage Blank(int width, int height) {
+  if (width <= 0 || height <= 0)
+    throw ViewerError("a texture target's size must be positive, got " + std::to_string(width) + " x " +
+                      std::to_string(height));
+  RgbaImage img;
+  img.width = width;
+  img.height = height;
+  img.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  return img;
+}
+}  // namespace
+
+TextureTarget::TextureTarget(std::string name, int width, int height)
+    : texture_(std::move(name), Blank(width, height), TextureOptions{.mipmaps = false}) {
+  const GLuint previous = BoundFramebuffer();
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_.Id(), 0);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, previous);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteRenderbuffers(1, &depth_);
+    glDeleteFramebuffers(1, &fbo_);
+    throw ViewerError("the " + std::to_string(width) + " x " + std::to_string(height) +
+                      " texture target is incomplete (status " + std::to_string(status) + ")");
+  }
+}
+
+TextureTarget::~TextureTarget() {
+  glDeleteRenderbuffers(1, &depth_);
+  glDeleteFramebuffers(1, &fbo_);
+}
+
+void TextureTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+
+GLuint BoundFramebuffer() {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  return static_cast<GLuint>(bound);
+}
+
 RgbaImage ReadPixels(int x, int y, int width, int height) {
   RgbaImage img;
   img.width = width;

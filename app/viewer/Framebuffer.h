@@ -2,9 +2,12 @@
 // Offscreen drawing: a framebuffer object of a given size whose pixels can
 // be read back, so screenshots do not depend on a visible window.
 
+#include <string>
+
 #include <glm/vec2.hpp>
 
 #include "app/viewer/Gl.h"
+#include "app/viewer/GlTexture.h"
 #include "app/viewer/RgbaImage.h"
 
 namespace salon::app::viewer {
@@ -32,6 +35,31 @@ class Framebuffer {
   int width_, height_;
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
 };
+
+// A texture that is drawn into and then drawn with: a camera's render target,
+// the game's portrait frame inside a landscape window.
+class TextureTarget {
+ public:
+  // Make an RGBA8 texture of `width` x `height` with its own depth buffer; raises ViewerError when incomplete.
+  TextureTarget(std::string name, int width, int height);
+  ~TextureTarget();
+  TextureTarget(const TextureTarget&) = delete;
+  TextureTarget& operator=(const TextureTarget&) = delete;
+
+  // Draw into the texture from now on.
+  void Bind() const;
+  // Return the texture, to draw it with.
+  const GlTexture& Texture() const { return texture_; }
+  // Return the size in pixels.
+  glm::ivec2 Size() const { return {texture_.Width(), texture_.Height()}; }
+
+ private:
+  GlTexture texture_;
+  GLuint fbo_ = 0, depth_ = 0;
+};
+
+// Return the framebuffer now bound (to bind it again after drawing elsewhere).
+GLuint BoundFramebuffer();
 
 // Return the pixels of a rectangle of the bound framebuffer (top row first).
 RgbaImage ReadPixels(int x, int y, int width, int height);

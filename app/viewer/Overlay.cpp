@@ -5,6 +5,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "app/viewer/LeakScope.h"
 #include "app/viewer/Window.h"
 
@@ -67,13 +69,29 @@ void Overlay::AddPanel(std::string title, std::function<void()> draw) {
 
 void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
   if (!visible_) return;
+  LeakScope leaks;  // the GL backend's first frame makes its shaders and font texture (see LeakScope.h)
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
 
-  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+  // Until ImGui knows the windows' sizes, pin them in a column; then leave them where the user puts them.
+  const ImGuiCond place = shownFrames_ < kSettleFrames ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+  ++shownFrames_;
+  constexpr float kMargin = 8;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float width = std::min(360.f, std::max(display.x - 2 * kMargin, 100.f));
+  float nextY = kMargin;
+  windowRects_.clear();
+  const auto record = [this] {
+    const ImVec2 p = ImGui::GetWindowPos(), sz = ImGui::GetWindowSize();
+    windowRects_.push_back({p.x, p.y, sz.x, sz.y});
+    return p.y + sz.y;
+  };
+  ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), place);
   ImGui::SetNextWindowBgAlpha(0.85f);
-  if (ImGui::Begin("Frame", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+  const bool frameOpen = ImGui::Begin("Frame", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+  nextY = record() + kMargin;
+  if (frameOpen) {
     ImGui::Text("frame %.2f ms  (avg %.2f, p95 %.2f)", stats.Last() * 1e3, stats.Average() * 1e3,
                 stats.Percentile(0.95) * 1e3);
     ImGui::Text("%s | %s", window_.VideoDriver().c_str(), window_.Gl().renderer.c_str());
@@ -87,8 +105,16 @@ void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
     if (ImGui::Button("Real speed")) time.timeScale = 1;
   }
   ImGui::End();
-  for (const Panel& p : panels_) {
-    if (ImGui::Begin(p.title.c_str())) p.draw();
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    // The rest of the column, shared by the panels.
+    const float left = std::max(display.y - nextY - kMargin, 60.f);
+    const float height = std::max(left / static_cast<float>(panels_.size() - i) - kMargin, 60.f);
+    ImGui::SetNextWindowPos(ImVec2(kMargin, nextY), place);
+    ImGui::SetNextWindowSize(ImVec2(width, height), place);
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    const bool open = ImGui::Begin(panels_[i].title.c_str());
+    nextY = record() + kMargin;
+    if (open) panels_[i].draw();
     ImGui::End();
   }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The developer overlay (Dear ImGui), shown and hidden with F1: frame time,
 // pause, single step and time scale; more panels (the scene inspector) are
-// added by whoever owns the data they show.
+// added by whoever owns the data they show. The windows start in one column
+// down the left edge, each below the one before, so none covers another;
+// they can be moved afterwards.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/viewer/FrameStats.h"
+#include "app/viewer/Rect.h"
 
 union SDL_Event;
 
@@ -34,8 +37,13 @@ class Overlay {
   // Draw the overlay over the bound framebuffer (nothing when hidden).
   void Draw(const FrameStats& stats, TimeControls& time);
 
+  // Return where the last Draw put each window (the frame window, then the panels), in pixels from the top left.
+  const std::vector<Rect>& WindowRects() const { return windowRects_; }
+
   // The key that shows and hides the overlay (an SDL_Keycode).
   static const int kToggleKey;
+  // Frames ImGui needs to size its windows and show them (draw this many before a screenshot).
+  static constexpr int kSettleFrames = 3;
 
  private:
   struct Panel {
@@ -44,7 +52,9 @@ class Overlay {
   };
   Window& window_;
   bool visible_ = false;
+  int shownFrames_ = 0;  // frames drawn; the panels are laid out in a column until they have settled
   std::vector<Panel> panels_;
+  std::vector<Rect> windowRects_;
 };
 
 }  // namespace salon::app::viewer

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/ScreenFrame.h"
 #include "app/viewer/FrameLoop.h"
 #include "app/viewer/Framebuffer.h"
 #include "app/viewer/FrameStats.h"
@@ -21,6 +22,9 @@ namespace salon::app::viewer {
 
 namespace {
 
+// Around the portrait frame on a wide screen.
+constexpr glm::vec4 kBackdrop{0.33f, 0.2f, 0.3f, 1};
+
 class Game {
  public:
   // With `fixedDelta` every frame runs that long, whatever the clock says (a recorded game replays exactly).
@@ -28,13 +32,37 @@ class Game {
       : session_(session), draw_(renderer), renderer_(renderer), fixedDelta_(fixedDelta) {}
 
   void Frame(double dt, const PointerState* pointer) {
-    if (pointer) FeedPointer(session_.World(), *pointer);
+    if (pointer) {
+      // The game's pixels are its frame's.
+      PointerState p = *pointer;
+      p.position -= glm::vec2(static_cast<float>(frame_.x), static_cast<float>(frame_.y));
+      FeedPointer(session_.World(), p);
+    }
     session_.Frame(fixedDelta_ ? *fixedDelta_ : dt);
   }
   void Draw(glm::ivec2 size) {
-    engine::Screen::SetSize(size.x, size.y);
+    frame_ = FitPortrait(size.x, size.y);
+    engine::Screen::SetSize(frame_.width, frame_.height);
+    if (frame_.Whole()) {
+      renderer_.BeginFrame(size);
+      draw_.Draw(session_.World().ActiveScene(), size);
+      renderer_.EndFrame();
+      return;
+    }
+    // A wide screen: the game into its portrait frame, then the frame centred on the backdrop.
+    const glm::ivec2 inner{frame_.width, frame_.height};
+    if (!frameTarget_ || frameTarget_->Size() != inner) frameTarget_ = std::make_unique<TextureTarget>("frame", inner.x, inner.y);
+    const GLuint outer = BoundFramebuffer();
+    frameTarget_->Bind();
+    renderer_.BeginFrame(inner);
+    draw_.Draw(session_.World().ActiveScene(), inner);
+    renderer_.EndFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, outer);
     renderer_.BeginFrame(size);
-    draw_.Draw(session_.World().ActiveScene(), size);
+    renderer_.Clear(kBackdrop);
+    renderer_.DrawQuad(Rect{static_cast<float>(frame_.x), static_cast<float>(frame_.y), static_cast<float>(inner.x),
+                            static_cast<float>(inner.y)},
+                       glm::vec4(1), &frameTarget_->Texture());
     renderer_.EndFrame();
   }
   // Return the game as the frame loops see it.
@@ -48,16 +76,29 @@ class Game {
   SceneDraw draw_;
   Renderer& renderer_;
   std::optional<double> fixedDelta_;
+  ScreenFrame frame_;
+  std::unique_ptr<TextureTarget> frameTarget_;
 };
 
-int Screenshot(const ViewerOptions& o, Game& game) {
+int Screenshot(const ViewerOptions& o, Game& game, Overlay* overlay) {
   // The headless runner's determinism: fixed delta, the session's seed.
-  engine::Screen::SetSize(o.width, o.height);
+  const ScreenFrame frame = FitPortrait(o.width, o.height);
+  engine::Screen::SetSize(frame.width, frame.height);
   const auto frames = static_cast<long long>(o.seconds / o.fixedDelta + 0.5);
   for (long long i = 0; i < frames; ++i) game.Frame(o.fixedDelta, nullptr);
   Framebuffer target(o.width, o.height);
   target.Bind();
   game.Draw(target.Size());
+  if (overlay) {
+    FrameStats stats;
+    stats.Add(o.fixedDelta);
+    TimeControls time;
+    // ImGui sizes its windows in their first frames and shows them after.
+    for (int pass = 0; pass < Overlay::kSettleFrames; ++pass) {
+      game.Draw(target.Size());
+      overlay->Draw(stats, time);
+    }
+  }
   WritePng(o.screenshot, target.Read());
   Framebuffer::BindDefault();
   std::cout << "salon play: wrote " << o.screenshot << " (" << o.width << " x " << o.height << ", t = " << o.seconds
@@ -97,8 +138,9 @@ int RunPlay(PlayOptions options) {
     int status = kViewerOk;
     std::unique_ptr<Window> window = OpenViewerWindow(o, status);
     if (!window) return status;
-    engine::Screen::SetSize(o.width, o.height);
-    if (recording) engine::Screen::SetSize(window->DrawableSize().x, window->DrawableSize().y);
+    const ScreenFrame frame = recording ? FitPortrait(window->DrawableSize().x, window->DrawableSize().y)
+                                        : FitPortrait(o.width, o.height);
+    engine::Screen::SetSize(frame.width, frame.height);
     std::string error;
     // Sound only for a game played: screenshots and measurements stay silent.
     std::unique_ptr<Mixer> mixer;
@@ -117,20 +159,22 @@ int RunPlay(PlayOptions options) {
       Renderer renderer;
       renderer.SetDefaultFont(&renderer.LoadFont("default", std::string(SALON_CONTENT_DIR) + "/Fonts/DejaVuSans.ttf"));
       Game game(*session, renderer, recording ? std::optional<double>(o.fixedDelta) : std::nullopt);
-      if (!o.screenshot.empty()) {
-        status = Screenshot(o, game);
-      } else if (o.measureFrames > 0) {
-        status = RunMeasure(o, *window, game.AsShown(), "the game");
-      } else {
-        std::unique_ptr<Overlay> overlay;
+      std::unique_ptr<Overlay> overlay;
+      Inspector inspector;
+      if (o.measureFrames == 0 && (o.screenshot.empty() || o.overlay)) {
         try {
           overlay = std::make_unique<Overlay>(*window);
           overlay->SetVisible(o.overlay);
+          overlay->AddPanel("Scene", [&inspector] { inspector.Draw(); });
         } catch (const ViewerError& e) {
           std::cerr << "salon play: no overlay: " << e.what() << "\n";
         }
-        Inspector inspector;
-        if (overlay) overlay->AddPanel("Scene", [&inspector] { inspector.Draw(); });
+      }
+      if (!o.screenshot.empty()) {
+        status = Screenshot(o, game, overlay.get());
+      } else if (o.measureFrames > 0) {
+        status = RunMeasure(o, *window, game.AsShown(), "the game");
+      } else {
         status = RunInteractive(*window, game.AsShown(), overlay.get());
       }
     }

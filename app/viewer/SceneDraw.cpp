@@ -70,8 +70,15 @@ const GlMesh& SceneDraw::MeshOf(const engine::Mesh& mesh) {
   });
 }
 
+TextureTarget& SceneDraw::TargetOf(const engine::Texture& texture) {
+  auto& t = targets_[&texture];
+  if (!t) t = std::make_unique<TextureTarget>(KeyOf(&texture), texture.Width(), texture.Height());
+  return *t;
+}
+
 const GlTexture* SceneDraw::TextureOf(const engine::Texture* texture) {
   if (!texture) return nullptr;
+  if (texture->IsRenderTarget()) return &TargetOf(*texture).Texture();
   return &renderer_.Texture(KeyOf(texture), [texture] {
     // The engine keeps rows bottom-up, images keep them top-down.
     const auto& px = texture->Pixels();
@@ -88,17 +95,48 @@ const GlTexture* SceneDraw::TextureOf(const engine::Texture* texture) {
 }
 
 void SceneDraw::Draw(const engine::Scene& scene, glm::ivec2 size) {
+  const auto interface = engine::CollectInterfaceDraw(scene);
+  DrawTargets(scene, interface, size);
   auto camera = engine::Camera::Main();
   renderer_.Clear(camera ? Vec(camera->backgroundColor) : glm::vec4(0.2f, 0.2f, 0.22f, 1));
   renderer_.ClearDepth();
-  if (camera) {
-    const glm::mat4 view = camera->ViewMatrix();
-    const glm::mat4 projection = camera->ProjectionMatrix();
-    for (const auto& root : scene.Roots()) DrawObject(*root, view, projection);
-    DrawParticles(view, projection);
+  if (camera) DrawWorld(scene, *camera);
+  DrawInterface(interface);
+}
+
+void SceneDraw::DrawWorld(const engine::Scene& scene, const engine::Camera& camera) {
+  const glm::mat4 view = camera.ViewMatrix();
+  const glm::mat4 projection = camera.ProjectionMatrix();
+  for (const auto& root : scene.Roots()) DrawObject(*root, view, projection);
+  DrawParticles(view, projection);
+}
+
+void SceneDraw::DrawTargets(const engine::Scene& scene, const std::vector<engine::UiCanvasDraw>& interface,
+                            glm::ivec2 size) {
+  // A target no image shows is not drawn: the preview stops costing anything once its bubble closes.
+  std::vector<const engine::Texture*> done;
+  for (const auto& canvas : interface) {
+    for (const auto& item : canvas.items) {
+      const engine::Texture* texture = item.texture.get();
+      if (!texture || !texture->IsRenderTarget() || std::find(done.begin(), done.end(), texture) != done.end())
+        continue;
+      done.push_back(texture);
+      const auto cameras = engine::Camera::DrawingInto(*texture);
+      if (cameras.empty()) continue;
+      TextureTarget& target = TargetOf(*texture);
+      const GLuint previous = BoundFramebuffer();
+      target.Bind();
+      renderer_.BeginFrame(target.Size());
+      renderer_.Clear(Vec(cameras.front()->backgroundColor));
+      for (const auto& camera : cameras) {
+        renderer_.ClearDepth();
+        DrawWorld(scene, *camera);
+      }
+      renderer_.EndFrame();
+      glBindFramebuffer(GL_FRAMEBUFFER, previous);
+    }
   }
-  (void)size;
-  DrawInterface(scene);
+  if (!done.empty()) renderer_.BeginFrame(size);
 }
 
 void SceneDraw::DrawObject(const engine::Object& o, const glm::mat4& view, const glm::mat4& projection) {
@@ -181,8 +219,8 @@ void SceneDraw::DrawParticles(const glm::mat4& view, const glm::mat4& projection
   }
 }
 
-void SceneDraw::DrawInterface(const engine::Scene& scene) {
-  for (const auto& canvas : engine::CollectInterfaceDraw(scene)) {
+void SceneDraw::DrawInterface(const std::vector<engine::UiCanvasDraw>& interface) {
+  for (const auto& canvas : interface) {
     for (const auto& item : canvas.items) {
       const Rect rect{item.screen.x, item.screen.y, item.screen.width, item.screen.height};
       if (item.kind == engine::UiDrawItem::Kind::Image) {

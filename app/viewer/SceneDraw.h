@@ -1,13 +1,22 @@
 #pragma once
 // Drawing the engine's scene: the meshes of active renderers through the main
 // camera, the particles, then the interface on top, canvas by canvas.
+// Cameras with a target texture draw first, into their texture, and only while
+// an interface image shows that texture.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "app/viewer/Framebuffer.h"
 #include "app/viewer/Renderer.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiDraw.h"
 
 namespace salon::app::viewer {
 
@@ -19,13 +28,18 @@ class SceneDraw {
   void Draw(const engine::Scene& scene, glm::ivec2 size);
 
  private:
+  void DrawWorld(const engine::Scene& scene, const engine::Camera& camera);
+  void DrawTargets(const engine::Scene& scene, const std::vector<engine::UiCanvasDraw>& interface, glm::ivec2 size);
   void DrawObject(const engine::Object& o, const glm::mat4& view, const glm::mat4& projection);
   void DrawParticles(const glm::mat4& view, const glm::mat4& projection);
-  void DrawInterface(const engine::Scene& scene);
+  void DrawInterface(const std::vector<engine::UiCanvasDraw>& interface);
+  TextureTarget& TargetOf(const engine::Texture& texture);
   const GlMesh& MeshOf(const engine::Mesh& mesh);
   const GlTexture* TextureOf(const engine::Texture* texture);
 
   Renderer& renderer_;
+  // One GPU target per render-target texture (assets live for the run).
+  std::unordered_map<const engine::Texture*, std::unique_ptr<TextureTarget>> targets_;
 };
 
 }  // namespace salon::app::viewer

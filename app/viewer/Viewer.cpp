@@ -71,7 +71,7 @@ int Screenshot(const ViewerOptions& o, Window& window, Renderer& renderer, Viewe
   stats.Add(o.fixedDelta);
   TimeControls time;
   // ImGui sizes its windows in their first frame and shows them from the second.
-  for (int pass = 0; pass < (overlay ? 2 : 1); ++pass) {
+  for (int pass = 0; pass < (overlay ? Overlay::kSettleFrames : 1); ++pass) {
     renderer.BeginFrame(target.Size());
     demo.Draw(target.Size(), window.Pointer(), o.fixedDelta);
     renderer.EndFrame();

@@ -69,8 +69,28 @@ std::shared_ptr<Texture> Texture::FromEncoded(std::string name, std::vector<uint
   return t;
 }
 
+std::shared_ptr<Texture> Texture::RenderTarget(std::string name, int width, int height, std::string assetPath) {
+  constexpr int kMaxSide = 4096;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    throw Error("render target " + name + ": " + std::to_string(width) + "x" + std::to_string(height) +
+                " is not within 1..4096 on each side");
+  auto t = std::shared_ptr<Texture>(new Texture());
+  t->name_ = std::move(name);
+  t->assetPath_ = std::move(assetPath);
+  t->width_ = width;
+  t->height_ = height;
+  t->renderTarget_ = true;
+  return t;
+}
+
 const std::vector<uint8_t>& Texture::Pixels() const {
   if (decoded_) return pixels_;
+  if (renderTarget_) {
+    // What a camera draws lives on the GPU only; here it reads as transparent.
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    decoded_ = true;
+    return pixels_;
+  }
   int w = 0, h = 0, n = 0;
   stbi_set_flip_vertically_on_load(1);
   const bool memory = !encoded_.empty();

@@ -2,6 +2,10 @@
 // A texture: a PNG image of the content tree, or pixels made in code. Width
 // and height come from the PNG header at load; the pixels are decoded only
 // when someone asks for them (the viewer), so headless runs never decode.
+//
+// A render target is a texture with a size and no pixels of its own: a camera
+// draws into it (Camera::targetTexture) and an interface image shows it. Only
+// the viewer fills it; to everyone else it reads as blank.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +29,10 @@ class Texture {
   // image): reads its header only; `label` names it in errors. Raises LoadError
   // for bytes that are neither.
   static std::shared_ptr<Texture> FromEncoded(std::string name, std::vector<uint8_t> bytes, std::string label);
+  // Make a render target of `width` x `height` pixels (both 1..4096; raises the engine error otherwise).
+  static std::shared_ptr<Texture> RenderTarget(std::string name, int width, int height, std::string assetPath = "");
+  // Return whether the texture is a render target (drawn into by a camera).
+  bool IsRenderTarget() const { return renderTarget_; }
   // Return the texture's name (the file name without extension for loaded ones).
   const std::string& Name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
@@ -44,6 +52,7 @@ class Texture {
   std::string label_;             // what errors name for those
   int width_ = 0, height_ = 0;
   mutable bool decoded_ = false;
+  bool renderTarget_ = false;
   mutable std::vector<uint8_t> pixels_;
 };
 

@@ -152,10 +152,29 @@ std::shared_ptr<Material> AssetCache::LoadMaterial(const std::string& path) {
 std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   RequireRoot(path);
-  fs::path real = ResolveContentPath(root_, path + Extension<Texture>(), KindName<Texture>());
-  auto t = Texture::OpenPng(BaseName(path), real.string(), path);
+  std::shared_ptr<Texture> t;
+  if (std::error_code ec; fs::exists(root_ / (path + kRenderTargetExtension), ec)) {
+    t = LoadRenderTarget(path);
+  } else {
+    fs::path real = ResolveContentPath(root_, path + Extension<Texture>(), KindName<Texture>());
+    t = Texture::OpenPng(BaseName(path), real.string(), path);
+  }
   textures_[path] = t;
   return t;
+}
+
+// A render target is a small JSON file in place of the PNG: {"width": W, "height": H}.
+std::shared_ptr<Texture> AssetCache::LoadRenderTarget(const std::string& path) {
+  const std::string file = path + kRenderTargetExtension;
+  nlohmann::json doc = ParseContentJson(ReadText(file, "a render target"), file);
+  const char* expected = "a render target: {\"width\": W, \"height\": H}, each a whole number from 1 to 4096";
+  if (!doc.is_object() || doc.size() != 2) throw LoadError(file, "", expected);
+  for (const char* key : {"width", "height"}) {
+    const auto it = doc.find(key);
+    if (it == doc.end() || !it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 4096)
+      throw LoadError(file, std::string("/") + key, expected);
+  }
+  return Texture::RenderTarget(BaseName(path), doc["width"].get<int>(), doc["height"].get<int>(), path);
 }
 
 // ---- meshes ---------------------------------------------------------------------

@@ -87,6 +87,9 @@ class AssetCache : public System {
   Handle<Object> LoadTemplate(const std::string& path);
   std::shared_ptr<Material> LoadMaterial(const std::string& path);
   std::shared_ptr<Texture> LoadTexture(const std::string& path);
+  // Return the render target described by PATH.rendertarget.json.
+  std::shared_ptr<Texture> LoadRenderTarget(const std::string& path);
+  static constexpr const char* kRenderTargetExtension = ".rendertarget.json";
   std::shared_ptr<Mesh> LoadMesh(const std::string& path);
   std::shared_ptr<ModelClips> LoadClips(const std::string& path);
   // Return the model file of an asset path (".glb" or ".gltf" added), or "" when there is none.

@@ -87,12 +87,6 @@ bool SquareToAxes(Quat r) {
   return true;
 }
 
-uint64_t ChainStamp(const Object* o) {
-  uint64_t m = 0;
-  for (; o; o = o->Parent()) m = std::max(m, o->TransformStamp());
-  return m;
-}
-
 }  // namespace
 
 // One collider as the physics world knows it. It outlives its collider by up
@@ -107,8 +101,9 @@ struct PhysicsBody {
   bool inWorld = false;
   bool badPlacementReported = false;
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
+  bool moved = false;            // placed since the last search for contacts
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
-  uint64_t stamp = 0;            // highest transform stamp along the parent chain when placed
+  uint64_t stamp = 0;            // the object's transform stamp when placed
   ColliderShape shape;           // the collider's volume when placed
   ScaledShape scaled;            // what btShape was built from
   std::unique_ptr<btCollisionShape> btShape;
@@ -119,10 +114,18 @@ namespace {
 
 PhysicsBody* BodyOf(const btCollisionObject* co) { return static_cast<PhysicsBody*>(co->getUserPointer()); }
 
-// Broadphase groups: only pairs with a trigger are worth tracking, so solid
-// colliders look for triggers only. Bullet checks these bits itself, cheaply.
+// Broadphase groups of the two worlds.
 constexpr int kTriggerGroup = 1 << 6;
 constexpr int kSolidGroup = 1 << 7;
+
+// Collects the bodies whose broadphase bounds meet a box.
+struct BoundsQuery : btBroadphaseAabbCallback {
+  std::vector<PhysicsBody*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    out->push_back(BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    return true;
+  }
+};
 
 // The nearest hit on a layer of the mask.
 struct MaskedClosestRay : btCollisionWorld::ClosestRayResultCallback {
@@ -177,10 +180,18 @@ btDefaultCollisionConstructionInfo SmallPools() {
 }  // namespace
 
 struct Physics::Impl {
+  // Triggers and solid colliders live in two collision worlds: only pairs with
+  // a trigger matter, so a moved solid collider looks among the triggers only,
+  // and many solids packed together (hair on a head) never meet each other in
+  // the broadphase. Bullet's own pair search is off; Step asks the
+  // broadphases about the moved colliders and keeps the other pairs.
   btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  btDbvtBroadphase triggerPhase, solidPhase;
+  btCollisionWorld triggerWorld{&dispatcher, &triggerPhase, &config};
+  btCollisionWorld solidWorld{&dispatcher, &solidPhase, &config};
+  std::vector<PhysicsBody*> nearby;  // scratch of the bounds queries
+  std::vector<PhysicsBody*> adding;  // bodies to join their world at the end of a placement pass
 
   std::vector<std::unique_ptr<PhysicsBody>> live;
   std::vector<std::unique_ptr<PhysicsBody>> departed;  // left since the last step
@@ -188,24 +199,36 @@ struct Physics::Impl {
   std::vector<Contact> contacts;  // found by the last step, sorted
   std::vector<Contact> found;     // scratch of the step
   std::vector<Delivery> deliveries;
+  std::vector<PhysicsBody*> moved;  // bodies placed since the last search for contacts
   std::vector<Handle<Behaviour>> receivers;
   btManifoldArray manifolds;
   const TypeInfo* colliderTypes[3] = {&TypeOf<BoxCollider>(), &TypeOf<SphereCollider>(), &TypeOf<CapsuleCollider>()};
   bool stepping = false;
 
   Impl() {
-    // Bullet never recomputes every bound itself: SyncAll updates the colliders that moved.
-    world.setForceUpdateAllAabbs(false);
+    for (btCollisionWorld* w : {&triggerWorld, &solidWorld}) {
+      // Bullet never recomputes every bound itself: SyncAll updates the colliders that moved.
+      w->setForceUpdateAllAabbs(false);
+    }
+    // Moving a proxy only updates its tree; pairs are found in FindContacts.
+    triggerPhase.m_deferedcollide = true;
+    solidPhase.m_deferedcollide = true;
   }
 
   ~Impl() {
-    // Bullet's world must forget the objects before they go.
+    // Bullet's worlds must forget the objects before they go.
     for (auto& b : live) {
       if (b->collider) b->collider->body_ = nullptr;
-      if (b->inWorld) world.removeCollisionObject(&b->co);
+      Leave(*b);
     }
-    for (auto& b : departed)
-      if (b->inWorld) world.removeCollisionObject(&b->co);
+    for (auto& b : departed) Leave(*b);
+  }
+
+  btCollisionWorld& WorldOf(const PhysicsBody& b) { return b.trigger ? triggerWorld : solidWorld; }
+
+  void Leave(PhysicsBody& b) {
+    if (b.inWorld) WorldOf(b).removeCollisionObject(&b.co);
+    b.inWorld = false;
   }
 
   void Place(PhysicsBody& b, uint64_t stamp, const ColliderShape& shape, bool trigger) {
@@ -226,77 +249,120 @@ struct Physics::Impl {
     }
     b.stamp = stamp;
     b.shape = shape;
-    const bool rebuild = !b.btShape || !(scaled == b.scaled) || trigger != b.trigger;
-    if (rebuild) {
-      // A new shape or trigger flag: leave and rejoin so pairs and algorithms are made afresh.
-      if (b.inWorld) world.removeCollisionObject(&b.co);
+    if (!b.moved) {
+      b.moved = true;
+      moved.push_back(&b);
+    }
+    // A first placement or a new trigger flag joins a world (at the end of the
+    // pass); a new size only swaps the shape (turning parents change the world
+    // scale in its last bits).
+    const bool join = !b.btShape || trigger != b.trigger;
+    if (join) Leave(b);
+    b.trigger = trigger;
+    if (!b.btShape || !(scaled == b.scaled)) {
       b.btShape = MakeShape(scaled);
       b.scaled = scaled;
-      b.trigger = trigger;
       b.co.setCollisionShape(b.btShape.get());
     }
     b.co.setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z)));
     b.btShape->getAabb(b.co.getWorldTransform(), b.aabbMin, b.aabbMax);
     b.alignedBox = shape.kind == ColliderShape::Kind::Box && SquareToAxes(r);
-    if (rebuild) {
-      world.addCollisionObject(&b.co, trigger ? kTriggerGroup : kSolidGroup,
-                               trigger ? (kTriggerGroup | kSolidGroup) : kTriggerGroup);
+    if (join) adding.push_back(&b);
+    else WorldOf(b).updateSingleAabb(&b.co);
+  }
+
+  // Add the bodies placed for the first time (or rebuilt) to their worlds. A
+  // broadphase tree fed in spatial order grows lopsided, so a large batch goes
+  // in a scattered order (bit-reversed positions in the batch).
+  void JoinAdded() {
+    if (adding.empty()) return;
+    const size_t n = adding.size();
+    unsigned bits = 0;
+    while ((size_t(1) << bits) < n) ++bits;
+    for (size_t i = 0; i < (size_t(1) << bits); ++i) {
+      size_t r = 0;
+      for (unsigned k = 0; k < bits; ++k)
+        if (i & (size_t(1) << k)) r |= size_t(1) << (bits - 1 - k);
+      if (r >= n) continue;
+      PhysicsBody& b = *adding[r];
+      if (b.inWorld || b.dead) continue;
+      WorldOf(b).addCollisionObject(&b.co, b.trigger ? kTriggerGroup : kSolidGroup, b.trigger ? kTriggerGroup : kSolidGroup);
       b.inWorld = true;
-    } else {
-      world.updateSingleAabb(&b.co);
     }
+    adding.clear();
   }
 
   // Place again every collider whose object, a parent or whose own volume changed.
-  // Static colliders cost a walk up their parents and a compare.
+  // Static colliders cost a compare of stamps.
   void SyncAll() {
     for (auto& p : live) {
       PhysicsBody& b = *p;
-      const uint64_t stamp = ChainStamp(b.object);
+      const uint64_t stamp = b.object->TransformStamp();
       const ColliderShape shape = b.collider->Shape();
       const bool trigger = b.collider->isTrigger;
-      if (b.inWorld && stamp == b.stamp && shape == b.shape && trigger == b.trigger) continue;
+      if (b.btShape && stamp == b.stamp && shape == b.shape && trigger == b.trigger) continue;
       Place(b, stamp, shape, trigger);
     }
+    JoinAdded();
   }
 
   // Return whether the two placed volumes touch or overlap.
-  bool Touching(btBroadphasePair& pair, PhysicsBody& a, PhysicsBody& b) {
+  bool Touching(PhysicsBody& a, PhysicsBody& b) {
     // Bullet's exact bounds of the shapes rule most pairs out at once (the
-    // broadphase keeps pairs a little longer than their bounds overlap).
+    // broadphase bounds are a little larger).
     if (!TestAabbAgainstAabb2(a.aabbMin, a.aabbMax, b.aabbMin, b.aabbMax)) return false;
     // Two boxes square to the axes overlap exactly when their bounds do.
     if (a.alignedBox && b.alignedBox) return true;
     btCollisionObjectWrapper wa(nullptr, a.co.getCollisionShape(), &a.co, a.co.getWorldTransform(), -1, -1);
     btCollisionObjectWrapper wb(nullptr, b.co.getCollisionShape(), &b.co, b.co.getWorldTransform(), -1, -1);
-    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (!pair.m_algorithm) return false;
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!algorithm) return false;
     btManifoldResult result(&wa, &wb);
-    pair.m_algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &result);
+    algorithm->processCollision(&wa, &wb, solidWorld.getDispatchInfo(), &result);
     manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i)
+    algorithm->getAllContactManifolds(manifolds);
+    bool touching = false;
+    for (int i = 0; i < manifolds.size() && !touching; ++i)
       for (int j = 0; j < manifolds[i]->getNumContacts(); ++j)
-        if (manifolds[i]->getContactPoint(j).getDistance() <= 0) return true;
-    return false;
+        if (manifolds[i]->getContactPoint(j).getDistance() <= 0) {
+          touching = true;
+          break;
+        }
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    return touching;
   }
 
+  // This step's contacts: the last step's between two colliders that did not
+  // move, and those of the moved colliders found again.
   void FindContacts() {
-    broadphase.calculateOverlappingPairs(&dispatcher);
     found.clear();
-    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-      btBroadphasePair& pair = pairs[i];
-      PhysicsBody* a = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-      PhysicsBody* b = BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-      // Two colliders of one object never touch each other.
-      if (!a || !b || a->dead || b->dead || a->object == b->object || !Touching(pair, *a, *b)) continue;
-      if (a->serial > b->serial) std::swap(a, b);
-      found.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
+    for (const Contact& c : contacts)
+      if (!c.a->dead && !c.b->dead && !c.a->moved && !c.b->moved && c.a->inWorld && c.b->inWorld) found.push_back(c);
+    BoundsQuery query;
+    query.out = &nearby;
+    for (PhysicsBody* m : moved) {
+      if (m->dead || !m->inWorld) continue;
+      nearby.clear();
+      // A moved trigger meets both kinds; a moved solid collider only triggers.
+      triggerPhase.aabbTest(m->aabbMin, m->aabbMax, query);
+      if (m->trigger) solidPhase.aabbTest(m->aabbMin, m->aabbMax, query);
+      for (PhysicsBody* o : nearby) {
+        // Two colliders of one object never touch each other; two moved ones are tested once.
+        if (!o || o == m || o->dead || o->object == m->object) continue;
+        if (o->moved && o->serial < m->serial) continue;
+        if (!Touching(*m, *o)) continue;
+        PhysicsBody* a = m;
+        PhysicsBody* b = o;
+        if (a->serial > b->serial) std::swap(a, b);
+        found.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
+      }
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                 found.end());
+    for (PhysicsBody* b : moved) b->moved = false;
+    moved.clear();
   }
 
   // Compare this step's contacts with the last step's, in key order.
@@ -346,6 +412,9 @@ struct Physics::Impl {
     if (stepping) return;
     stepping = true;
     SyncAll();
+    // Bullet's own pair search would also tidy the trees a little each step.
+    for (btDbvtBroadphase* phase : {&triggerPhase, &solidPhase})
+      if (phase->m_sets[0].m_root) phase->m_sets[0].optimizeIncremental(1);
     FindContacts();
     Merge();
     // Nothing names the bodies that left before this step any more.
@@ -384,10 +453,7 @@ void Physics::Unregister(Collider& c) {
   c.body_ = nullptr;
   b->dead = true;
   b->collider = nullptr;
-  if (b->inWorld) {
-    impl_->world.removeCollisionObject(&b->co);
-    b->inWorld = false;
-  }
+  impl_->Leave(*b);
   auto& live = impl_->live;
   const size_t slot = b->slot;
   std::unique_ptr<PhysicsBody> owned = std::move(live[slot]);
@@ -414,7 +480,8 @@ std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint3
   const Vec3 end = ray.origin + dir * len;
   btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z), to(end.x, end.y, end.z);
   MaskedClosestRay cb(from, to, layerMask, hitTriggers);
-  impl_->world.rayTest(from, to, cb);
+  impl_->solidWorld.rayTest(from, to, cb);
+  if (hitTriggers) impl_->triggerWorld.rayTest(from, to, cb);  // only nearer hits replace the solid one
   if (!cb.hasHit()) return std::nullopt;
   PhysicsBody* b = BodyOf(cb.m_collisionObject);
   if (!b || !b->collider) return std::nullopt;

@@ -164,7 +164,7 @@ const TypeInfo& TypeOf() {
   static const TypeInfo* info = [] {
     auto* i = new TypeInfo;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-      i->create = [i] {
+      i->create = [] {
         auto c = std::unique_ptr<Component>(new T());
         return c;
       };

@@ -38,7 +38,8 @@ void Camera::Declare(Describe<Camera>& d) {
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("backgroundColor", &Camera::backgroundColor);
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("targetTexture", &Camera::targetTexture);
 }
 
 void Camera::OnEnable() { Services::Current().Service<Cameras>().enabled.push_back(this); }
@@ -54,7 +55,7 @@ Handle<Camera> Camera::Main() {
   std::vector<int> bestPath;
   for (Camera* c : Services::Current().Service<Cameras>().enabled) {
     const Object& o = c->GetObject();
-    if (!o.ActiveInHierarchy() || !o.CompareTag(kMainCameraTag)) continue;
+    if (c->targetTexture || !o.ActiveInHierarchy() || !o.CompareTag(kMainCameraTag)) continue;
     if (!best) {
       best = c;
       continue;
@@ -67,6 +68,7 @@ Handle<Camera> Camera::Main() {
       bestPath = std::move(path);
     }
   }
+  if (!best) return Handle<Camera>::Missed("no main camera (an enabled camera on an active object tagged \"MainCamera\")");
   return Handle<Camera>(best);
 }
 
@@ -74,11 +76,22 @@ float Camera::Near() const { return std::max(nearClipPlane, 1e-4f); }
 float Camera::Far() const { return std::max(farClipPlane, Near() + 1e-3f); }
 float Camera::TanHalfFov() const { return std::tan(std::clamp(fieldOfView, 1e-3f, 179.0f) * 0.5f * kDeg2Rad); }
 
-float Camera::Aspect() const { return Screen::Aspect(); }
+std::vector<Handle<Camera>> Camera::DrawingInto(const Texture& target) {
+  std::vector<Handle<Camera>> out;
+  if (!Services::Exists()) return out;
+  for (Camera* c : Services::Current().Service<Cameras>().enabled)
+    if (c->targetTexture.get() == &target && c->GetObject().ActiveInHierarchy()) out.emplace_back(c);
+  return out;
+}
+
+int Camera::PixelWidth() const { return targetTexture ? targetTexture->Width() : Screen::Width(); }
+int Camera::PixelHeight() const { return targetTexture ? targetTexture->Height() : Screen::Height(); }
+
+float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
 
 Ray Camera::ScreenPointToRay(Vec2 pixel) const {
-  float nx = 2.0f * pixel.x / static_cast<float>(Screen::Width()) - 1.0f;
-  float ny = 2.0f * pixel.y / static_cast<float>(Screen::Height()) - 1.0f;
+  float nx = 2.0f * pixel.x / static_cast<float>(PixelWidth()) - 1.0f;
+  float ny = 2.0f * pixel.y / static_cast<float>(PixelHeight()) - 1.0f;
   float t = TanHalfFov();
   // The view-space direction through the pixel at depth 1; the ray starts where it crosses the near plane.
   Vec3 dirView(nx * t * Aspect(), ny * t, 1.0f);
@@ -89,8 +102,8 @@ Ray Camera::ScreenPointToRay(Vec2 pixel) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 p) const {
-  float nx = 2.0f * p.x / static_cast<float>(Screen::Width()) - 1.0f;
-  float ny = 2.0f * p.y / static_cast<float>(Screen::Height()) - 1.0f;
+  float nx = 2.0f * p.x / static_cast<float>(PixelWidth()) - 1.0f;
+  float ny = 2.0f * p.y / static_cast<float>(PixelHeight()) - 1.0f;
   float t = TanHalfFov();
   Vec3 view(nx * t * Aspect() * p.z, ny * t * p.z, p.z);
   const Object& o = GetObject();
@@ -106,7 +119,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   float t = TanHalfFov();
   float nx = v.x / (zs * t * Aspect());
   float ny = v.y / (zs * t);
-  return {(nx + 1.0f) * 0.5f * static_cast<float>(Screen::Width()), (ny + 1.0f) * 0.5f * static_cast<float>(Screen::Height()), z};
+  return {(nx + 1.0f) * 0.5f * static_cast<float>(PixelWidth()), (ny + 1.0f) * 0.5f * static_cast<float>(PixelHeight()), z};
 }
 
 Mat4 Camera::ViewMatrix() const {

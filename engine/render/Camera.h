@@ -5,8 +5,16 @@
 // Screen points are pixels with the origin at the bottom-left and y up, as the
 // pointer reports them; the aspect comes from the screen size (Screen.h). The
 // main camera is the first enabled camera on an active object tagged
-// "MainCamera".
+// "MainCamera" that draws to the screen.
+//
+// A camera with a target texture (a render target, Texture.h) draws into that
+// texture instead of the screen: its aspect and its screen points are the
+// texture's. Only the viewer draws; headless runs keep the maths alone.
 
+#include <memory>
+#include <vector>
+
+#include "engine/assets/Texture.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/math/Ray.h"
 
@@ -18,14 +26,22 @@ class Camera : public Behaviour {
   float nearClipPlane = 0.3f;   // distance of the near plane along +z
   float farClipPlane = 1000;    // distance of the far plane along +z
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  // The render target this camera draws into; none draws to the screen.
+  std::shared_ptr<Texture> targetTexture;
 
   static void Declare(Describe<Camera>& d);
 
   // Return the main camera (first enabled camera on an active object tagged "MainCamera"), or absent.
   static Handle<Camera> Main();
 
-  // Return the screen's width / height.
+  // Return the enabled cameras on active objects that draw into `target`, in the order they were enabled.
+  static std::vector<Handle<Camera>> DrawingInto(const Texture& target);
+
+  // Return the width / height of what the camera draws into (the screen or its target texture).
   float Aspect() const;
+  // Return the width and height in pixels of what the camera draws into.
+  int PixelWidth() const;
+  int PixelHeight() const;
   // Return the ray from the near plane through a screen point (pixels, origin bottom-left).
   Ray ScreenPointToRay(Vec2 pixel) const;
   // Return the world point at a screen point (x, y in pixels) and a depth z along the view direction.

@@ -7,19 +7,32 @@
 
 namespace engine::detail {
 
-void ReportGameCodeError(const Component* where, std::string_view what) {
-  std::string error;
+namespace {
+// Return the text of the exception being handled.
+std::string CurrentError() {
   try {
     throw;
   } catch (const std::exception& e) {
-    error = e.what();
+    return e.what();
   } catch (...) {
-    error = "unknown error";
+    return "unknown error";
   }
+}
+}  // namespace
+
+std::string DescribePlace(const Component* where, std::string_view what) {
   std::string place(what);
   if (where) place += " of " + where->Type().name + " on " + where->GetObject().Path();
   else place += " of a destroyed component";
-  Log::Error(error + " (in " + place + ")");
+  return place;
+}
+
+void ReportGameCodeError(const Component* where, std::string_view what) {
+  Log::Error(CurrentError() + " (in " + DescribePlace(where, what) + ")");
+}
+
+void ReportGameCodeError(std::string_view actor, std::string_view what) {
+  Log::Error(CurrentError() + " (in " + std::string(what) + " of " + std::string(actor) + ")");
 }
 
 }  // namespace engine::detail

@@ -13,9 +13,37 @@ namespace {
 uint64_t gTransformClock = 0;
 }
 
-Object::Object(Scene* scene, std::string name) : name_(std::move(name)), scene_(scene) { TransformChanged(); }
+Object::Object(Scene* scene, std::string name)
+    : name_(std::move(name)), scene_(scene), transformStamp_(++gTransformClock) {}
 
-void Object::TransformChanged() { transformStamp_ = ++gTransformClock; }
+void Object::TransformChanged() {
+  if (worldDirty_) return;
+  // Mark the subtree, stopping at objects already dirty (their subtrees are too).
+  const uint64_t stamp = ++gTransformClock;
+  static std::vector<Object*> stack;
+  stack.push_back(this);
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    o->worldDirty_ = true;
+    o->transformStamp_ = stamp;
+    for (const auto& c : o->children_)
+      if (!c->worldDirty_) stack.push_back(c.get());
+  }
+}
+
+void Object::UpdateWorld() const {
+  const Mat4 local =
+      glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  if (parent_) {
+    world_ = parent_->LocalToWorld() * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
+}
 
 Object::~Object() {
   // Children first, then components: the reverse of how they were made.
@@ -99,21 +127,63 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    TransformChanged();
   }
   UpdateActivity(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+namespace {
+// A child looked for by name under an object that has none of that name.
+class ChildMiss final : public Missing {
+ public:
+  ChildMiss(const Object& in, std::string_view name) : in_(const_cast<Object*>(&in)), name_(name) {}
+  std::string Describe() const override {
+    return (in_ ? in_->Path() : std::string("a destroyed object")) + ": no child named " + name_;
+  }
+
+ private:
+  Handle<Object> in_;
+  std::string name_;
+};
+
+// A component looked for on an object (or its children or parents) that has none.
+class ComponentMiss final : public Missing {
+ public:
+  ComponentMiss(const Object& on, const std::string& (*typeName)(), const char* around)
+      : on_(const_cast<Object*>(&on)), typeName_(typeName), around_(around) {}
+  std::string Describe() const override {
+    const std::string& type = typeName_();
+    return (on_ ? on_->Path() : std::string("a destroyed object")) + around_ + ": no " +
+           (type.empty() ? std::string("component of the type looked for") : type + " component");
+  }
+
+ private:
+  Handle<Object> on_;
+  const std::string& (*typeName_)();
+  const char* around_;
+};
+}  // namespace
+
+std::unique_ptr<Missing> detail::MissComponent(const Object& on, const std::string& (*typeName)(), const char* around) {
+  return std::make_unique<ComponentMiss>(on, typeName, around);
+}
+
 Object& Object::GetChild(int index) const {
   if (index < 0 || index >= ChildCount())
-    throw Error("child index " + std::to_string(index) + " is out of range for " + name_ + " (" +
-                std::to_string(ChildCount()) + " children)");
+    throw Error(Path() + ": no child at index " + std::to_string(index) + " (it has " + std::to_string(ChildCount()) +
+                (ChildCount() == 1 ? " child)" : " children)"));
   return *children_[static_cast<size_t>(index)];
 }
 
-Handle<Object> Object::FindChild(std::string_view name) const {
+Object* Object::ChildNamed(std::string_view name) const {
   for (const auto& c : children_)
-    if (c->name_ == name) return Handle<Object>(c.get());
-  return {};
+    if (c->name_ == name) return c.get();
+  return nullptr;
+}
+
+Handle<Object> Object::FindChild(std::string_view name) const {
+  if (Object* c = ChildNamed(name)) return Handle<Object>(c);
+  return Handle<Object>::Missed(std::make_unique<ChildMiss>(*this, name));
 }
 
 Handle<Object> Object::Find(std::string_view path) const {
@@ -123,9 +193,9 @@ Handle<Object> Object::Find(std::string_view path) const {
     size_t slash = path.find('/', start);
     std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (!part.empty()) {
-      Handle<Object> next = cur->FindChild(part);
-      if (!next) return {};
-      cur = next.Get();
+      const Object* next = cur->ChildNamed(part);
+      if (!next) return Handle<Object>::Missed(std::make_unique<ChildMiss>(*cur, part));
+      cur = next;
     }
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -178,11 +248,6 @@ void Object::SetLocalScale(Vec3 s) {
   TransformChanged();
 }
 
-Mat4 Object::LocalToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->LocalToWorld() * local : local;
-}
-
 Mat4 Object::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Object::Position() const {
@@ -194,7 +259,10 @@ void Object::SetPosition(Vec3 p) {
   TransformChanged();
 }
 
-Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Object::Rotation() const {
+  if (worldDirty_) UpdateWorld();
+  return worldRotation_;
+}
 
 void Object::SetRotation(Quat q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);

@@ -22,8 +22,14 @@ namespace engine {
 
 class Component;
 class Behaviour;
+class Object;
 class Scene;
 struct TypeInfo;
+
+namespace detail {
+// Return the miss of a component lookup on `on` (`around`: "", " or its children", " or its parents").
+std::unique_ptr<Missing> MissComponent(const Object& on, const std::string& (*typeName)(), const char* around);
+}  // namespace detail
 
 enum class Space { Self, World };
 
@@ -66,9 +72,11 @@ class Object final : public Tracked {
   int ChildCount() const { return static_cast<int>(children_.size()); }
   // Return the child at `index`; past the end raises the engine error.
   Object& GetChild(int index) const;
-  // Return the first direct child of that name, or absent.
+  // Return the first direct child of that name, or absent (naming the miss when used).
   Handle<Object> FindChild(std::string_view name) const;
-  // Return the descendant along a slash-separated path of names, or absent.
+  // Return the first direct child of that name, or nullptr.
+  Object* ChildNamed(std::string_view name) const;
+  // Return the descendant along a slash-separated path of names, or absent (naming the miss when used).
   Handle<Object> Find(std::string_view path) const;
   // Return the index among the parent's children (or the scene's roots).
   int SiblingIndex() const;
@@ -104,7 +112,10 @@ class Object final : public Tracked {
   Vec3 LossyScale() const;
 
   // Return the local-to-world matrix.
-  Mat4 LocalToWorld() const;
+  Mat4 LocalToWorld() const {
+    if (worldDirty_) UpdateWorld();
+    return world_;
+  }
   // Return the world-to-local matrix.
   Mat4 WorldToLocal() const;
   // Return a local point in world space.
@@ -132,7 +143,7 @@ class Object final : public Tracked {
   T& AddComponent();
   // Add a component of a registered type; raises the engine error for an abstract type.
   Component& AddComponent(const TypeInfo& type);
-  // Return the first component that is a T, or absent.
+  // Return the first component that is a T, or absent (naming the miss when used).
   template <class T>
   Handle<T> GetComponent() const;
   // Return every component that is a T.
@@ -160,9 +171,13 @@ class Object final : public Tracked {
   // Return whether destruction has been asked for (still alive until the end of the frame).
   bool DestroyPending() const { return destroyPending_; }
 
-  // Return the stamp of the last change to the local placement or the parent;
-  // stamps come from one counter that only grows (services compare them to see what moved).
-  uint64_t TransformStamp() const { return transformStamp_; }
+  // Return the stamp of the last change to the world placement: the local
+  // placement, the parent, or the placement of any ancestor. Stamps come from
+  // one counter that only grows (services compare them to see what moved).
+  uint64_t TransformStamp() const {
+    if (worldDirty_) UpdateWorld();
+    return transformStamp_;
+  }
 
  private:
   friend class Scene;
@@ -175,7 +190,10 @@ class Object final : public Tracked {
   std::vector<std::unique_ptr<Object>>& SiblingList();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+  // The local placement or the parent changed: this object and its subtree have a new world placement.
   void TransformChanged();
+  // Compute the cached world placement from the parent's.
+  void UpdateWorld() const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -190,6 +208,12 @@ class Object final : public Tracked {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  // The world placement, cached. A dirty object's subtree is dirty too, and
+  // the stamp of a dirty object has not been read since its last change: a
+  // change that finds the object dirty has nothing more to tell anyone.
+  mutable bool worldDirty_ = true;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Mat4 world_{1};
   uint64_t transformStamp_ = 0;
 };
 
@@ -205,11 +229,18 @@ T& Object::AddComponent() {
   return static_cast<T&>(AddComponent(TypeOf<T>()));
 }
 
+namespace detail {
+template <class T>
+const std::string& TypeNameOf() {
+  return TypeOf<T>().name;
+}
+}  // namespace detail
+
 template <class T>
 Handle<T> Object::GetComponent() const {
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) return Handle<T>(t);
-  return {};
+  return Handle<T>::Missed(detail::MissComponent(*this, &detail::TypeNameOf<T>, ""));
 }
 
 template <class T>
@@ -239,7 +270,8 @@ template <class T>
 Handle<T> Object::GetComponentInChildren(bool includeInactive) const {
   std::vector<T*> out;
   CollectInChildren(out, includeInactive, true);
-  return out.empty() ? Handle<T>() : Handle<T>(out.front());
+  if (out.empty()) return Handle<T>::Missed(detail::MissComponent(*this, &detail::TypeNameOf<T>, " or its children"));
+  return Handle<T>(out.front());
 }
 
 template <class T>
@@ -252,8 +284,9 @@ std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
 template <class T>
 Handle<T> Object::GetComponentInParent() const {
   for (const Object* o = this; o; o = o->parent_)
-    if (auto h = o->GetComponent<T>()) return h;
-  return {};
+    for (const auto& c : o->components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return Handle<T>(t);
+  return Handle<T>::Missed(detail::MissComponent(*this, &detail::TypeNameOf<T>, " or its parents"));
 }
 
 }  // namespace engine

@@ -14,7 +14,7 @@ template <>
 struct FieldTraits<Handle<Object>> {
   static std::string Kind() { return "object"; }
   static void Copy(Handle<Object>& d, const Handle<Object>& s, const Remap& r) {
-    d = Handle<Object>(static_cast<Object*>(s.Get() ? r.Map(s.Get()) : nullptr));
+    d = s.Get() ? Handle<Object>(static_cast<Object*>(r.Map(s.Get()))) : s;  // an absent one keeps its miss
   }
   static nlohmann::json Save(const Handle<Object>& v) { return v ? nlohmann::json(v->Path()) : nlohmann::json(); }
   static void Load(Handle<Object>& v, const nlohmann::json& j, LoadContext& c) { v = Handle<Object>(c.ResolveObject(j)); }
@@ -24,7 +24,7 @@ template <class T>
 struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static std::string Kind() { return "component"; }
   static void Copy(Handle<T>& d, const Handle<T>& s, const Remap& r) {
-    d = Handle<T>(s.Get() ? static_cast<T*>(static_cast<Component*>(r.Map(s.Get()))) : nullptr);
+    d = s.Get() ? Handle<T>(static_cast<T*>(static_cast<Component*>(r.Map(s.Get())))) : s;
   }
   static nlohmann::json Save(const Handle<T>& v) {
     return v ? nlohmann::json(v->GetObject().Path()) : nlohmann::json();

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
@@ -64,12 +65,29 @@ std::unique_ptr<Object> Scene::Release(Object& root) {
 Handle<Object> Scene::Find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
+  Handle<Object> missed;  // the deepest miss under a root of the right name
   for (const auto& r : roots_) {
     if (r->Name() != head) continue;
     if (slash == std::string_view::npos) return Handle<Object>(r.get());
     if (auto h = r->Find(path.substr(slash + 1))) return h;
+    else if (!missed.Miss()) missed = h;
   }
-  return {};
+  if (missed.Miss()) return missed;
+  return Handle<Object>::Missed("the scene " + name_ + " has no root object named " + std::string(head));
+}
+
+std::unique_ptr<Missing> Scene::MissType(const std::string& (*typeName)()) const {
+  // The scene's name is copied: the handle may outlive the scene.
+  class TypeMiss final : public Missing {
+   public:
+    TypeMiss(std::string scene, const std::string& (*typeName)()) : scene_(std::move(scene)), typeName_(typeName) {}
+    std::string Describe() const override { return "the scene " + scene_ + " has no active " + typeName_(); }
+
+   private:
+    std::string scene_;
+    const std::string& (*typeName_)();
+  };
+  return std::make_unique<TypeMiss>(name_, typeName);
 }
 
 namespace {
@@ -92,7 +110,7 @@ Handle<Object> Scene::FindWithTag(std::string_view tag) const {
     CollectTagged(*r, tag, out, true);
     if (!out.empty()) return Handle<Object>(out.front());
   }
-  return {};
+  return Handle<Object>::Missed("the scene " + name_ + " has no active object tagged " + std::string(tag));
 }
 
 std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
@@ -233,8 +251,18 @@ void Scene::DestroyNow(Object& o) {
   if (!keep) return;
   for (auto& c : o.components_) Unregister(*c);
   auto& list = o.parent_ ? o.parent_->children_ : roots_;
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
-  if (it != list.end()) list.erase(it);  // deletes the object and what is left below it
+  // Teardown and children-first destruction take the last sibling, requests in
+  // scene order the first: search from both ends at once.
+  for (size_t front = 0, back = list.size(); front < back; ++front) {
+    if (list[--back].get() == &o) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(back));  // deletes the object and what is left below it
+      return;
+    }
+    if (list[front].get() == &o) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(front));
+      return;
+    }
+  }
 }
 
 void Scene::DestroyComponentNow(Component& c) {

@@ -58,6 +58,8 @@ class Scene {
 
   // Ask for the object's destruction at the end of the frame.
   void Destroy(Object& o);
+  // Return the miss of a type looked for in the whole scene.
+  std::unique_ptr<Missing> MissType(const std::string& (*typeName)()) const;
   // Ask for the component's destruction at the end of the frame.
   void Destroy(Component& c);
   // Carry out the destructions asked for (step 9 of the frame).
@@ -101,9 +103,12 @@ class Scene {
 
 template <class T>
 Handle<T> Scene::FindObjectOfType() const {
-  for (const auto& r : roots_)
-    if (auto h = r->GetComponentInChildren<T>()) return h;
-  return {};
+  std::vector<T*> out;
+  for (const auto& r : roots_) {
+    r->CollectInChildren(out, false, true);
+    if (!out.empty()) return Handle<T>(out.front());
+  }
+  return Handle<T>::Missed(MissType(&detail::TypeNameOf<T>));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <nlohmann/json.hpp>
@@ -23,7 +24,45 @@ void ButtonCall::Invoke() const {
 }
 
 void Button::Declare(Describe<Button>& d) {
-  d.Name("Button").Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+  d.Name("Button")
+      .Field("interactable", &Button::interactable)
+      .Field("onClick", &Button::onClick)
+      .Field("pressedColor", &Button::pressedColor);
+}
+
+namespace {
+// The press: in to kHeldScale over kPressIn; the release: out past 1 to kBounceScale, then back.
+constexpr double kPressIn = 0.06, kBounceOut = 0.1, kBounceBack = 0.15;
+constexpr float kHeldScale = 0.92f, kBounceScale = 1.06f;
+
+float Lerp(float a, float b, double t) { return a + (b - a) * static_cast<float>(std::clamp(t, 0.0, 1.0)); }
+}  // namespace
+
+Color Button::Tint(Color c) const {
+  if (!held_) return c;
+  return {c.r * pressedColor.r, c.g * pressedColor.g, c.b * pressedColor.b, c.a * pressedColor.a};
+}
+
+float Button::PressScale(double now) const {
+  if (held_) return Lerp(1, kHeldScale, (now - pressedAt_) / kPressIn);
+  if (releasedAt_ < 0) return 1;
+  const double t = now - releasedAt_;
+  if (t < 0 || t >= kBounceOut + kBounceBack) return 1;
+  // Spring back from wherever the press had got to.
+  const float from = Lerp(1, kHeldScale, (releasedAt_ - pressedAt_) / kPressIn);
+  if (t < kBounceOut) return Lerp(from, kBounceScale, t / kBounceOut);
+  return Lerp(kBounceScale, 1, (t - kBounceOut) / kBounceBack);
+}
+
+void Button::OnPress(double now) {
+  held_ = true;
+  pressedAt_ = now;
+}
+
+void Button::OnRelease(double now) {
+  if (!held_) return;
+  held_ = false;
+  releasedAt_ = now;
 }
 
 bool Button::IsClickable() const { return interactable && IsActiveAndEnabled(); }

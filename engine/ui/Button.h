@@ -26,19 +26,38 @@ struct ButtonCall {
   void Invoke() const;
 };
 
+// How a touch shows: while the pointer holds the button its image and label
+// are drawn with `pressedColor` multiplied in and a little smaller; on the
+// release they spring back with a small bounce. Only the drawing changes
+// (UiDraw.h): the rectangle that takes taps stays as laid out.
 class Button : public Behaviour {
  public:
   // The sound cue of every tap.
   static constexpr const char* kTapCue = "tap";
   bool interactable = true;
   std::vector<ButtonCall> onClick;
+  Color pressedColor{0.72f, 0.72f, 0.72f, 1};
 
   static void Declare(Describe<Button>& d);
+
+  // Return whether the pointer holds the button down now.
+  bool Held() const { return held_; }
+  // Return the drawn colour of something on the button whose own colour is `c`.
+  Color Tint(Color c) const;
+  // Return the drawn scale of the button and its children at game time `now` (1 at rest).
+  float PressScale(double now) const;
+  // Record that the pointer went down on the button / came up after that, at game time `now` (EventSystem).
+  void OnPress(double now);
+  void OnRelease(double now);
 
   // Return whether a tap clicks it: enabled, interactable and on an active object.
   bool IsClickable() const;
   // Run the bound calls, each at its own error boundary, with one "click" event per call.
   void Click();
+
+ private:
+  bool held_ = false;
+  double pressedAt_ = -1, releasedAt_ = -1;
 };
 
 // A bound call in content:

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/runtime/Services.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -54,10 +55,16 @@ void EventSystem::InterfaceEvents(Services& services) {
     Handle<Object> hit = HitTest(scene, p);
     return hit ? ButtonFor(*hit) : Handle<Button>();
   };
-  if (in->Pressed()) pressed_ = buttonAt(in->Position());
+  const double now = Time::Now();
+  if (in->Pressed()) {
+    if (pressed_) pressed_->OnRelease(now);
+    pressed_ = buttonAt(in->Position());
+    if (pressed_) pressed_->OnPress(now);
+  }
   if (in->Released()) {
     Handle<Button> pressed = pressed_;
     pressed_ = {};
+    if (pressed) pressed->OnRelease(now);
     if (pressed && buttonAt(in->Position()) == pressed) pressed->Click();
   }
 }

@@ -32,6 +32,14 @@ void ChooseGoodTopCut::Declare(engine::Describe<ChooseGoodTopCut>& d) {
 }
 
 void ChooseGoodTopCut::OnEnable() {
+  // The three choices index both folders: each needs one model per cut,
+  // checked here rather than only when a missing one is chosen.
+  for (const char* folder : {kHairFinish, kHairsBad}) {
+    const size_t n = engine::Resources::LoadAll<engine::Object>(folder).size();
+    if (n < kCuts)
+      throw engine::Error(std::string("the resource folder ") + folder + " holds " + std::to_string(n) +
+                          " templates: the top cut needs one per cut, " + std::to_string(kCuts));
+  }
   StartTask(TransChange::Rotating(movingChair, {270, 0, 180}, 0.5f));
   UI_Manager::Instance()->SelectHairCut(true, -1, true);
   engine::Object& head = *HeadTr;

@@ -15,6 +15,8 @@ class ChooseGoodTopCut : public engine::Behaviour {
   // Resource folders of the cut models, three each, in cut order.
   static constexpr const char* kHairFinish = "HairFinish";
   static constexpr const char* kHairsBad = "HairsBad";
+  // The cuts offered (choices 1 to 3), each a model in both folders.
+  static constexpr size_t kCuts = 3;
   // Effect objects under the head node.
   static constexpr const char* kSmoke = "Particle System Smoke";
   static constexpr const char* kEmitterHair = "Particle System Emitter Hair";

@@ -57,6 +57,8 @@ struct RecordCase {
   int gender;  // the salon's stored gender before the visit (1: a boy comes, 0: a girl); -1: no store
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordedVisit : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(RecordedVisit, ReplaysWithTheSameEventLog) {

@@ -5,6 +5,7 @@ import math
 
 from .blocks import animator, asset, clip, comp, key, mesh, obj, particle, shape, state, track
 from .hair import HAIR, HEAD_R, on_head
+from .props import CUSTOMER_START
 
 def figure(name, customer):
     """The figure's structure: head node at child path 0, 0, 2, 0, 1, 0; body at child 1."""
@@ -59,9 +60,15 @@ def customer_animator():
         clip("conversation", 1.2, loop=True, tracks=[
             track(neck, "localEulerAngles", [key(0, [0, 0, 0]), key(0.3, [-8, 0, 4]), key(0.6, [0, 0, 0]), key(0.9, [-8, 0, -4]), key(1.2, [0, 0, 0])]),
             track(arms + "/ArmR", "localEulerAngles", [key(0, [0, 0, 8]), key(0.6, [-40, 0, 30]), key(1.2, [0, 0, 8])])]),
-        clip("decline", 1.5, tracks=[
-            track(neck, "localEulerAngles", [key(0, [0, 0, 0]), key(0.25, [0, -25, 0]), key(0.5, [0, 25, 0]), key(0.75, [0, -25, 0]), key(1.0, [0, 0, 0])])],
-             events=[{"time": 1.45, "function": "NextCustomer"}]),
+        # A shake of the head, then the customer turns and walks out of the picture before the next one comes.
+        clip("decline", 2.8, tracks=[
+            track(neck, "localEulerAngles", [key(0, [0, 0, 0]), key(0.25, [0, -25, 0]), key(0.5, [0, 25, 0]), key(0.75, [0, -25, 0]), key(1.0, [0, 0, 0])]),
+            track("", "localEulerAngles", [key(0, [0, 0, 0]), key(1.0, [0, 0, 0]), key(1.3, [0, 90, 0])]),
+            track("", "localPosition", [key(0, list(CUSTOMER_START)), key(1.2, list(CUSTOMER_START)),
+                                        key(2.8, [CUSTOMER_START[0] + 5.5, CUSTOMER_START[1], CUSTOMER_START[2]])]),
+            track("Armature/Hips/LegL", "localEulerAngles", [key(1.2 + 0.2 * i, [(-25 if i % 2 == 0 else 25), 0, 0]) for i in range(9)]),
+            track("Armature/Hips/LegR", "localEulerAngles", [key(1.2 + 0.2 * i, [(25 if i % 2 == 0 else -25), 0, 0]) for i in range(9)])],
+             events=[{"time": 2.75, "function": "NextCustomer"}]),
         clip("accept", 0.8, tracks=[track(arms + "/ArmR", "localEulerAngles", [key(0, [0, 0, 8]), key(0.4, [0, 0, 150]), key(0.8, [0, 0, 8])])]),
         clip("sit", 0.5, tracks=[
             track(neck, "localEulerAngles", [key(0, [0, 0, 0])]),

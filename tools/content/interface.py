@@ -6,6 +6,12 @@ from .stage_coloring import bottle_panel
 from .stage_shave import progress_bar
 from .stage_topcut import choice_panel, slider_panel
 
+def popping(panel):
+    """The panel pops in each time it is shown."""
+    panel.setdefault("components", []).append(comp("PopIn", duration=0.28))
+    return panel
+
+
 def interface():
     dark = (0.2, 0.12, 0.25, 1)
     canvas_ref = "Canvas"
@@ -16,7 +22,8 @@ def interface():
         children=[
             ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
             ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", dark, 56)]),
-            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 0.35))], children=[
+            # The preview camera's view of the wanted cut, turning.
+            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 1), texture=asset("Textures/PreviewView"))], children=[
                 ui("Label", rect(size=(600, 80), pos=(0, -320)), comps=[text("this haircut!", dark, 48)])]),
         ])
     answer = ui("AcceptCustomer", rect(size=(1080, 260), pos=(0, -700)), active=False, children=[
@@ -73,6 +80,8 @@ def interface():
             # The other way to play: the all-in-one salon.
             ui("Demo", rect(size=(560, 110), pos=(0, -560)), comps=[image((0.55, 0.45, 0.75, 1)), button([call(canvas_ref, "Transition", "LoadScene")])],
                children=[ui("Text", rect(size=(560, 110)), comps=[text("Try the demo salon", (1, 1, 1, 1), 44)])])])])
+    for panel in (answer, progress, cuts, colours, gauge):
+        popping(panel)
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
             "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
             "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu,

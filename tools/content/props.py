@@ -4,7 +4,8 @@ from .blocks import comp, obj, shape
 from .rotation import euler_of, q_euler, q_inverse, q_rotate
 
 CUSTOMER_START = (0.5, 1.45, -14.0)
-PREVIEW_PIVOT = (0.86, 3.3, -14.6)  # seen inside the bubble's frame from the end of the intro
+# Off-stage, beyond the main camera's far plane from anywhere in the salon: only the preview camera sees it.
+PREVIEW_PIVOT = (0.0, 0.0, 400.0)
 CHAIR_POS = (3.8, 0.5, -20.0)
 CHAIR_REST = (-90, 90, 0)
 FLOOR_Y = 0.5

@@ -23,7 +23,7 @@ def salon_scene():
         salon_room(),
         camera_rig(),
         chair_stand(),
-        obj("RotatorPreview", pos=PREVIEW_PIVOT, comps=[comp("CameraOrbitPreview", speed=40, activeRotation=False)]),
+        preview_pivot(),
         obj("GameManager", comps=[comp("Manager", templateCustomer=asset("Templates/Customer"),
                                        templatePreview=asset("Templates/Preview"),
                                        RotatorPreview=ref("RotatorPreview"), MovingChair=ref(MOVING_CHAIR),
@@ -38,6 +38,19 @@ def salon_scene():
         slingshot(),
         interface(),
     ] + shave_objects()}
+
+
+PREVIEW_VIEW = "Textures/PreviewView"
+
+
+def preview_pivot():
+    """The preview pivot: it turns, and carries the camera that draws the preview figure into the bubble.
+    It starts turned as the figure stands (120 about y), so the camera first sees the figure's face."""
+    camera = obj("PreviewCamera", pos=(0, 0.52, 1.7), rot=(0, 180, 0), comps=[comp(
+        "Camera", fieldOfView=30, nearClipPlane=0.1, farClipPlane=10, backgroundColor=[1, 0.95, 0.97, 1],
+        targetTexture=asset(PREVIEW_VIEW))])
+    return obj("RotatorPreview", pos=PREVIEW_PIVOT, rot=(0, 120, 0),
+               comps=[comp("CameraOrbitPreview", speed=40, activeRotation=False)], children=[camera])
 
 
 def project():
@@ -60,3 +73,4 @@ def project():
     preview["scale"] = [0.65, 0.65, 0.65]
     write_json("Templates/Preview.template.json", preview)
     write_json("Templates/Casque.template.json", helmet())
+    write_json(PREVIEW_VIEW + ".rendertarget.json", {"width": 512, "height": 512})

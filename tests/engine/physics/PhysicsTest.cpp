@@ -186,6 +186,78 @@ TEST_F(PhysicsTest, ScaleAndRotationOfTheObjectAndItsParentsShapeTheVolume) {
   EXPECT_EQ(probe.About("child"), (std::vector<std::string>{"enter", "exit"}));
 }
 
+TEST_F(PhysicsTest, CollidersFollowMovedParentsReparentingAndReactivationInTheSameStep) {
+  Object& trigger = Box("trigger", {0, 0, 0}, {1, 1, 1}, true);
+  auto& probe = trigger.AddComponent<ContactProbe>();
+  Scene& scene = world.ActiveScene();
+  // A collider three levels down a rig that starts away from the trigger.
+  Object& rig = scene.CreateObject("rig");
+  rig.SetPosition({10, 0, 0});
+  Object& arm = scene.CreateObject("arm", &rig);
+  Object& hand = scene.CreateObject("hand", &arm);
+  hand.AddComponent<SphereCollider>().radius = 0.25f;
+  Step();
+  EXPECT_TRUE(probe.log.empty());
+  // Only the top of the chain moves: the hand arrives in that very step, and leaves in the next.
+  rig.SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(probe.About("hand"), std::vector<std::string>{"enter"});
+  arm.SetLocalEulerAngles({0, 90, 0});
+  arm.SetLocalPosition({0, 0, 5});
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit"}));
+  // Moved under another parent (keeping local values) that sits on the trigger.
+  Object& dock = scene.CreateObject("dock");
+  dock.SetPosition({0.2f, 0, 0});
+  hand.SetParent(&dock, false);
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter"}));
+  // Moved away while inactive: back on, it is placed where its parent is now.
+  dock.SetActive(false);
+  Step();
+  dock.SetPosition({0, 0, 8});
+  dock.SetActive(true);
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter"})) << "left without an exit, not back";
+  dock.SetPosition({0, 0, 0.3f});
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter", "enter"}));
+}
+
+TEST_F(PhysicsTest, PairsOfUnmovedCollidersKeepTheirResultUntilOneOfThemMoves) {
+  // A turned box inside a trigger sphere, and a box whose bounds meet the sphere's but not
+  // the sphere itself: both decided by the narrowphase.
+  Object& ball = world.ActiveScene().CreateObject("ball");
+  auto& sphere = ball.AddComponent<SphereCollider>();
+  sphere.radius = 1;
+  sphere.isTrigger = true;
+  auto& probe = ball.AddComponent<ContactProbe>();
+  Object& inside = Box("inside", {0.9f, 0, 0}, Vec3(0.5f));
+  inside.SetEulerAngles({0, 45, 0});
+  Object& outside = Box("outside", {-1, 0, -1}, Vec3(0.5f));
+  Object& elsewhere = Box("elsewhere", {30, 0, 0});
+  for (int i = 0; i < 4; ++i) {
+    elsewhere.SetPosition({30, static_cast<float>(i), 0});  // something else moves all along
+    Step();
+  }
+  EXPECT_EQ(probe.About("inside"), (std::vector<std::string>{"enter", "stay", "stay", "stay"}));
+  EXPECT_TRUE(probe.About("outside").empty());
+  // Moved by code and placed by a ray cast between steps: the next step still tests it again.
+  inside.SetPosition({3, 0, 0});
+  outside.SetPosition({-0.9f, 0, -0.9f});
+  EXPECT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}));
+  Step();
+  EXPECT_EQ(probe.About("inside"), (std::vector<std::string>{"enter", "stay", "stay", "stay", "exit"}));
+  EXPECT_EQ(probe.About("outside"), std::vector<std::string>{"enter"});
+  // The trigger moves: every pair of it is decided again.
+  ball.SetPosition({-5, 0, 0});
+  Step();
+  EXPECT_EQ(probe.About("outside"), (std::vector<std::string>{"enter", "exit"}));
+  ball.SetPosition({2.6f, 0, 0});
+  Step();
+  EXPECT_EQ(probe.About("inside").back(), "enter");
+}
+
 TEST_F(PhysicsTest, WorldBoundsFollowPlacementScaleAndCentre) {
   Object& o = world.ActiveScene().CreateObject("o");
   o.SetPosition({1, 2, 3});

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <iterator>
+
 #include "engine/world/World.h"
 #include "tests/support/Probe.h"
 
@@ -66,6 +70,82 @@ TEST_F(ObjectTest, ReparentingKeepsTheWorldPlacement) {
   ExpectVec(k.LocalPosition(), {1, 0, 0});
   ExpectVec(k.Position(), parent.TransformPoint({1, 0, 0}));
   ExpectVec(k.Position(), {1, 2, 1});  // +x turned by +90 about y is -z, times 2
+}
+
+// The world matrix worked out from scratch along the parent chain.
+Mat4 ChainMatrix(const Object& o) {
+  Mat4 m(1);
+  for (const Object* p = &o; p; p = p->Parent())
+    m = glm::translate(Mat4(1), p->LocalPosition()) * glm::mat4_cast(p->LocalRotation()) *
+        glm::scale(Mat4(1), p->LocalScale()) * m;
+  return m;
+}
+
+TEST_F(ObjectTest, WorldPlacementFollowsEveryChangeAboveAndStampsTellWhatMoved) {
+  // A chain a/b/c/d and a second root e; edits at every level, reads in between at some levels only.
+  Object& a = scene.CreateObject("a");
+  Object& b = scene.CreateObject("b", &a);
+  Object& c = scene.CreateObject("c", &b);
+  Object& d = scene.CreateObject("d", &c);
+  Object& e = scene.CreateObject("e");
+  Object* all[] = {&a, &b, &c, &d, &e};
+  const std::function<void()> edits[] = {
+      [&] { a.SetLocalPosition({1, 2, 3}); },
+      [&] { b.SetLocalEulerAngles({0, 90, 0}); },
+      [&] { c.SetLocalScale({2, 1, 3}); },
+      [&] { a.Rotate({0, 0, 30}); },
+      [&] { d.SetPosition({4, 5, 6}); },
+      [&] { c.SetParent(&e); },
+      [&] { e.Translate({0, 1, 0}, Space::World); },
+      [&] { b.SetLocalScale({0.5f, 0.5f, 0.5f}); },
+      [&] { c.SetParent(&a, false); },
+      [&] { a.SetRotation(math::FromEuler({10, 20, 30})); },
+  };
+  for (size_t i = 0; i < std::size(edits); ++i) {
+    uint64_t before[5];
+    Mat4 placed[5];
+    for (int k = 0; k < 5; ++k) {
+      before[k] = all[k]->TransformStamp();
+      placed[k] = ChainMatrix(*all[k]);
+    }
+    // Read only some levels before the edit, so parts of the tree are stale when it lands.
+    if (i % 2 == 0) (void)c.Position();
+    if (i % 3 == 0) (void)d.Rotation();
+    edits[i]();
+    for (int k = 0; k < 5; ++k) {
+      const Object& o = *all[k];
+      const Mat4 expected = ChainMatrix(o);
+      const Mat4 m = o.LocalToWorld();
+      bool moved = false;
+      for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+          EXPECT_NEAR(m[col][row], expected[col][row], 1e-4f) << "edit " << i << " " << o.Name();
+          moved = moved || std::fabs(expected[col][row] - placed[k][col][row]) > 1e-4f;
+        }
+      ExpectVec(o.Position(), Vec3(expected[3]));
+      ExpectVec(o.TransformDirection({0, 0, 1}), glm::normalize(Vec3(expected[2])));
+      // Whatever moved has a new stamp.
+      if (moved) {
+        EXPECT_NE(o.TransformStamp(), before[k]) << "edit " << i << " " << o.Name();
+      }
+    }
+    if (i == 6) {
+      EXPECT_EQ(a.TransformStamp(), before[0]) << "moving e leaves a alone";
+    }
+    if (i == 0) {
+      EXPECT_EQ(e.TransformStamp(), before[4]) << "moving a leaves e alone";
+    }
+  }
+  // A burst of edits with no reads in between, then the reads.
+  const uint64_t dBefore = d.TransformStamp();
+  for (size_t i = std::size(edits); i-- > 0;) edits[i]();
+  for (Object* o : all) {
+    const Mat4 expected = ChainMatrix(*o);
+    const Mat4 m = o->LocalToWorld();
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row) EXPECT_NEAR(m[col][row], expected[col][row], 1e-4f) << "burst " << o->Name();
+  }
+  EXPECT_NE(d.TransformStamp(), dBefore);
 }
 
 TEST_F(ObjectTest, ActivationCascadesAndRunsCallbacks) {
