@@ -23,8 +23,10 @@ def interface():
             ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
             ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", dark, 56)]),
             # The preview camera's view of the wanted cut, turning.
+            # The label hangs from the frame's bottom edge: in the small bubble of the stages
+            # (moved and grown by the interface controller) it reads as a caption under the card.
             ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 1), texture=asset("Textures/PreviewView"))], children=[
-                ui("Label", rect(size=(600, 80), pos=(0, -320)), comps=[text("this haircut!", dark, 48)])]),
+                ui("Label", rect((0.5, 0), pivot=(0.5, 1), size=(600, 80), pos=(0, 120)), comps=[text("this haircut!", dark, 48)])]),
         ])
     answer = ui("AcceptCustomer", rect(size=(1080, 260), pos=(0, -700)), active=False, children=[
         ui("Yes", rect(size=(400, 200), pos=(-240, 0)), comps=[image((0.35, 0.78, 0.45, 1)), button([call(canvas_ref, "UI_Manager", "AnswerButton", True)])],
@@ -57,12 +59,17 @@ def interface():
     gauge = ui("Jauge LancePierre", rect((0.5, 0), pivot=(0.5, 0), size=(900, 220), pos=(0, 160)), active=False, children=[
         ui("Gauge", rect(size=(900, 80)), comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
             ui("Slider", rect((0, 0), (1, 1), size=(0, 0)), comps=[comp("Slider", minValue=0, maxValue=1, value=0, fillRect=ref("Canvas/Jauge LancePierre/Gauge/Slider/Fill"))], children=[
-                ui("Fill", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((1, 0.62, 0.78, 1))])])]),
+                ui("Fill", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((1, 0.62, 0.78, 1))])]),
+            # Where a shot lands well: half marks in yellow, the best in green, under the bar.
+            ui("Zones", rect((0, 0), (1, 0), pivot=(0.5, 1), size=(0, 22), pos=(0, -6)), children=[
+                ui("Fair", rect((0.2, 0), (0.8, 1), size=(0, 0)), comps=[image((0.98, 0.8, 0.3, 1))]),
+                ui("Best", rect((0.4, 0), (0.6, 1), size=(0, 0)), comps=[image((0.35, 0.78, 0.45, 1))])])]),
         ui("Verdict", rect(size=(900, 100), pos=(0, 110)), active=False, comps=[text("", dark, 64)]),
+        ui("Hint", rect(size=(760, 64), pos=(0, -90)), comps=[image((1, 0.97, 0.98, 0.85)), text("Shoot in the green!", dark, 44)]),
     ])
     rows = []
     for i in range(3):
-        rows.append(ui("Row%d" % (i + 1), rect(size=(860, 150), pos=(0, 250 - i * 220)), children=[
+        rows.append(ui("Row%d" % (i + 1), rect(size=(860, 150), pos=(0, 240 - i * 210)), children=[
             ui("Bar", rect(size=(520, 70), pos=(120, -20)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
             ui("Percent", rect(size=(200, 80), pos=(-320, -20)), children=[
                 ui("Value", rect(size=(200, 80)), comps=[text("0%", dark, 56)])]),
@@ -71,14 +78,14 @@ def interface():
     menu = ui("Menu Fin", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
         "OpenMenu", [state("OpenMenu", "open")],
         [clip("open", 0.4, tracks=[track("Panel", "localScale", [key(0, [0.5, 0.5, 1]), key(0.3, [1.05, 1.05, 1]), key(0.4, [1, 1, 1])])])])],
-        children=[ui("Panel", rect(size=(920, 1100)), comps=[image((1, 0.97, 0.98, 0.96))], children=[
-            ui("Heading", rect(size=(860, 120), pos=(0, 440)), comps=[text("All done!", dark, 80)]),
-            ui("Stars", rect(size=(860, 80), pos=(0, 350)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
+        children=[ui("Panel", rect(size=(920, 1220)), comps=[image((1, 0.97, 0.98, 0.96))], children=[
+            ui("Heading", rect(size=(860, 120), pos=(0, 505)), comps=[text("All done!", dark, 80)]),
+            ui("Stars", rect(size=(860, 80), pos=(0, 415)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
         ] + rows + [
-            ui("Next", rect(size=(560, 160), pos=(0, -430)), comps=[image((0.98, 0.55, 0.7, 1)), button([call("Canvas", "VisitEnd", "NextCustomer")])],
+            ui("Next", rect(size=(560, 160), pos=(0, -370)), comps=[image((0.98, 0.55, 0.7, 1)), button([call("Canvas", "VisitEnd", "NextCustomer")])],
                children=[ui("Text", rect(size=(560, 160)), comps=[text("Next customer", (1, 1, 1, 1), 56)])]),
             # The other way to play: the all-in-one salon.
-            ui("Demo", rect(size=(560, 110), pos=(0, -560)), comps=[image((0.55, 0.45, 0.75, 1)), button([call(canvas_ref, "Transition", "LoadScene")])],
+            ui("Demo", rect(size=(560, 110), pos=(0, -520)), comps=[image((0.55, 0.45, 0.75, 1)), button([call(canvas_ref, "Transition", "LoadScene")])],
                children=[ui("Text", rect(size=(560, 110)), comps=[text("Try the demo salon", (1, 1, 1, 1), 44)])])])])
     for panel in (answer, progress, cuts, colours, gauge):
         popping(panel)
