@@ -6,6 +6,9 @@ from .stage_coloring import bottle_panel
 from .stage_shave import progress_bar
 from .stage_topcut import choice_panel, slider_panel
 
+TRACK = (0.3, 0.2, 0.35, 0.15)  # the empty part of a score bar
+
+
 def popping(panel):
     """The panel pops in each time it is shown."""
     panel.setdefault("components", []).append(comp("PopIn", duration=0.28))
@@ -69,11 +72,12 @@ def interface():
     ])
     rows = []
     for i in range(3):
-        rows.append(ui("Row%d" % (i + 1), rect(size=(860, 150), pos=(0, 240 - i * 210)), children=[
-            ui("Bar", rect(size=(520, 70), pos=(120, -20)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
-            ui("Percent", rect(size=(200, 80), pos=(-320, -20)), children=[
+        # The row is the bar's empty track; the bar fills over it.
+        rows.append(ui("Row%d" % (i + 1), rect(size=(520, 70), pos=(120, 220 - i * 210)), comps=[image(TRACK)], children=[
+            ui("Bar", rect(size=(520, 70)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
+            ui("Percent", rect(size=(200, 80), pos=(-440, 0)), children=[
                 ui("Value", rect(size=(200, 80)), comps=[text("0%", dark, 56)])]),
-            ui("Title", rect(size=(520, 60), pos=(120, 45)), comps=[text("", dark, 48, "MiddleLeft")]),
+            ui("Title", rect(size=(520, 60), pos=(0, 65)), comps=[text("", dark, 48, "MiddleLeft")]),
         ]))
     menu = ui("Menu Fin", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
         "OpenMenu", [state("OpenMenu", "open")],
