@@ -91,9 +91,13 @@ def _lathe(rel, azimuths, elevations, r, uv):
     return asset(rel[:-len(".mesh.json")])
 
 
+SKULL_MESH = "Meshes/Skull"
+FACE_MESH = "Meshes/FaceDecal"
+
+
 def skull_mesh():
     """The head's sphere (radius 0.5), every point on the skin texel of the head texture."""
-    return _lathe("Meshes/Skull.mesh.json", [i * 15 for i in range(25)], [-90 + i * 10 for i in range(19)],
+    return _lathe(SKULL_MESH + ".mesh.json", [i * 15 for i in range(25)], [-90 + i * 10 for i in range(19)],
                   0.5, lambda x, y, z: SKIN_UV)
 
 
@@ -102,7 +106,7 @@ def face_mesh():
     steps = 12
     az = [-CAP_AZIMUTH + 2 * CAP_AZIMUTH * i / steps for i in range(steps + 1)]
     el = [-CAP_BELOW + (CAP_BELOW + CAP_ABOVE) * j / steps for j in range(steps + 1)]
-    return _lathe("Meshes/FaceDecal.mesh.json", az, el, CAP_RADIUS,
+    return _lathe(FACE_MESH + ".mesh.json", az, el, CAP_RADIUS,
                   lambda x, y, z: (0.5 + x / (2 * HALF_W), 0.5 + y / (2 * HALF_H)))
 
 
@@ -165,12 +169,15 @@ def _decal_pixel(px, py, eyes, drool, pulled):
     return None
 
 
-def decal_face(folder):
+def decal_face(folder, write=True):
     """The decal painter: 64 x 64, clear around the features, each pixel the average of 4 x 4
-    samples so the lines stay smooth at a phone's size."""
+    samples so the lines stay smooth at a phone's size. Without `write` it only names the frames."""
     n = 4
 
     def paint(name, eyes=2, drool=0, pulled=0):
+        if not write:
+            return asset("%s/%s" % (folder, name))
+
         def px(x, y):
             acc, cover = [0, 0, 0], 0
             for i in range(n):

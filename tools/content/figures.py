@@ -8,11 +8,10 @@ features on a clear picture over it. The customer's face material (Materials/Cus
 face animation's `matPeople`, so each frame it shows is drawn; the preview wears the rest face on a
 material of its own (Materials/PreviewFace) and never blinks with the customer."""
 
-import functools
 import math
 
 from .blocks import animator, asset, clip, comp, key, mesh, obj, particle, shape, state, track
-from .faces import decal_face, face_frames, face_material, face_mesh, skull_mesh
+from .faces import FACE_MESH, SKULL_MESH, decal_face, face_frames, face_material, face_mesh, skull_mesh
 from .hair import HAIR, HEAD_R, on_head
 from .props import CUSTOMER_START
 
@@ -21,14 +20,13 @@ CUSTOMER_FACE = "Materials/CustomerFace"
 PREVIEW_FACE = "Materials/PreviewFace"
 
 
-@functools.lru_cache(maxsize=None)
-def _faces():
-    return face_frames(decal_face(FACE_FRAMES)), skull_mesh(), face_mesh()
-
-
-def faces():
-    """The face frames (painted once however many figures are built)."""
-    return dict(_faces()[0])
+def write_faces():
+    """Write the figures' face pictures, head meshes and face materials."""
+    frames = face_frames(decal_face(FACE_FRAMES))
+    skull_mesh()
+    face_mesh()
+    for path in (CUSTOMER_FACE, PREVIEW_FACE):
+        face_material(path, frames["textBase"])
 
 
 def figure(name, customer):
@@ -49,14 +47,14 @@ def figure(name, customer):
             # Solid: only the tools' trigger volumes meet it (never the hair pieces, which are solid too).
             obj("HeadCollider", layer="People", tag="Player", comps=[comp("SphereCollider", radius=HEAD_R)]),
         ]
-    frames = faces()
-    face_mat = face_material(CUSTOMER_FACE if customer else PREVIEW_FACE, frames["textBase"])
+    frames = face_frames(decal_face(FACE_FRAMES, write=False))
     # The head node keeps scale 1 so hair placed under it keeps its template's size.
     size = (2 * HEAD_R, 2 * HEAD_R, 2 * HEAD_R)
-    skull = obj("Skull", scale=size, comps=[comp("MeshFilter", mesh=_faces()[1]),
+    skull = obj("Skull", scale=size, comps=[comp("MeshFilter", mesh=asset(SKULL_MESH)),
                                             comp("MeshRenderer", materials=[asset("Materials/Head")])])
     # After the skull, so it draws over it.
-    face = obj("Face", scale=size, comps=[comp("MeshFilter", mesh=_faces()[2]), comp("MeshRenderer", materials=[face_mat])])
+    face = obj("Face", scale=size, comps=[comp("MeshFilter", mesh=asset(FACE_MESH)),
+                                         comp("MeshRenderer", materials=[asset(CUSTOMER_FACE if customer else PREVIEW_FACE)])])
     head = obj("Head", pos=(0, 0.2, 0), children=head_children + [skull, face])
     arm = lambda n, x: shape(n, "Capsule", "Materials/Body", (x, -0.05, 0), (0.12, 0.3, 0.12), rot=(0, 0, 8 if x > 0 else -8))
     leg = lambda n, x: shape(n, "Capsule", "Materials/Body", (x, -0.45, 0), (0.16, 0.45, 0.16))
