@@ -63,6 +63,7 @@ HALF_H = CAP_RADIUS * math.sin(math.radians(CAP_BELOW))
 SKIN_UV = (1.5 / 32, 0.5)
 
 EYE_X, EYE_Y = 13, 26     # eye centres at 32 -/+ EYE_X, row EYE_Y (rows from the top)
+EYE_RX, EYE_RY = 6.8, 7.6  # an open eye's half width and half height
 MOUTH_Y = 45
 
 
@@ -132,21 +133,20 @@ def _decal_pixel(px, py, eyes, drool, pulled):
         # Brows: short thick bars above the eyes, tilted down to the nose when pulled.
         tilt = 0.12 + 0.18 * pulled
         by = EYE_Y - 10 + pulled + tilt * (px - cx) * side
-        if abs(px - cx) <= 6 and abs(py - by) <= 1.3:
+        if abs(px - cx) <= 6.5 and abs(py - by) <= 1.6:
             return DARK + (255,)
         if open_ > 0:
-            ry = 7 * open_
-            top = EYE_Y + 7 - 2 * ry  # the lid comes down, the lower edge stays
-            cy = top + ry
-            if _ellipse(px, py, cx, cy, 6.2, ry + 0.01):
-                if _ellipse(px, py, cx, cy, 5.0, max(ry - 1.2, 0.01)):
-                    if _ellipse(px, py, cx + 0.6, max(cy, EYE_Y + 1), 3.2, min(3.4, ry)):
+            ry = EYE_RY * open_
+            cy = EYE_Y + EYE_RY - ry  # the lid comes down, the lower edge stays
+            if _ellipse(px, py, cx, cy, EYE_RX, ry + 0.01):
+                if _ellipse(px, py, cx, cy, EYE_RX - 1.3, max(ry - 1.3, 0.01)):
+                    if _ellipse(px, py, cx + 0.6, max(cy, EYE_Y + 1), 3.7, min(3.9, ry)):
                         if _ellipse(px, py, cx + 1.6, max(cy, EYE_Y + 1) - 1.4, 1.0, 1.0):
                             return (255, 255, 255, 255)
                         return DARK + (255,)
                     return (250, 250, 250, 255)
                 return DARK + (255,)
-        elif _arc(px, py, cx, EYE_Y + 2, 6, 3.5, 2.2):
+        elif _arc(px, py, cx, EYE_Y + 2, EYE_RX, 3.8, 2.4):
             return DARK + (255,)
     # Mouth: a smile; under the clipper it opens wide on clenched teeth.
     if pulled:
@@ -155,7 +155,7 @@ def _decal_pixel(px, py, eyes, drool, pulled):
             if _ellipse(px, py, 32, MOUTH_Y, w - 1.6, h - 1.6):
                 return (255, 255, 255, 255) if int(px) % 4 else (200, 190, 190, 255)
             return MOUTH + (255,)
-    elif _arc(px, py, 32, MOUTH_Y - 5, 9, 6, 2.6):
+    elif _arc(px, py, 32, MOUTH_Y - 5, 10, 6.5, 3.2):
         return MOUTH + (255,)
     # Drool: a drop from the mouth's corner, longer at each step.
     if drool:
