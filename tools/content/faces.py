@@ -98,7 +98,7 @@ FACE_MESH = "Meshes/FaceDecal"
 
 def skull_mesh():
     """The head's sphere (radius 0.5), every point on the skin texel of the head texture."""
-    return _lathe(SKULL_MESH + ".mesh.json", [i * 15 for i in range(25)], [-90 + i * 10 for i in range(19)],
+    return _lathe(SKULL_MESH + ".mesh.json", [i * 15 for i in range(25)], [-90 + i * 15 for i in range(13)],
                   0.5, lambda x, y, z: SKIN_UV)
 
 
