@@ -9,7 +9,9 @@ void FaceRelay::Declare(engine::Describe<FaceRelay>& d) {
 }
 
 void FaceRelay::Pass(const char* operation) {
-  if (auto face = GetObject().GetComponentInChildren<PeopleAnim>()) face->GetObject().SendMessage(operation);
+  auto face = GetObject().GetComponentInChildren<PeopleAnim>();
+  // A face on this very object has had the event already (and sending it here again would loop).
+  if (face && &face->GetObject() != &GetObject()) face->GetObject().SendMessage(operation);
 }
 
 }  // namespace salon

@@ -3,7 +3,8 @@
 // the figure's face animation. Clip events reach only the animator's own
 // object, the figure's root, while the face animation sits on the body object
 // with the skinned mesh; this component sits beside the animator and passes
-// each event down. A figure without a face animation ignores them.
+// each event down. A figure without a face animation below its root ignores
+// them.
 
 #include "engine/behaviour/Behaviour.h"
 

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "customers/FaceRelay.h"
 #include "customers/PeopleAnim.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Log.h"
 #include "tests/minigames/BoyVisitFixture.h"
 
 using namespace salon;
@@ -140,6 +143,17 @@ TEST(FaceRelayTest, PassesTheFaceEventsToTheBodyAndIgnoresThemWithoutAFace) {
   root.SendMessage("Eyes");  // as the animation event does
   EXPECT_EQ(mesh.GetSharedMaterial(PeopleAnim::kFaceSlot)->MainTexture(), shut);
   EXPECT_EQ(log.ErrorCount(), 0);
+
+  // Beside a face on the same object the event reaches the face once, and is not sent on again.
+  auto& beside = body.AddComponent<FaceRelay>();
+  int blinks = 0;
+  const int id = engine::Events::AddListener([&](const nlohmann::json& e) {
+    if (e.value("kind", "") == "message" && e.value("name", "") == "Eyes") ++blinks;
+  });
+  body.SendMessage("Eyes");
+  beside.Eyes();
+  engine::Events::RemoveListener(id);
+  EXPECT_EQ(blinks, 1);
 }
 
 }  // namespace
