@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import writer  # noqa: E402
 from content.demo_scene import demo  # noqa: E402
+from content.figures import write_faces  # noqa: E402
 from content.hair import hair_templates  # noqa: E402
 from content.scenes import project  # noqa: E402
 from content.stage_axe import write_axe  # noqa: E402
@@ -26,6 +27,7 @@ from content.textures import materials, textures  # noqa: E402
 def generate():
     materials()
     textures()
+    write_faces()
     hair_templates()
     write_brushing()
     write_axe()
