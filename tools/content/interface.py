@@ -9,6 +9,15 @@ from .stage_topcut import choice_panel, slider_panel
 TRACK = (0.3, 0.2, 0.35, 0.15)  # the empty part of a score bar
 
 
+def stage_hint(name, component, words, pos=(0, 110), extra=None):
+    """What to do in a stage, near the bottom of the screen while its game plays."""
+    return ui(name, rect((0.5, 0), pivot=(0.5, 0), size=(960, 90), pos=pos),
+              comps=[comp("StageHint", stage=ref("GameManager"), component=component, unless=[ref("Canvas/Transition")],
+                          **(extra or {}))],
+              children=[ui("Pill", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[
+                  image((1, 0.97, 0.98, 0.88)), text(words, (0.2, 0.12, 0.25, 1), 50)])])
+
+
 def popping(panel):
     """The panel pops in each time it is shown."""
     panel.setdefault("components", []).append(comp("PopIn", duration=0.28))
@@ -93,7 +102,14 @@ def interface():
                children=[ui("Text", rect(size=(560, 110)), comps=[text("Try the demo salon", (1, 1, 1, 1), 44)])])])])
     for panel in (answer, progress, cuts, colours, gauge):
         popping(panel)
+    hints = [stage_hint("Hint " + component, component, words) for component, words in (
+        ("Brush", "Drag the brush through the hair!"),
+        ("ShaveTopDown", "Hold to shave, let go at the top!"),
+        ("CutAxe", "Tap when the axe hits the mark!"))]
+    # Over the cut choices while all three are offered.
+    choices = [ref("Canvas/SelectHairCut/Cut%d" % k) for k in (1, 2, 3)]
+    hints.append(stage_hint("Hint Choice", "ChooseGoodTopCut", "Which cut is in the bubble?", pos=(0, 420), extra={"with": choices}))
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
             "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
             "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu,
-                         mute_toggle(canvas_ref)]}
+                         mute_toggle(canvas_ref)] + hints}
