@@ -3,6 +3,7 @@ bottles, transition panel, end menu with the score bars, and the closing transit
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
 from .interface import TRACK
+from .sound_controls import mute_toggle
 
 DARK = (0.2, 0.12, 0.25, 1)
 WHITE = (1, 1, 1, 1)
@@ -117,4 +118,4 @@ def demo_interface(rig):
               events=[{"time": 0.6, "function": "NextCustomer"}])])],
         children=[ui("Curtain", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[image(PINK)])])
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)), "components": [comp("Canvas"), comp("Transition")],
-            "children": [bubble, answer, progress, cuts, slider, colours, transition, menu, trans]}
+            "children": [bubble, answer, progress, cuts, slider, colours, transition, menu, trans, mute_toggle()]}
