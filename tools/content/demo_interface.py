@@ -26,7 +26,8 @@ def demo_interface(rig):
         children=[
             ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
             ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", DARK, 56)]),
-            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 0.35))], children=[
+            # The preview camera's view of the wanted cut, turning.
+            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 1), texture=asset("Textures/DemoPreviewView"))], children=[
                 # Hangs from the frame's bottom edge: a caption under the small bubble of the stages.
                 ui("Label", rect((0.5, 0), pivot=(0.5, 1), size=(600, 80), pos=(0, 120)), comps=[text("this haircut!", DARK, 48)])]),
         ])
