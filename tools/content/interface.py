@@ -9,11 +9,11 @@ from .stage_topcut import choice_panel, slider_panel
 TRACK = (0.3, 0.2, 0.35, 0.15)  # the empty part of a score bar
 
 
-def stage_hint(name, component, words, pos=(0, 110), extra=None):
+def stage_hint(name, component, words, pos=(0, 110), extra=None, unless=()):
     """What to do in a stage, near the bottom of the screen while its game plays."""
     return ui(name, rect((0.5, 0), pivot=(0.5, 0), size=(960, 90), pos=pos),
-              comps=[comp("StageHint", stage=ref("GameManager"), component=component, unless=[ref("Canvas/Transition")],
-                          **(extra or {}))],
+              comps=[comp("StageHint", stage=ref("GameManager"), component=component,
+                          unless=[ref("Canvas/Transition")] + list(unless), **(extra or {}))],
               children=[ui("Pill", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[
                   image((1, 0.97, 0.98, 0.88)), text(words, (0.2, 0.12, 0.25, 1), 50)])])
 
@@ -77,7 +77,6 @@ def interface():
                 ui("Fair", rect((0.2, 0), (0.8, 1), size=(0, 0)), comps=[image((0.98, 0.8, 0.3, 1))]),
                 ui("Best", rect((0.4, 0), (0.6, 1), size=(0, 0)), comps=[image((0.35, 0.78, 0.45, 1))])])]),
         ui("Verdict", rect(size=(900, 100), pos=(0, 110)), active=False, comps=[text("", dark, 64)]),
-        ui("Hint", rect(size=(760, 64), pos=(0, -90)), comps=[image((1, 0.97, 0.98, 0.85)), text("Shoot in the green!", dark, 44)]),
     ])
     rows = []
     for i in range(3):
@@ -106,6 +105,9 @@ def interface():
         ("Brush", "Drag the brush through the hair!"),
         ("ShaveTopDown", "Hold to shave, let go at the top!"),
         ("CutAxe", "Tap when the axe hits the mark!"))]
+    # Under the slingshot's gauge until the shot's verdict shows.
+    hints.append(stage_hint("Hint LancePierre", "LancePierre", "Shoot in the green!",
+                            unless=[ref("Canvas/Jauge LancePierre/Verdict")]))
     # Over the cut choices while all three are offered.
     choices = [ref("Canvas/SelectHairCut/Cut%d" % k) for k in (1, 2, 3)]
     hints.append(stage_hint("Hint Choice", "ChooseGoodTopCut", "Which cut is in the bubble?", pos=(0, 420), extra={"with": choices}))
