@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from content import writer  # noqa: E402
 from content.demo_scene import demo  # noqa: E402
 from content.hair import hair_templates  # noqa: E402
+from content.meshes import write_meshes  # noqa: E402
+from content.room_look import room_materials  # noqa: E402
 from content.scenes import project  # noqa: E402
 from content.stage_axe import write_axe  # noqa: E402
 from content.stage_brushing import write_brushing  # noqa: E402
@@ -25,6 +27,8 @@ from content.textures import materials, textures  # noqa: E402
 
 def generate():
     materials()
+    room_materials()
+    write_meshes()
     textures()
     hair_templates()
     write_brushing()

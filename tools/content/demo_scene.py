@@ -149,9 +149,9 @@ def room():
     salon = salon_room()
     keep = [c for c in salon["children"] if c["name"] not in ("WallBack", "Chair", "Planche")]
     y = FLOOR_Y
-    keep += [shape("WallBackL", "Cube", "Materials/Wall", (-1.8, y + 2.5, -28), (5.4, 5, 0.2)),
-             shape("WallBackR", "Cube", "Materials/Wall", (6.4, y + 2.5, -28), (8.2, 5, 0.2)),
-             shape("BackLintel", "Cube", "Materials/Wall", (1.5, y + 4.2, -28), (3.0, 1.6, 0.2))]
+    keep += [shape("WallBackL", "Cube", "Materials/WallFront", (-1.8, y + 2.5, -28), (5.4, 5, 0.2)),
+             shape("WallBackR", "Cube", "Materials/WallFront", (6.4, y + 2.5, -28), (8.2, 5, 0.2)),
+             shape("BackLintel", "Cube", "Materials/WallFront", (1.5, y + 4.2, -28), (3.0, 1.6, 0.2))]
     salon["children"] = keep
     return salon
 

@@ -3,7 +3,7 @@ brushable hair and the accessories, each as a template of a resource folder."""
 
 import math
 
-from .blocks import comp, mesh, obj, r3
+from .blocks import asset, comp, mesh, obj, r3
 from .writer import write_json
 
 HAIR = "Resources/HairMaterial"
@@ -38,7 +38,8 @@ def finished_hair(index, style):
         return obj("Bun", pos=(0, 0.02, 0), comps=mesh("Sphere", "Materials/HairDefault"), children=[
             obj("Knot", pos=(0, 0.26, -0.08), scale=(0.18, 0.18, 0.18), comps=mesh("Sphere", "Materials/HairDefault"))])
     return obj("Ponytail", pos=(0, 0.02, 0), comps=mesh("Sphere", "Materials/HairDefault"), children=[
-        obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.1, 0.35, 0.1), comps=mesh("Capsule", "Materials/HairDefault"))])
+        obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.17, 0.36, 0.15), comps=[
+            comp("MeshFilter", mesh=asset("Meshes/Ponytail")), comp("MeshRenderer", materials=[asset("Materials/HairDefault")])])])
 
 
 def hair_templates():
