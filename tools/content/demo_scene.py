@@ -160,7 +160,7 @@ def end_stage():
     """Where the end animation brings the rig and the customer: a podium before a pink wall."""
     return obj("EndStage", children=[
         shape("Podium", "Cylinder", "Materials/Gold", (-11.35, 11.9, -17.6), (1.6, 0.15, 1.6)),
-        shape("Backdrop", "Cube", "Materials/Pink", (-15.5, 12.5, -21.0), (0.2, 14, 24)),
+        shape("Backdrop", "Cube", "Materials/Backdrop", (-15.5, 12.5, -21.0), (0.2, 14, 24)),
         shape("Floor", "Cube", "Materials/WallAccent", (-11.0, 11.7, -21.0), (10, 0.1, 24)),
     ])
 

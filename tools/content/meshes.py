@@ -7,6 +7,7 @@ its vertex normals point to, as the engine's primitives are."""
 
 import math
 
+from .rotation import q_euler, q_rotate
 from .writer import write_json
 
 
@@ -107,7 +108,7 @@ def lathe(profile, segments=24, crease=50):
     return m.data()
 
 
-def rounded_box(e_vertical=0.25, e_around=0.25, rows=12, segments=24):
+def rounded_box(e_vertical=0.25, e_around=0.25, rows=10, segments=20):
     """A superellipsoid filling the unit cube (-0.5..0.5): exponents near 0 give a box with rounded
     edges, 1 a sphere. Scaled like the built-in cube."""
     m = MeshBuilder()
@@ -150,6 +151,24 @@ def leaf(length=1.0, width=0.35, bend=0.25, rows=6):
     return m.data()
 
 
+def crown(count=11, light=True):
+    """A plant's leaves leaning out all round from the origin, baked into one mesh (one draw
+    rather than one a leaf): the light or the dark half of them, each half drawn in its green."""
+    one = leaf()
+    m = MeshBuilder()
+    for k in range(count):
+        if (k % 2 == 1) != light:
+            continue
+        q = q_euler((15 + (k * 23) % 45, (k * 137.5) % 360, 0))
+        s = 0.75 + 0.25 * ((k * 5) % 3) / 2
+        scale = (s * 0.9, s, s)
+        base = len(m.v)
+        for p, n, uv in zip(one["vertices"], one["normals"], one["uvs"]):
+            m.vertex(q_rotate(q, [c * k_ for c, k_ in zip(p, scale)]), q_rotate(q, [c / k_ for c, k_ in zip(n, scale)]), uv)
+        m.t.extend(base + i for i in one["triangles"])
+    return m.data()
+
+
 # Profiles in real units (radius, height), bottom to top.
 BOTTLE = [(0, 0), (0.42, 0), (0.5, 0.06), (0.5, 0.62), (0.44, 0.74), (0.2, 0.84), (0.18, 0.9), (0.18, 1.0), (0, 1.0)]
 POT = [(0, 0), (0.36, 0), (0.4, 0.05), (0.5, 0.82), (0.56, 0.86), (0.56, 1.0), (0.46, 1.0), (0.44, 0.9), (0, 0.9)]
@@ -160,6 +179,9 @@ CHAIR_PUMP = [(0, 0), (0.09, 0), (0.09, 0.72), (0.15, 0.78), (0.15, 1.0), (0.24,
 # (diameter 1, height 2 about the centre) so it takes a capsule's place.
 PONYTAIL = [(0, -1), (0.1, -0.92), (0.28, -0.6), (0.42, -0.2), (0.5, 0.25), (0.44, 0.6), (0.28, 0.85),
             (0.2, 0.95), (0, 1)]
+# A hair tuft in the unit sphere's place: full at the root (top), thinner to the tip, few faces
+# (a boy's side hair has a few hundred of them).
+TUFT = [(0, -0.5), (0.32, -0.3), (0.5, -0.02), (0.4, 0.28), (0, 0.5)]
 SPOUT_CAP = [(0, 0), (0.22, 0), (0.22, 0.6), (0.12, 0.7), (0.12, 1.0), (0, 1.0)]
 
 
@@ -171,5 +193,7 @@ def write_meshes():
     write_json("Meshes/Pot.mesh.json", lathe(POT, 20))
     write_json("Meshes/ChairFoot.mesh.json", lathe(CHAIR_FOOT, 28))
     write_json("Meshes/ChairPump.mesh.json", lathe(CHAIR_PUMP, 16))
-    write_json("Meshes/Leaf.mesh.json", leaf())
+    write_json("Meshes/CrownLight.mesh.json", crown(light=True))
+    write_json("Meshes/CrownDark.mesh.json", crown(light=False))
     write_json("Meshes/Ponytail.mesh.json", lathe(PONYTAIL, 16))
+    write_json("Meshes/Tuft.mesh.json", lathe(TUFT, 6, crease=80))

@@ -53,15 +53,17 @@ def turned(centre, yaw, local):
     return tuple(c + o for c, o in zip(centre, off))
 
 
-MIRROR_AT = (2.2, FLOOR_Y + 2.45, -20.0)
+# The glass is centred at the seated head's height. Everything of the station stays below 3.5:
+# the camera's move to the colouring chair passes over it at about 3.8.
+MIRROR_AT = (2.2, FLOOR_Y + 2.25, -20.0)
 MIRROR_YAW = -MIRROR_TURN  # turns the mirror's face from +x towards the door
 
 
 def mirror():
     """The mirror behind the working chair, facing it and the camera: glass and its gilt frame."""
     at = lambda x, y=0, z=0: turned(MIRROR_AT, MIRROR_YAW, (x, y, z))
-    return [shape("Mirror", "Cube", "Materials/Mirror", at(0.02), (0.04, 1.7, 1.1), rot=(0, MIRROR_YAW, 0)),
-            part("MirrorFrame", "Meshes/RoundedBox", "Materials/Gold", at(-0.02), (0.1, 1.92, 1.32), rot=(0, MIRROR_YAW, 0))]
+    return [shape("Mirror", "Cube", "Materials/Mirror", at(0.02), (0.04, 1.4, 1.2), rot=(0, MIRROR_YAW, 0)),
+            part("MirrorFrame", "Meshes/RoundedBox", "Materials/Gold", at(-0.02), (0.1, 1.6, 1.42), rot=(0, MIRROR_YAW, 0))]
 
 
 def mirror_station():
@@ -70,21 +72,20 @@ def mirror_station():
     at = lambda x, h, z=0: turned((MIRROR_AT[0], h, MIRROR_AT[2]), MIRROR_YAW, (x, 0, z))
     rot = (0, MIRROR_YAW, 0)
     return obj("MirrorStation", children=[
-        part("Panel", "Meshes/RoundedBox", "Materials/Wood", at(-0.1, y + 1.85), (0.12, 3.7, 1.7), rot=rot),
-        part("Counter", "Meshes/RoundedBox", "Materials/Wood", at(0.22, y + 1.32), (0.5, 0.08, 1.5), rot=rot),
-        part("Spray", "Meshes/Bottle", "Materials/Glass1", at(0.25, y + 1.36, -0.5), (0.14, 0.3, 0.14)),
-        part("Tonic", "Meshes/Bottle", "Materials/Glass2", at(0.25, y + 1.36, -0.3), (0.12, 0.22, 0.12)),
-        part("Towels", "Meshes/RoundedBox", "Materials/Towel", at(0.25, y + 1.42, 0.45), (0.3, 0.12, 0.35), rot=rot),
-        shape("LampBar", "Cylinder", "Materials/Gold", at(0.06, y + 3.5), (0.06, 0.6, 0.06), rot=(90, MIRROR_YAW, 0)),
-        shape("LampL", "Sphere", "Materials/Lamp", at(0.12, y + 3.5, -0.45), (0.18, 0.18, 0.18)),
-        shape("LampR", "Sphere", "Materials/Lamp", at(0.12, y + 3.5, 0.45), (0.18, 0.18, 0.18)),
+        part("Panel", "Meshes/RoundedBox", "Materials/Wood", at(-0.1, y + 1.5), (0.12, 3.0, 1.8), rot=rot),
+        part("Counter", "Meshes/RoundedBox", "Materials/Wood", at(0.22, y + 1.22), (0.5, 0.08, 1.6), rot=rot),
+        part("Spray", "Meshes/Bottle", "Materials/Glass1", at(0.25, y + 1.26, -0.55), (0.14, 0.3, 0.14)),
+        part("Tonic", "Meshes/Bottle", "Materials/Glass2", at(0.25, y + 1.26, -0.35), (0.12, 0.22, 0.12)),
+        part("Towels", "Meshes/RoundedBox", "Materials/Towel", at(0.25, y + 1.32, 0.5), (0.3, 0.12, 0.35), rot=rot),
+        shape("LampL", "Sphere", "Materials/Lamp", at(0.0, y + 2.95, -0.8), (0.16, 0.16, 0.16)),
+        shape("LampR", "Sphere", "Materials/Lamp", at(0.0, y + 2.95, 0.8), (0.16, 0.16, 0.16)),
     ])
 
 
-def bottle(name, material, pos, size=1.0, extra=None):
-    """A bottle standing at pos: a turned body and a cap of its own colour."""
-    return part(name, "Meshes/Bottle", material, pos, (0.3 * size, 0.42 * size, 0.3 * size), extra=extra, children=[
-        part("Cap", "Meshes/Cap", "Materials/Chrome", (0, 1.0, 0), (0.5, 0.18, 0.5))])
+def bottle(name, material, pos, size=1.0, extra=None, cap=True):
+    """A bottle standing at pos: a turned body and, where it is seen close, a chrome cap."""
+    caps = [part("Cap", "Meshes/Cap", "Materials/Chrome", (0, 1.0, 0), (0.5, 0.18, 0.5))] if cap else None
+    return part(name, "Meshes/Bottle", material, pos, (0.3 * size, 0.42 * size, 0.3 * size), extra=extra, children=caps)
 
 
 def shelving():
@@ -106,28 +107,32 @@ def wall_shelf(name, x0, count):
     """A shelf on the back wall with a row of bottles."""
     y, z = FLOOR_Y, -27.72
     kids = [part("Board", "Meshes/RoundedBox", "Materials/Wood", (x0 + 0.3 * (count - 1) / 2, y + 2.6, z), (0.4 * count + 0.3, 0.08, 0.4))]
-    kids += [bottle("B%d" % k, "Materials/Glass%d" % ((k + count) % 3 + 1), (x0 + 0.3 * k, y + 2.64, z), 0.75 + 0.25 * (k % 3 == 1))
+    kids += [bottle("B%d" % k, "Materials/Glass%d" % ((k + count) % 3 + 1), (x0 + 0.3 * k, y + 2.64, z), 0.75 + 0.25 * (k % 3 == 1),
+                     cap=False)
              for k in range(count)]
     return obj(name, children=kids)
 
 
-def leaves(name, base, size, count=9, seed=0):
-    """A leafy plant's crown: leaves leaning out all round from `base`."""
-    kids = []
-    for k in range(count):
-        yaw = (k * 137.5 + seed * 40) % 360
-        tilt = 15 + (k * 23 + seed * 7) % 45
-        s = size * (0.75 + 0.25 * ((k * 5) % 3) / 2)
-        mat = "Materials/Plant" if k % 2 else "Materials/LeafDark"
-        kids.append(part("Leaf%d" % k, "Meshes/Leaf", mat, base, (s * 0.9, s, s), rot=(tilt, yaw, 0)))
-    return obj(name, children=kids)
+def leaves(name, base, size, yaw=0):
+    """A leafy plant's crown at `base`: its light and dark leaves, each half one mesh."""
+    return obj(name, pos=base, rot=(0, yaw, 0), scale=(size, size, size), children=[
+        part("Light", "Meshes/CrownLight", "Materials/Plant", (0, 0, 0)),
+        part("Dark", "Meshes/CrownDark", "Materials/LeafDark", (0, 0, 0))])
 
 
 def potted_plant(name, x, z, size):
     y = FLOOR_Y
     return obj(name, children=[
         part("Pot", "Meshes/Pot", "Materials/Terracotta", (x, y, z), (0.9 * size, 0.8 * size, 0.9 * size)),
-        leaves("Leaves", (x, y + 0.7 * size, z), 1.2 * size, 11, seed=int(x * 10))])
+        leaves("Leaves", (x, y + 0.7 * size, z), 1.2 * size, yaw=x * 40)])
+
+
+def poster(name, x):
+    """A framed hairstyle poster on the back wall."""
+    y, z = FLOOR_Y, -27.85
+    return obj(name, children=[
+        part("Frame", "Meshes/RoundedBox", "Materials/Wood", (x, y + 3.4, z), (1.1, 1.42, 0.06)),
+        shape("Picture", "Cube", "Materials/%s" % name, (x, y + 3.4, z + 0.03), (0.96, 1.28, 0.02))])
 
 
 def sconce(name, x):
@@ -151,7 +156,9 @@ def dressing():
         potted_plant("PlantBack", 9.7, -27.2, 1.3),
         potted_plant("PlantCorner", -3.7, -26.9, 1.1),
         potted_plant("PlantWindow", 9.6, -9.0, 1.2),
-        leaves("PlantLeaves", (-3.6, y + 0.75, -10), 1.3, 11, seed=3),
+        leaves("PlantLeaves", (-3.6, y + 0.75, -10), 1.3, yaw=120),
+        poster("PosterA", 0.3),
+        poster("PosterB", 2.6),
         sconce("SconceL", -1.6),
         sconce("SconceM", 4.6),
         sconce("SconceR", 8.6),

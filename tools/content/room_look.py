@@ -55,6 +55,10 @@ ROOM = {
     "BarberPole": ((1, 1, 1), FRONT, "Textures/Room/BarberStripes"),
     "Skirting": ((0.55, 0.32, 0.2), FRONT, None),
     "Towel": ((0.98, 0.96, 0.9), None, None),
+    "PosterA": ((1, 1, 1), FRONT, "Textures/Room/PosterA"),
+    "PosterB": ((1, 1, 1), FRONT, "Textures/Room/PosterB"),
+    # The demo's end stage: a wall facing +x behind the podium.
+    "Backdrop": ((1.0, 0.74, 0.68), LEFT_WALL, None),
     "Glass1": ((0.3, 0.7, 0.75), None, None),
     "Glass2": ((0.96, 0.62, 0.3), None, None),
     "Glass3": ((0.85, 0.45, 0.6), None, None),
@@ -138,3 +142,23 @@ def room_textures():
         check = ((x // 8) + (y // 8)) % 2
         return rgb((0.93, 0.7, 0.3) if check else (0.88, 0.62, 0.26))
     write_png("Textures/Room/Rug.png", 64, 64, rug)
+
+    def poster(back, hair, bob):
+        """A hairstyle poster: a head and shoulders on a pastel ground, a bob or a quiff."""
+        def px(x, y):
+            cx, cy = 24, 28
+            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            if x < 3 or x > 44 or y < 3 or y > 60:
+                return rgb((0.99, 0.96, 0.9))
+            if bob and d < 15 and y < 36 and not (d < 11 and y > 24):
+                return rgb(hair)
+            if not bob and ((d < 12.5 and y < 24) or (abs(x - 20) < 8 and 10 < y < 18)):
+                return rgb(hair)
+            if d < 11:
+                return rgb((0.95, 0.76, 0.62))
+            if y > 44 and abs(x - 24) < 18 - (60 - y) * 0.3:
+                return rgb(mix(back, (0.3, 0.3, 0.4), 0.45))
+            return rgb(back)
+        return px
+    write_png("Textures/Room/PosterA.png", 48, 64, poster((0.98, 0.78, 0.6), (0.45, 0.24, 0.12), True))
+    write_png("Textures/Room/PosterB.png", 48, 64, poster((0.62, 0.82, 0.78), (0.2, 0.14, 0.1), False))

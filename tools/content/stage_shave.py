@@ -65,7 +65,9 @@ HAIR_PIECE = "Templates/HairPiece"
 
 def hair_piece():
     """One side-hair piece: a flat tuft whose collider is a little smaller than the piece."""
-    return obj("HairPiece", tag="Hair", comps=mesh("Sphere", HAIR) + [comp("BoxCollider", size=[0.8, 0.4, 0.8])])
+    return obj("HairPiece", tag="Hair", comps=[
+        comp("MeshFilter", mesh=asset("Meshes/Tuft")), comp("MeshRenderer", materials=[asset(HAIR)]),
+        comp("BoxCollider", size=[0.8, 0.4, 0.8])])
 
 
 def side_hair(index, per_row, length):
