@@ -39,23 +39,27 @@ def crew(length=1.0, messy=False):
 
 
 def spikes(length=1.0, messy=False):
-    pieces = [lock(), piece("Crown", (0, HEAD_R - 0.01, 0), (0.34, 0.1, 0.34), "Sphere")]
+    pieces = [lock(), piece("Crown", (0, HEAD_R - 0.035, 0), (0.37, 0.17, 0.37), "Sphere")]
     for k in range(8):
+        # Two rings of spikes of a few lengths, the outer one leaning out further: one ring of
+        # equal spikes would read as a crown.
+        inner = k % 2 == 1
         t = k * 45
-        # Spikes of a few lengths, leaning out: a ring of equal ones would read as a crown.
-        lean = (35 if k % 2 else -25) if messy else 30 + 8 * (k % 2)
-        h = (0.05 + 0.1 * (k % 3) / 2) if messy else 0.13 + 0.02 * ((k * 5) % 3)
-        p = on_head(math.radians(t), math.radians(66), HEAD_R + 0.04)
+        lean = (35 if k % 2 else -25) if messy else (20 if inner else 50)
+        h = (0.05 + 0.1 * (k % 3) / 2) if messy else (0.13 if inner else 0.08) + 0.025 * ((k * 5) % 3)
+        p = on_head(math.radians(t + (0 if messy else 10 * (k % 3))), math.radians(76 if inner and not messy else 58),
+                    HEAD_R + 0.03)
         pieces.append(piece("Spike%d" % k, p, (0.06, 2 * h * length, 0.06), "Meshes/Spike",
                             rot=(lean * math.cos(math.radians(t)), 0, -lean * math.sin(math.radians(t)))))
     return pieces
 
 
 def mohawk(length=1.0, messy=False):
-    pieces = [lock(), piece("Base", (0, HEAD_R + 0.01, 0), (0.07, 0.06, 0.34))]
+    pieces = [lock(), piece("Base", (0, HEAD_R + 0.005, 0), (0.1, 0.07, 0.38), "Sphere")]
     for k in range(6):
         z = -0.15 + k * 0.06
-        h = (0.05 + 0.06 * ((k * 5) % 3)) if messy else 0.14
+        # A crest tallest in the middle.
+        h = (0.05 + 0.06 * ((k * 5) % 3)) if messy else 0.1 + 0.06 * math.sin(math.pi * (k + 0.5) / 6)
         x = (0.03 * (1 if k % 2 else -1)) if messy else 0
         pieces.append(piece("Crest%d" % k, (x, HEAD_R + 0.06, z), (0.05, h * length, 0.07), "Meshes/Spike",
                             rot=((25 if messy and k % 2 else 0), 0, (20 if messy and k % 3 == 0 else 0))))
