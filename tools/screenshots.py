@@ -55,7 +55,9 @@ def boy_shots(log):
     choose = log.first(kind="click", call="ChooseGoodTopCut.ReadyCutTop")
     stop = log.first(kind="click", call="SliderCutTop.StopArrow")
     bottle = log.first(kind="click", call="Coloring.Clic")
-    return [("boy-1-arrival", bubble + 0.15),
+    door = log.first(kind="message", name="OpenDoorAnim")
+    return [("boy-0-door", door + 0.3),
+            ("boy-1-arrival", bubble + 0.15),
             ("boy-2-shaving", between(closed[0], log.stage(1), 0.6)),
             ("boy-3-topcut-choice", between(closed[1], choose)),
             ("boy-4-topcut-slider", between(choose, stop, 0.6)),

@@ -169,10 +169,10 @@ def dressing():
         shape("WallMirror", "Cube", "Materials/MirrorSide", (-4.31, y + 2.9, -20), (0.04, 1.32, 1.07)),
         part("CounterTop", "Meshes/RoundedBox", "Materials/Towel", (-2.8, y + 1.13, -14), (1.55, 0.08, 3.15)),
         obj("BarberPole", children=[
-            shape("Stripes", "Cylinder", "Materials/BarberPole", (-1.0, y + 2.2, -7.72), (0.24, 0.75, 0.24)),
-            shape("CapTop", "Sphere", "Materials/Chrome", (-1.0, y + 3.0, -7.72), (0.3, 0.2, 0.3)),
-            shape("CapBottom", "Sphere", "Materials/Chrome", (-1.0, y + 1.4, -7.72), (0.3, 0.2, 0.3)),
-            shape("Bracket", "Cube", "Materials/Chrome", (-1.0, y + 2.2, -7.86), (0.06, 1.2, 0.06))]),
+            shape("Stripes", "Cylinder", "Materials/BarberPole", (-0.6, y + 2.2, -7.72), (0.24, 0.75, 0.24)),
+            shape("CapTop", "Sphere", "Materials/Chrome", (-0.6, y + 3.0, -7.72), (0.3, 0.2, 0.3)),
+            shape("CapBottom", "Sphere", "Materials/Chrome", (-0.6, y + 1.4, -7.72), (0.3, 0.2, 0.3)),
+            shape("Bracket", "Cube", "Materials/Chrome", (-0.6, y + 2.2, -7.86), (0.06, 1.2, 0.06))]),
     ]
 
 
@@ -186,7 +186,8 @@ def salon_room():
         shape("WallRight", "Cube", "Materials/WallShade", (10.5, y + 2.5, -16), (0.2, 5, 24), rot=(0, 180, 0)),
         shape("WallFrontL", "Cube", "Materials/WallFront", (-2.25, y + 2.5, -8), (4.3, 5, 0.2)),
         shape("WallFrontR", "Cube", "Materials/WallFront", (6.0, y + 2.5, -8), (9.0, 5, 0.2)),
-        shape("Lintel", "Cube", "Materials/WallFront", (0.5, y + 4.2, -8), (1.2, 1.6, 0.2)),
+        # Plain paper over the door: the wallpaper's wainscot would show halfway up it.
+        shape("Lintel", "Cube", "Materials/Lintel", (0.5, y + 4.2, -8), (1.2, 1.6, 0.2)),
     ] + mirror() + [
         part("Counter", "Meshes/RoundedBox", "Materials/Wood", (-2.8, y + 0.55, -14), (1.4, 1.1, 3.0)),
         obj("Plant", pos=(-3.6, y + 0.85, -10), scale=(0.55, 0.45, 0.55), comps=[

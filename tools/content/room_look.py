@@ -39,6 +39,7 @@ ROOM = {
     "WallSide": ((1, 1, 1), LEFT_WALL, "Textures/Room/WallPaperSide"),
     "WallShade": ((1, 1, 1), RIGHT_WALL, "Textures/Room/WallPaperSide"),
     "Ceiling": ((0.99, 0.93, 0.84), DOWN, None),
+    "Lintel": ((0.99, 0.9, 0.77), FRONT, None),
     "Floor": ((1, 1, 1), UP, "Textures/Room/FloorBoards"),
     "Rug": ((1, 1, 1), UP, "Textures/Room/Rug"),
     "Mirror": ((1, 1, 1), MIRROR_NORMAL, "Textures/Room/MirrorSheen"),
@@ -127,10 +128,10 @@ def room_textures():
     write_png("Textures/Room/MirrorSheen.png", 64, 64, sheen)
 
     def stripes(x, y):
-        # Diagonal bands wrap round the pole as a spiral.
-        d = (x + 2 * y) % 32
-        return rgb((0.85, 0.16, 0.16) if d < 11 else (0.2, 0.3, 0.7) if d < 16 else (0.98, 0.97, 0.95))
-    write_png("Textures/Room/BarberStripes.png", 32, 32, stripes)
+        # Diagonal bands wrap round the pole as a spiral (twice round over its height).
+        d = (x + y) % 64
+        return rgb((0.85, 0.16, 0.16) if d < 22 else (0.2, 0.3, 0.7) if d < 32 else (0.98, 0.97, 0.95))
+    write_png("Textures/Room/BarberStripes.png", 64, 128, stripes)
 
     def rug(x, y):
         # A round-cornered rug: a mustard field, a red border, a cream line between.
