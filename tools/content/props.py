@@ -168,6 +168,16 @@ def dressing():
         part("WallMirrorFrame", "Meshes/RoundedBox", "Materials/Gold", (-4.36, y + 2.9, -20), (0.08, 1.5, 1.25)),
         shape("WallMirror", "Cube", "Materials/MirrorSide", (-4.31, y + 2.9, -20), (0.04, 1.32, 1.07)),
         part("CounterTop", "Meshes/RoundedBox", "Materials/Towel", (-2.8, y + 1.13, -14), (1.55, 0.08, 3.15)),
+        # The shop front seen while the customer comes in: painted boards over the front walls'
+        # outer faces, a cream trim and a striped awning over the door.
+        obj("ShopFront", children=[
+            shape("BoardsL", "Cube", "Materials/Facade", (-2.25, y + 2.5, -7.88), (4.3, 5, 0.02)),
+            shape("BoardsR", "Cube", "Materials/Facade", (6.0, y + 2.5, -7.88), (9.0, 5, 0.02)),
+            shape("BoardsTop", "Cube", "Materials/Facade", (0.5, y + 4.2, -7.88), (1.2, 1.6, 0.02)),
+            shape("Trim", "Cube", "Materials/Lintel", (0.5, y + 3.45, -7.85), (1.5, 0.12, 0.06)),
+            shape("Awning", "Cube", "Materials/Awning", (0.5, y + 3.85, -7.55), (1.9, 0.05, 0.75), rot=(-25, 0, 0)),
+            shape("Window", "Cube", "Materials/DoorGlass", (2.6, y + 2.3, -7.86), (1.6, 1.5, 0.03)),
+            part("WindowFrame", "Meshes/RoundedBox", "Materials/Lintel", (2.6, y + 2.3, -7.87), (1.75, 1.65, 0.03))]),
         obj("BarberPole", children=[
             shape("Stripes", "Cylinder", "Materials/BarberPole", (-0.6, y + 2.2, -7.72), (0.24, 0.75, 0.24)),
             shape("CapTop", "Sphere", "Materials/Chrome", (-0.6, y + 3.0, -7.72), (0.3, 0.2, 0.3)),

@@ -40,6 +40,8 @@ ROOM = {
     "WallShade": ((1, 1, 1), RIGHT_WALL, "Textures/Room/WallPaperSide"),
     "Ceiling": ((0.99, 0.93, 0.84), DOWN, None),
     "Lintel": ((0.99, 0.9, 0.77), FRONT, None),
+    "Facade": ((0.27, 0.52, 0.5), FRONT, "Textures/Room/Boards"),
+    "Awning": ((1, 1, 1), UP, "Textures/Room/Awning"),
     "Floor": ((1, 1, 1), UP, "Textures/Room/FloorBoards"),
     "Rug": ((1, 1, 1), UP, "Textures/Room/Rug"),
     "Mirror": ((1, 1, 1), MIRROR_NORMAL, "Textures/Room/MirrorSheen"),
@@ -116,6 +118,10 @@ def room_textures():
         grain = 0.03 * (((x * 3 + row * 11) % 7) - 3) / 3
         return rgb(tuple(c + grain for c in base))
     write_png("Textures/Room/FloorBoards.png", 128, 256, boards)
+
+    # Painted boards: vertical boards with dark seams (tinted by their material).
+    write_png("Textures/Room/Boards.png", 64, 8, lambda x, y: rgb((0.72,) * 3 if x % 8 == 0 else (1.0 - 0.04 * ((x // 8) % 2),) * 3))
+    write_png("Textures/Room/Awning.png", 64, 8, lambda x, y: rgb((0.85, 0.2, 0.2) if (x // 8) % 2 else (0.99, 0.95, 0.88)))
 
     def sheen(x, y):
         # A silvered glass: cool at the bottom, light at the top, two bright streaks across.
