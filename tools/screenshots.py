@@ -14,6 +14,7 @@ frame drawn is the frame the log describes. Every run gets a fresh settings file
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -126,6 +127,8 @@ def main():
     salon = os.path.abspath(args.salon)
     if not os.access(salon, os.X_OK):
         raise SystemExit("screenshots: %s is not an executable (build the release preset first)" % salon)
+    if not shutil.which("xvfb-run"):
+        raise SystemExit("screenshots: xvfb-run is not installed (Debian package xvfb)")
     os.makedirs(args.out, exist_ok=True)
     jobs = []
     with tempfile.TemporaryDirectory() as tmp:
