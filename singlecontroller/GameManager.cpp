@@ -3,9 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
 #include "customers/People.h"
 #include "customers/PeopleAnim.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshFilter.h"
@@ -171,7 +173,17 @@ void GameManager::BtnRdm() {
 
 // ---- arrival, preview, answer ----------------------------------------------------
 
-void GameManager::OpenDoor() { StartTask(TransChange::DoR(door, {-90, 0, 80}, 0.5f)); }
+void GameManager::OpenDoor() {
+  engine::Audio::Play(cue::kDoor);
+  StartTask(TransChange::DoR(door, {-90, 0, 80}, 0.5f));
+}
+
+void GameManager::Buzz(bool on) {
+  if (on == buzzing_) return;
+  buzzing_ = on;
+  if (on) engine::Audio::PlayLoop(cue::kBuzz);
+  else engine::Audio::StopLoop(cue::kBuzz);
+}
 
 void GameManager::StartCamFinished() {
   animPeople->SetTrigger(kConversation);
@@ -354,9 +366,11 @@ void GameManager::Update() {
   }
   progressFiller->SetFillAmount(count_ / 36);
   progressBarText->text = std::to_string(std::lround(progressFiller->FillAmount() * 100)) + "%";
+  Buzz(held && !endHeadShave);
   if (progressFiller->FillAmount() >= 0.995f) {
     ShowProgress(1, "FINISH !", engine::VerticalWrapMode::Overflow);
     shaving_ = false;
+    Buzz(false);
     StartTask([](GameManager* self) -> engine::Task {
       co_await engine::WaitSeconds(1);
       self->EndShave();
@@ -393,6 +407,7 @@ void GameManager::Update() {
 
 void GameManager::EndShave() {
   StopHairParticle();
+  Buzz(false);
   if (auto face = actualCustomer->GetComponent<PeopleAnim>(); face && facePulled_) {
     facePulled_ = false;
     face->StartTask(face->VisageExit());
@@ -473,6 +488,7 @@ void GameManager::ChangeHair(int winState, bool /*goodCut: the choice comes from
   ciseau->SetActive(false);
   pourcentage->CountEtape2(goodChooseCut, winState);
   particleGood->Play();
+  engine::Audio::Play(cue::kSnip);
   StartTask(PlayAnimText(cutterTop->GetChild(0), {1, 1, 1}, {0.7f, 0.7f, 0}, 0.2f, false));
   SelectedHairCut = winState <= 0 ? At(HairFinishBad, chooseHairCut, "HairFinishBad")
                                   : At(HairFinish, chooseHairCut, "HairFinish");
@@ -598,6 +614,8 @@ engine::Task GameManager::EndAnimation() {
   transitionCam->SetActive(false);
   menuFin->SetActive(true);
   menuFin->GetComponent<engine::Animator>()->Play(kOpenMenu);
+  const float mean = (pourcentage->score1 + pourcentage->score2 + pourcentage->score3) / 30.0f;
+  engine::Audio::Play(mean >= cue::kSuccessFrom ? cue::kSuccess : cue::kFail);
   StartTask(RemovingCasque(self, {-8.28f, 10.58f, -24.95f}, 0.3f));
   StartTask(TransChange::Rotating(GetObject().GetChild(0), {17.87f, 0, 0}, 0.3f));
 }

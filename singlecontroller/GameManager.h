@@ -198,6 +198,8 @@ class GameManager : public engine::Behaviour {
   void TurnChair(float factor);
   // Show the shaving progress.
   void ShowProgress(float fill, const std::string& text, engine::VerticalWrapMode wrap);
+  // Start or stop the clipper's sound.
+  void Buzz(bool on);
 
   // The shaving stage's own state.
   bool shaving_ = false;
@@ -205,6 +207,7 @@ class GameManager : public engine::Behaviour {
   bool startShaving_ = false;
   float count_ = 0;    // the chair's turn in tens of degrees
   bool facePulled_ = false;
+  bool buzzing_ = false;  // the clipper's sound loops while the finger shaves
 };
 
 }  // namespace salon

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content import writer  # noqa: E402
 from content.demo_scene import demo  # noqa: E402
+from content.figures import write_faces  # noqa: E402
 from content.hair import hair_templates  # noqa: E402
 from content.meshes import write_meshes  # noqa: E402
 from content.room_look import room_materials  # noqa: E402
@@ -30,6 +31,7 @@ def generate():
     room_materials()
     write_meshes()
     textures()
+    write_faces()
     hair_templates()
     write_brushing()
     write_axe()

@@ -4,13 +4,14 @@
 #include "visit/CameraOrbitPreview.h"
 #include "visit/LoadScene.h"
 #include "visit/Manager.h"
+#include "visit/StageHint.h"
 #include "visit/UI_Manager.h"
 #include "visit/VisitEnd.h"
 
 namespace salon {
 
 void RegisterVisitTypes() {
-  engine::RegisterTypes<Manager, UI_Manager, CamManager, CameraOrbitPreview, LoadScene, Transition, VisitEnd>();
+  engine::RegisterTypes<Manager, UI_Manager, CamManager, CameraOrbitPreview, LoadScene, Transition, VisitEnd, StageHint>();
 }
 
 }  // namespace salon

@@ -48,6 +48,7 @@ void ShaveTopDown::OnEnable() {
 
   hairParticle = clipper.GetComponentInChildren<engine::ParticleSystem>(true);
   customer->SetParent(movingChair.Get(), true);  // the chair carries the customer as it turns
+  face_ = customer->GetComponentInChildren<PeopleAnim>();
   shaving = true;
 
   // The flying hair looks like the customer's top hair.
@@ -82,6 +83,7 @@ void ShaveTopDown::Update() {
     progressBarText->verticalOverflow = engine::VerticalWrapMode::Overflow;
     shaving = false;
     engine::Audio::StopLoop(cue::kBuzz);
+    FaceBack();
     Invoke(kEndGame, 1);
     return;
   }
@@ -105,6 +107,7 @@ void ShaveTopDown::Update() {
   }
   TurnChair(s * dt / 3);
   count += s * dt / 3;
+  if (ShavePosOK) FaceBack();  // the clipper is off the head, back at rest
 }
 
 void ShaveTopDown::TurnChair(float factor) {
@@ -149,6 +152,18 @@ void ShaveTopDown::ShaveReturnPos() {
 }
 
 void ShaveTopDown::StopHairParticle() { hairParticle->Stop(); }
+
+void ShaveTopDown::ClipperOnHead() {
+  if (!shaving || facePulled_ || !face_) return;
+  facePulled_ = true;
+  face_->StartTask(face_->VisageEnter());
+}
+
+void ShaveTopDown::FaceBack() {
+  if (!facePulled_) return;
+  facePulled_ = false;
+  if (face_) face_->StartTask(face_->VisageExit());
+}
 
 void ShaveTopDown::StopParticleIfPlaying() {
   if (hairParticle->IsPlaying()) hairParticle->Stop();

@@ -6,6 +6,7 @@
 // bar shows how far the chair has turned; after one full turn the stage
 // reports the share of side hair removed to the visit controller.
 
+#include "customers/PeopleAnim.h"
 #include "engine/behaviour/Behaviour.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Image.h"
@@ -56,6 +57,8 @@ class ShaveTopDown : public engine::Behaviour {
 
   // Stop the flying hair (the clipper entered a no-hair zone).
   void StopHairParticle();
+  // The clipper has reached the head: the customer pulls the clipper face (once until it comes back).
+  void ClipperOnHead();
 
  private:
   // Return whether the pointer's ray meets the customer (layer "People") within reach.
@@ -71,6 +74,11 @@ class ShaveTopDown : public engine::Behaviour {
   // Return the success value: 10 above 98 percent of the hair removed, else the share times 10.
   float CountingHair() const;
   void StopParticleIfPlaying();
+  // Bring the customer's face back to rest if the clipper face is on.
+  void FaceBack();
+
+  engine::Handle<PeopleAnim> face_;  // the customer's face animation, if the figure has one
+  bool facePulled_ = false;          // the clipper face is on (or coming on)
 };
 
 }  // namespace salon

@@ -20,6 +20,7 @@ void tondeuse::OnTriggerEnter(engine::Collider& other) {
     shaveRef->startTouchingHair = true;
   } else if (other.CompareTag(kPlayer)) {
     shaveRef->avanceClipper = false;  // on the head: climb over it now
+    shaveRef->ClipperOnHead();
   } else if (other.CompareTag(kEndShave)) {
     shaveRef->endHeadShave = true;
   }

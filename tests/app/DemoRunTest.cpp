@@ -14,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "singlecontroller/GameManager.h"
 #include "tests/support/ContentTree.h"
 #include "tests/support/SalonFixture.h"
 #include "tests/support/SimRun.h"
@@ -83,6 +86,24 @@ TEST(DemoRun, ADeclinedCustomerLeavesAndTheNextOneIsPlayedToTheEnd) {
 }
 
 class DemoControls : public salon::test::SalonFixture {};
+
+TEST_F(DemoControls, ThePreviewFigureIsSeenOnlyThroughTheBubble) {
+  ASSERT_TRUE(world.LoadSceneNow("Demo"));
+  ASSERT_TRUE(RunUntil([&] { return Find("Canvas/AcceptCustomer").ActiveInHierarchy(); }));
+  engine::Object& figure = *world.ActiveScene().FindObjectOfType<salon::GameManager>()->preview;
+  auto view = Find("PreviewPoint/PreviewCamera").GetComponent<engine::Camera>();
+  EXPECT_EQ(Find("Canvas/Bulle/Frame").GetComponent<engine::Image>()->texture, view->targetTexture);
+  auto main = engine::Camera::Main();
+  // The preview camera turns round the figure and keeps it in the middle of its picture.
+  for (int i = 0; i < 4; ++i) {
+    const engine::Vec3 p = view->WorldToScreenPoint(figure.Position() + engine::Vec3(0, 0.55f, 0));
+    EXPECT_NEAR(p.x, view->PixelWidth() / 2.0f, view->PixelWidth() * 0.05f) << "frame " << i;
+    EXPECT_NEAR(p.y, view->PixelHeight() / 2.0f, view->PixelHeight() * 0.05f) << "frame " << i;
+    EXPECT_GT(p.z, view->nearClipPlane);
+    EXPECT_GT(glm::distance(main->GetObject().Position(), figure.Position()), main->farClipPlane);
+    Frames(30);
+  }
+}
 
 TEST_F(DemoControls, TheSalonEndMenuLoadsTheDemoAndTheDemoEndMenuLeadsBack) {
   NewVisit();

@@ -108,6 +108,22 @@ TEST_F(SoundRun, EachVisitSoundsEachOfItsStagesCues) {
   }
 }
 
+TEST_F(SoundRun, TheAllInOneSalonSoundsItsVisitToo) {
+  SoundLog r = Sim("--scene Demo --autoplay --skill perfect");
+  ASSERT_EQ(r.status, 0);
+  const Cues cues = r.Cues();
+  ASSERT_GE(cues.size(), 2u);
+  EXPECT_EQ(Cues(cues.begin(), cues.begin() + 2), (Cues{"music", "door"}));
+  EXPECT_EQ(std::count(cues.begin(), cues.end(), "snip"), 1);
+  // The clipper buzzes while the finger shaves, and is quiet after the shave.
+  int loops = 0, stops = 0;
+  for (const auto& e : r.events)
+    if (e["kind"] == "sound" && e["name"] == "buzz") (e["play"] == "loop" ? loops : stops) += 1;
+  EXPECT_GE(loops, 1);
+  EXPECT_EQ(loops, stops);
+  EXPECT_EQ(cues.back(), "success");  // the end menu's jingle, after a perfect visit
+}
+
 TEST_F(SoundRun, AMutedRunWritesNoSoundEvent) {
   // From the command line, leaving the store alone.
   SoundLog cli = Sim("--autoplay --mute");

@@ -2,7 +2,7 @@
 
 from .blocks import animator, clip, comp, key, obj, ref, shape, state, track
 from .stage_axe import plank_pose
-from .stage_brushing import brushing_pose
+from .stage_brushing import FOV as HAIRCUT_FOV, brushing_pose
 from .stage_slingshot import accessory_pose
 
 # Camera rig poses: (position, Euler angles).
@@ -18,7 +18,13 @@ POSE_COLORING = ((-1.86, 3.49, -20.0), (24.46, 270, 0.889))
 POSE_ACCESSORY = accessory_pose()
 
 
-def move_clip(name, a, b, length=1.2, events=()):
+WIDE_FOV = 60  # the main camera's field of view everywhere else
+
+
+def move_clip(name, a, b, length=1.2, events=(), zoom=None):
+    """A move of the rig from pose a to pose b; `zoom`: the field of view the camera eases to meanwhile."""
+    if zoom is not None:
+        events = [{"time": 0, "function": "Zoom", "arg": zoom}] + list(events)
     return clip(name, length, tracks=[
         track("", "localPosition", [key(0, list(a[0])), key(length, list(b[0]))]),
         track("", "localEulerAngles", [key(0, list(a[1])), key(length, list(b[1]))])], events=events)
@@ -31,10 +37,10 @@ def camera_rig():
                                         key(3.0, list(POSE_INSIDE[0]))]),
             track("", "localEulerAngles", [key(0, list(POSE_OUTSIDE[1])), key(3.0, list(POSE_INSIDE[1]))])],
              events=[{"time": 0.4, "function": "OpenDoorAnim"}, {"time": 2.95, "function": "StartCameraEnd"}]),
-        move_clip("tohaircut", POSE_INSIDE, POSE_HAIRCUT, 1.5),
+        move_clip("tohaircut", POSE_INSIDE, POSE_HAIRCUT, 1.5, zoom=HAIRCUT_FOV),
         move_clip("skipbrushing", POSE_INSIDE, POSE_PLANCHE, 1.5),
-        move_clip("totophead", POSE_HAIRCUT, POSE_TOPHEAD),
-        move_clip("toplanche", POSE_HAIRCUT, POSE_PLANCHE),
+        move_clip("totophead", POSE_HAIRCUT, POSE_TOPHEAD, zoom=WIDE_FOV),
+        move_clip("toplanche", POSE_HAIRCUT, POSE_PLANCHE, zoom=WIDE_FOV),
         move_clip("tocoloring", POSE_TOPHEAD, POSE_COLORING),
         move_clip("toaccessory", POSE_PLANCHE, POSE_ACCESSORY),
     ]
@@ -43,7 +49,7 @@ def camera_rig():
               state("ToColoring", "tocoloring"), state("ToAccessory", "toaccessory")]
     return obj("CameraRig", pos=POSE_OUTSIDE[0], rot=POSE_OUTSIDE[1], comps=[
         comp("CamManager", door=ref("Salon/Door")), animator("Intro", states, clips)], children=[
-        obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=60, nearClipPlane=0.1, farClipPlane=200,
+        obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=WIDE_FOV, nearClipPlane=0.1, farClipPlane=200,
                                                          backgroundColor=[0.98, 0.9, 0.93, 1])]),
         # The pink backdrop behind the plank of the axe stage; hidden until popped in.
         shape("texture fond", "Cube", "Materials/Pink", (0, 0, 11), (9, 14, 0.05), active=False),

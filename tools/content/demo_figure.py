@@ -5,8 +5,9 @@ figure component, the face animation and the animator; the head sits at the end 
 import math
 
 from .blocks import animator, asset, clip, comp, key, obj, particle, shape, state, track
+from .faces import face_frames, pixel_face
 from .hair import HAIR, HEAD_R
-from .writer import write_json, write_png
+from .writer import write_json
 
 HEAD_PATH = ["basic_rig", "basic_rig Pelvis", "basic_rig Spine", "basic_rig Spine1", "basic_rig Neck", "basic_rig Head"]
 FACE = "Materials/DemoFace"
@@ -30,35 +31,6 @@ def body_mesh(rx=0.21, ry=0.42, rz=0.15, rings=8, segments=12):
             c, d = a + w, b + w
             tris += [a, b, c, b, d, c]
     write_json("Meshes/DemoBody.mesh.json", {"vertices": verts, "uvs": uvs, "triangles": tris})
-
-
-def face_png(name, eyes=2, drool=0, pulled=0):
-    """A face: eyes open (2) to shut (0), a drool of `drool` pixels, a mouth pulled by `pulled`."""
-    def px(x, y):
-        if eyes and y in range(13 - eyes // 2, 14) and x in (9, 10, 21, 22):
-            return bytes([30, 30, 40, 255])
-        if not eyes and y == 13 and 8 <= x <= 11 or not eyes and y == 13 and 20 <= x <= 23:
-            return bytes([30, 30, 40, 255])
-        mouth_y = 22 - (1 if pulled and x in (12, 19) else 0) * pulled
-        if y == mouth_y and 12 - pulled <= x <= 19 + pulled:
-            return bytes([190, 70, 80, 255])
-        if drool and x == 18 and 23 <= y < 23 + drool:
-            return bytes([170, 210, 240, 255])
-        return bytes(list(SKIN) + [255])
-    write_png("Textures/DemoFace/%s.png" % name, 32, 32, px)
-    return asset("Textures/DemoFace/" + name)
-
-
-def face_frames():
-    rest = face_png("rest")
-    return {
-        "textBase": rest,
-        "yeux": [face_png("eyes1", eyes=1), face_png("eyes0", eyes=0)],
-        "bave": [face_png("drool%d" % k, drool=k * 2) for k in (1, 2, 3)],
-        "baveRespawn": [face_png("dry%d" % k, drool=k) for k in (2, 1)],
-        "visageTondeuse": [face_png("pulled%d" % k, pulled=k) for k in (1, 2, 3)],
-        "matPeople": asset(FACE),
-    }
 
 
 def customer_animator():
@@ -131,7 +103,7 @@ def demo_customer(start, rotation):
     figure = obj("Customer", pos=start, rot=rotation, comps=[
         comp("SkinnedMeshRenderer", mesh=asset("Meshes/DemoBody"), materials=[asset("Materials/Body"), asset(FACE)]),
         comp("People", hairDirectory={"ref": head_ref}),
-        comp("PeopleAnim", **face_frames()),
+        comp("PeopleAnim", **face_frames(pixel_face("Textures/DemoFace", SKIN)), matPeople=asset(FACE)),
         customer_animator(),
     ], children=[rig])
     write_json("Templates/DemoCustomer.template.json", figure)

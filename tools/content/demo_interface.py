@@ -2,6 +2,8 @@
 bottles, transition panel, end menu with the score bars, and the closing transition."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
+from .interface import TRACK
+from .sound_controls import mute_toggle
 
 DARK = (0.2, 0.12, 0.25, 1)
 WHITE = (1, 1, 1, 1)
@@ -24,8 +26,10 @@ def demo_interface(rig):
         children=[
             ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
             ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", DARK, 56)]),
-            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 0.35))], children=[
-                ui("Label", rect(size=(600, 80), pos=(0, -320)), comps=[text("this haircut!", DARK, 48)])]),
+            # The preview camera's view of the wanted cut, turning.
+            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 1), texture=asset("Textures/DemoPreviewView"))], children=[
+                # Hangs from the frame's bottom edge: a caption under the small bubble of the stages.
+                ui("Label", rect((0.5, 0), pivot=(0.5, 1), size=(600, 80), pos=(0, 120)), comps=[text("this haircut!", DARK, 48)])]),
         ])
     answer = ui("AcceptCustomer", rect(size=(1080, 260), pos=(0, -700)), active=False, children=[
         big_button("Yes", rect(size=(400, 200), pos=(-240, 0)), [gm("AcceptCustomer")], "Yes!", (0.35, 0.78, 0.45, 1), 72),
@@ -83,10 +87,11 @@ def demo_interface(rig):
         ])
     rows = []
     for i in range(3):
-        rows.append(ui("Row%d" % (i + 1), rect(size=(860, 150), pos=(0, 250 - i * 220)), children=[
-            ui("Bar", rect(size=(520, 70), pos=(120, -20)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
-            ui("Percent", rect(size=(200, 80), pos=(-320, -20)), comps=[text("0%", DARK, 56)]),
-            ui("Title", rect(size=(520, 60), pos=(120, 45)), comps=[text(STAGES[i], DARK, 48, "MiddleLeft")]),
+        # The row is the bar's empty track; the bar fills over it.
+        rows.append(ui("Row%d" % (i + 1), rect(size=(520, 70), pos=(120, 230 - i * 220)), comps=[image(TRACK)], children=[
+            ui("Bar", rect(size=(520, 70)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
+            ui("Percent", rect(size=(200, 80), pos=(-440, 0)), comps=[text("0%", DARK, 56)]),
+            ui("Title", rect(size=(520, 60), pos=(0, 65)), comps=[text(STAGES[i], DARK, 48, "MiddleLeft")]),
         ]))
     row = lambda i, part: "Canvas/Menu Fin/Panel/Row%d/%s" % (i + 1, part)
     # Opening the menu empties the bars, then counts them up one after another.
@@ -114,4 +119,4 @@ def demo_interface(rig):
               events=[{"time": 0.6, "function": "NextCustomer"}])])],
         children=[ui("Curtain", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[image(PINK)])])
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)), "components": [comp("Canvas"), comp("Transition")],
-            "children": [bubble, answer, progress, cuts, slider, colours, transition, menu, trans]}
+            "children": [bubble, answer, progress, cuts, slider, colours, transition, menu, trans, mute_toggle()]}

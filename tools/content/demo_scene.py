@@ -165,6 +165,22 @@ def end_stage():
     ])
 
 
+PREVIEW_POINT = (0.0, 0.0, -400.0)  # off-stage: only the preview camera sees the preview figure
+PREVIEW_VIEW = "Textures/DemoPreviewView"
+
+
+def preview_point():
+    """The turning preview point, far from the room, with the camera that draws the preview figure
+    into the bubble; it keeps the figure (which stands off the point's centre) in the middle."""
+    camera = obj("PreviewCamera", pos=(0, 0.75, 2.6), comps=[
+        comp("Camera", fieldOfView=35, nearClipPlane=0.1, farClipPlane=10, backgroundColor=[1, 0.95, 0.97, 1],
+             targetTexture=asset(PREVIEW_VIEW)),
+        comp("LookAt", target=ref("PreviewAim"))])
+    write_json(PREVIEW_VIEW + ".rendertarget.json", {"width": 512, "height": 512})
+    return obj("PreviewPoint", pos=PREVIEW_POINT, rot=(0, 120, 0),
+               comps=[comp("CameraOrbitPreview", speed=40, activeRotation=False)], children=[camera])
+
+
 def demo_scene():
     bottles = [obj("Bottle%d" % i, active=False, pos=(0.13 + 0.28 * (i - 1), 0.73, 10.95 + 0.25), scale=(0.5, 0.5, 0.5),
                    children=[shape("Glass", "Cylinder", m, (0, 0, 0), (0.16, 0.22, 0.16))])
@@ -185,7 +201,9 @@ def demo_scene():
         camera_rig(),
         obj("ChairBase", pos=(3.8, 0.0, -20.0), children=[low_chair("MovingChair", (0, FLOOR_Y, 0), CHAIR_REST)]),
         low_chair("Chair2", CHAIR2, CHAIR_REST),
-        obj("PreviewPoint", pos=(-0.5, 4.2, -18.04), comps=[comp("CameraOrbitPreview", speed=40, activeRotation=False)]),
+        preview_point(),
+        # Where the preview camera looks: the head and shoulders of the preview figure, which stands 0.4 off the point.
+        obj("PreviewAim", pos=(PREVIEW_POINT[0], PREVIEW_POINT[1] + 0.55, PREVIEW_POINT[2] + 0.4)),
         clipper,
         obj("BottleShelf", pos=SHELF, children=bottles),
         end_stage(),

@@ -22,8 +22,10 @@ def hair_piece(name, pos, scale, kind="Cube", collider=True):
 
 def girl_hair(index, length, colour_mat=HAIR):
     """Long hair: the root carries its own renderer; strands hang behind."""
-    strands = [obj("Strand%d" % k, pos=(-0.12 + k * 0.08, -0.15 - length / 2, -0.12), scale=(0.06, length, 0.05),
-                   tag="Hair", comps=mesh("Capsule", "Materials/HairDefault")) for k in range(4)]
+    # Each strand a full lock tapering to its tip, wide enough to overlap its neighbours.
+    strands = [obj("Strand%d" % k, pos=(-0.12 + k * 0.08, -0.15 - length / 2, -0.12), scale=(0.11, length, 0.07),
+                   tag="Hair", comps=[comp("MeshFilter", mesh=asset("Meshes/Lock")),
+                                      comp("MeshRenderer", materials=[asset("Materials/HairDefault")])]) for k in range(4)]
     return obj("LongHair%d" % index, pos=(0, 0.05, -0.07), scale=(1, 1, 1),
                comps=mesh("Sphere", colour_mat), children=strands)
 

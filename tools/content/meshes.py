@@ -184,6 +184,8 @@ PONYTAIL = [(0, -1), (0.1, -0.92), (0.28, -0.6), (0.42, -0.2), (0.5, 0.25), (0.4
 TUFT = [(0, -0.5), (0.32, -0.3), (0.5, -0.02), (0.4, 0.28), (0, 0.5)]
 # A spike of hair in the unit cube's height (-0.5 to 0.5): a cone with a rounded root.
 SPIKE = [(0, -0.5), (0.42, -0.45), (0.5, -0.3), (0.28, 0.05), (0.1, 0.38), (0, 0.5)]
+# A lock of long hair in the capsule's place: full under the scalp, narrowing to a point.
+LOCK = [(0, -1), (0.15, -0.85), (0.38, -0.4), (0.5, 0.3), (0.45, 0.8), (0.3, 0.95), (0, 1)]
 SPOUT_CAP = [(0, 0), (0.22, 0), (0.22, 0.6), (0.12, 0.7), (0.12, 1.0), (0, 1.0)]
 
 
@@ -199,4 +201,5 @@ def write_meshes():
     write_json("Meshes/CrownDark.mesh.json", crown(light=False))
     write_json("Meshes/Ponytail.mesh.json", lathe(PONYTAIL, 16))
     write_json("Meshes/Tuft.mesh.json", lathe(TUFT, 6, crease=80))
+    write_json("Meshes/Lock.mesh.json", lathe(LOCK, 10))
     write_json("Meshes/Spike.mesh.json", lathe(SPIKE, 8, crease=80))

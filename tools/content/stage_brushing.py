@@ -17,15 +17,16 @@ from .writer import write_json
 
 GOAL_DEPTH = 7.48
 GOAL_OFFSET_PX = 400
-HEAD_PIXEL = (470, 560)  # the head's centre on screen during brushing
+HEAD_PIXEL = (443, 650)  # the head's centre on screen during brushing
 HEAD_DEPTH = 7.6
+FOV = 24  # the main camera zooms in on the head for the stages played in this pose
 WORKING_POSE = (0, 90, -90)  # the brush's working rotation (Brush.targetRot)
 SPIRAL = 300  # points of the spiral the tufts are picked from
 
 
 def brushing_pose():
     head = head_node(figure("Customer", True))
-    return camera_pose(head[0], HEAD_DEPTH, HEAD_PIXEL, yaw=215, pitch=10)
+    return camera_pose(head[0], HEAD_DEPTH, HEAD_PIXEL, yaw=215, pitch=10, fov=FOV)
 
 
 def _q_from_to(a, b):
@@ -77,9 +78,9 @@ def brush_template():
     +y, which the working pose turns towards the left of the screen, 400 pixels long, so the finger
     holds the handle's end."""
     pose = brushing_pose()
-    per_px = GOAL_DEPTH * math.tan(math.radians(30)) / 480
+    per_px = GOAL_DEPTH * math.tan(math.radians(FOV / 2)) / 480
     handle = GOAL_OFFSET_PX * per_px
-    rest = camera_point(pose, GOAL_DEPTH, (HEAD_PIXEL[0], 250))
+    rest = camera_point(pose, GOAL_DEPTH, (HEAD_PIXEL[0], 250), fov=FOV)
     return obj("Brosse", pos=rest, rot=(0, 90, -70), comps=[
         comp("Brosse"),
         # Deep along the view (local z in the working pose) so the tufts all round the head are reached.

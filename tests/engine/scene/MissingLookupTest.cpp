@@ -22,6 +22,7 @@ class Looker : public Behaviour {
  public:
   std::function<void(Looker&)> look;  // in Start
   std::function<void(Looker&)> use;   // in the message Use
+  std::function<void(Looker&)> update;
   Handle<Object> object;
   Handle<Component> component;
 
@@ -32,6 +33,9 @@ class Looker : public Behaviour {
     if (look) look(*this);
   }
   void Use() { use(*this); }
+  void Update() override {
+    if (update) update(*this);
+  }
 };
 
 struct Case {
@@ -93,6 +97,28 @@ TEST(MissingLookup, TheErrorNamesWhatWasLookedForAndWhoLooked) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], c.line);
   }
+}
+
+TEST(MissingLookup, ALookupInTheUpdatePassNamesItsBehaviour) {
+  World world;
+  world.LoadSceneNow("Lookups", -1, [](Scene&) {});
+  Object& first = CreateObject("First");
+  first.AddComponent<Looker>();
+  Object& canvas = CreateObject("Canvas");
+  Looker& l = canvas.AddComponent<Looker>();
+  l.update = [](Looker& me) {
+    if (!me.object.Miss()) me.object = me.GetObject().FindChild("Bulle");
+  };
+  l.use = UseObject;
+  LogCapture log;
+  world.Frame(0.02);
+  world.Frame(0.02);
+  canvas.SendMessage("Use");
+  const auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "Canvas: no child named Bulle (looked up in Update of LookupTestLooker on Canvas) "
+            "(in message Use of LookupTestLooker on Canvas)");
 }
 
 TEST(MissingLookup, ADestroyedTargetAndAHitKeepTheirOldMeaning) {
