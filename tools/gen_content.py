@@ -18,6 +18,8 @@ from content import writer  # noqa: E402
 from content.demo_scene import demo  # noqa: E402
 from content.figures import write_faces  # noqa: E402
 from content.hair import hair_templates  # noqa: E402
+from content.meshes import write_meshes  # noqa: E402
+from content.room_look import room_materials  # noqa: E402
 from content.scenes import project  # noqa: E402
 from content.stage_axe import write_axe  # noqa: E402
 from content.stage_brushing import write_brushing  # noqa: E402
@@ -26,6 +28,8 @@ from content.textures import materials, textures  # noqa: E402
 
 def generate():
     materials()
+    room_materials()
+    write_meshes()
     textures()
     write_faces()
     hair_templates()

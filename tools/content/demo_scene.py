@@ -149,9 +149,9 @@ def room():
     salon = salon_room()
     keep = [c for c in salon["children"] if c["name"] not in ("WallBack", "Chair", "Planche")]
     y = FLOOR_Y
-    keep += [shape("WallBackL", "Cube", "Materials/Wall", (-1.8, y + 2.5, -28), (5.4, 5, 0.2)),
-             shape("WallBackR", "Cube", "Materials/Wall", (6.4, y + 2.5, -28), (8.2, 5, 0.2)),
-             shape("BackLintel", "Cube", "Materials/Wall", (1.5, y + 4.2, -28), (3.0, 1.6, 0.2))]
+    keep += [shape("WallBackL", "Cube", "Materials/WallFront", (-1.8, y + 2.5, -28), (5.4, 5, 0.2)),
+             shape("WallBackR", "Cube", "Materials/WallFront", (6.4, y + 2.5, -28), (8.2, 5, 0.2)),
+             shape("BackLintel", "Cube", "Materials/WallFront", (1.5, y + 4.2, -28), (3.0, 1.6, 0.2))]
     salon["children"] = keep
     return salon
 
@@ -160,7 +160,7 @@ def end_stage():
     """Where the end animation brings the rig and the customer: a podium before a pink wall."""
     return obj("EndStage", children=[
         shape("Podium", "Cylinder", "Materials/Gold", (-11.35, 11.9, -17.6), (1.6, 0.15, 1.6)),
-        shape("Backdrop", "Cube", "Materials/Pink", (-15.5, 12.5, -21.0), (0.2, 14, 24)),
+        shape("Backdrop", "Cube", "Materials/Backdrop", (-15.5, 12.5, -21.0), (0.2, 14, 24)),
         shape("Floor", "Cube", "Materials/WallAccent", (-11.0, 11.7, -21.0), (10, 0.1, 24)),
     ])
 

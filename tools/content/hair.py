@@ -3,7 +3,7 @@ brushable hair and the accessories, each as a template of a resource folder."""
 
 import math
 
-from .blocks import comp, mesh, obj, r3
+from .blocks import asset, comp, mesh, obj, r3
 from .writer import write_json
 
 HAIR = "Resources/HairMaterial"
@@ -22,8 +22,10 @@ def hair_piece(name, pos, scale, kind="Cube", collider=True):
 
 def girl_hair(index, length, colour_mat=HAIR):
     """Long hair: the root carries its own renderer; strands hang behind."""
-    strands = [obj("Strand%d" % k, pos=(-0.12 + k * 0.08, -0.15 - length / 2, -0.12), scale=(0.06, length, 0.05),
-                   tag="Hair", comps=mesh("Capsule", "Materials/HairDefault")) for k in range(4)]
+    # Each strand a full lock tapering to its tip, wide enough to overlap its neighbours.
+    strands = [obj("Strand%d" % k, pos=(-0.12 + k * 0.08, -0.15 - length / 2, -0.12), scale=(0.11, length, 0.07),
+                   tag="Hair", comps=[comp("MeshFilter", mesh=asset("Meshes/Lock")),
+                                      comp("MeshRenderer", materials=[asset("Materials/HairDefault")])]) for k in range(4)]
     return obj("LongHair%d" % index, pos=(0, 0.05, -0.07), scale=(1, 1, 1),
                comps=mesh("Sphere", colour_mat), children=strands)
 
@@ -38,7 +40,8 @@ def finished_hair(index, style):
         return obj("Bun", pos=(0, 0.02, 0), comps=mesh("Sphere", "Materials/HairDefault"), children=[
             obj("Knot", pos=(0, 0.26, -0.08), scale=(0.18, 0.18, 0.18), comps=mesh("Sphere", "Materials/HairDefault"))])
     return obj("Ponytail", pos=(0, 0.02, 0), comps=mesh("Sphere", "Materials/HairDefault"), children=[
-        obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.1, 0.35, 0.1), comps=mesh("Capsule", "Materials/HairDefault"))])
+        obj("Tail", pos=(0, -0.05, -0.28), rot=(30, 0, 0), scale=(0.17, 0.36, 0.15), comps=[
+            comp("MeshFilter", mesh=asset("Meshes/Ponytail")), comp("MeshRenderer", materials=[asset("Materials/HairDefault")])])])
 
 
 def hair_templates():

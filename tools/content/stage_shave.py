@@ -64,21 +64,27 @@ HAIR_PIECE = "Templates/HairPiece"
 
 
 def hair_piece():
-    """One side-hair piece: a solid cube whose collider is a little smaller than the piece."""
-    return obj("HairPiece", tag="Hair", comps=mesh("Cube", HAIR) + [comp("BoxCollider", size=[0.8, 0.4, 0.8])])
+    """One side-hair piece: a flat tuft whose collider is a little smaller than the piece."""
+    return obj("HairPiece", tag="Hair", comps=[
+        comp("MeshFilter", mesh=asset("Meshes/Tuft")), comp("MeshRenderer", materials=[asset(HAIR)]),
+        comp("BoxCollider", size=[0.8, 0.4, 0.8])])
 
 
 def side_hair(index, per_row, length):
-    """Side and back hair: rows of small solid pieces around the head below the crown, the face
-    left free. Each piece's collider is a little smaller than the piece, so neighbours never touch."""
+    """Side and back hair: rows of small flat tufts lying on the head from the ears up to the
+    crown, the face left free; each row overlaps the one below like shingles, and the tufts of a
+    row overlap their neighbours. Each piece's collider is a little smaller than the piece, so
+    neighbours never touch."""
     pieces = []
-    rows = [-14 + 7 * r for r in range(6)]
+    rows = [-14 + 10 * r for r in range(6)]
     for row, phi in enumerate(rows):
+        # The width that closes a row at this height, with some overlap.
+        width = 1.4 * 2 * math.pi * HEAD_R * math.cos(math.radians(phi)) * (236 / 360) / per_row
         for k in range(per_row):
             # Every other row is shifted half a step, like real hair.
             theta = 62 + (k + 0.5 * (row % 2)) * (236 / per_row)
-            p = on_head(math.radians(theta), math.radians(phi), HEAD_R + 0.016)
-            piece = obj("Piece%03d" % len(pieces), pos=p, rot=(0, theta, 0), scale=(0.024, length, 0.026))
+            p = on_head(math.radians(theta), math.radians(phi), HEAD_R + 0.008)
+            piece = obj("Piece%03d" % len(pieces), pos=p, rot=(-phi, theta, 0), scale=(width, length * 1.3, 0.018))
             piece["template"] = HAIR_PIECE
             pieces.append(piece)
     return obj("Side%d" % index, children=pieces)

@@ -3,7 +3,7 @@ and spoiled ("HairsBad") models in cut order, the choice panel and the timing sl
 
 import math
 
-from .blocks import button, call, comp, image, mesh, obj, rect, ref, text, ui
+from .blocks import asset, button, call, comp, image, mesh, obj, rect, ref, text, ui
 from .hair import HAIR, HEAD_R, on_head
 
 DARK = (0.2, 0.12, 0.25, 1)
@@ -12,8 +12,13 @@ CUT_NAMES = ["Crew cut", "Spikes", "Mohawk"]
 
 
 def piece(name, pos, scale, kind="Cube", rot=None):
-    """A top-hair piece: no collider (the clipper only ever takes side hair)."""
-    return obj(name, pos=pos, rot=rot, scale=scale, tag="Hair", comps=mesh(kind, HAIR))
+    """A top-hair piece: no collider (the clipper only ever takes side hair). `kind` is a built-in
+    primitive or a generated mesh ("Meshes/...")."""
+    if kind.startswith("Meshes/"):
+        comps = [comp("MeshFilter", mesh=asset(kind)), comp("MeshRenderer", materials=[asset(HAIR)])]
+    else:
+        comps = mesh(kind, HAIR)
+    return obj(name, pos=pos, rot=rot, scale=scale, tag="Hair", comps=comps)
 
 
 def lock():
@@ -23,34 +28,40 @@ def lock():
 
 
 def crew(length=1.0, messy=False):
-    pieces = [lock(), piece("Crown", (0, HEAD_R + 0.005, 0), (0.3, 0.07 * length, 0.3), "Sphere")]
+    pieces = [lock(), piece("Crown", (0, HEAD_R - 0.01, 0), (0.34, 0.11 * length, 0.34), "Sphere")]
     for k in range(9):
         t = k * 40 + (17 * (k % 3) if messy else 0)
         h = (0.03 + 0.05 * ((k * 7) % 3)) if messy else 0.04
+        # Each tuft lies on the scalp (turned 90 - 52 degrees to it), a little ruffled when messy.
         pieces.append(piece("Tuft%d" % k, on_head(math.radians(t), math.radians(52), HEAD_R + 0.01),
-                            (0.1, h * length, 0.1), rot=(0, t, 25 * (k % 2) if messy else 0)))
+                            (0.11, h * length, 0.12), "Meshes/Tuft", rot=(38, t, 25 * (k % 2) if messy else 0)))
     return pieces
 
 
 def spikes(length=1.0, messy=False):
-    pieces = [lock(), piece("Crown", (0, HEAD_R, 0), (0.28, 0.06, 0.28), "Sphere")]
+    pieces = [lock(), piece("Crown", (0, HEAD_R - 0.035, 0), (0.37, 0.17, 0.37), "Sphere")]
     for k in range(8):
+        # Two rings of spikes of a few lengths, the outer one leaning out further: one ring of
+        # equal spikes would read as a crown.
+        inner = k % 2 == 1
         t = k * 45
-        lean = (35 if k % 2 else -25) if messy else 18
-        h = (0.05 + 0.1 * (k % 3) / 2) if messy else 0.15
-        p = on_head(math.radians(t), math.radians(66), HEAD_R + 0.04)
-        pieces.append(piece("Spike%d" % k, p, (0.04, h * length, 0.04), "Cylinder",
+        lean = (35 if k % 2 else -25) if messy else (20 if inner else 50)
+        h = (0.05 + 0.1 * (k % 3) / 2) if messy else (0.13 if inner else 0.08) + 0.025 * ((k * 5) % 3)
+        p = on_head(math.radians(t + (0 if messy else 10 * (k % 3))), math.radians(76 if inner and not messy else 58),
+                    HEAD_R + 0.03)
+        pieces.append(piece("Spike%d" % k, p, (0.06, 2 * h * length, 0.06), "Meshes/Spike",
                             rot=(lean * math.cos(math.radians(t)), 0, -lean * math.sin(math.radians(t)))))
     return pieces
 
 
 def mohawk(length=1.0, messy=False):
-    pieces = [lock(), piece("Base", (0, HEAD_R + 0.01, 0), (0.07, 0.06, 0.34))]
+    pieces = [lock(), piece("Base", (0, HEAD_R + 0.005, 0), (0.1, 0.07, 0.38), "Sphere")]
     for k in range(6):
         z = -0.15 + k * 0.06
-        h = (0.05 + 0.06 * ((k * 5) % 3)) if messy else 0.14
+        # A crest tallest in the middle.
+        h = (0.05 + 0.06 * ((k * 5) % 3)) if messy else 0.1 + 0.06 * math.sin(math.pi * (k + 0.5) / 6)
         x = (0.03 * (1 if k % 2 else -1)) if messy else 0
-        pieces.append(piece("Crest%d" % k, (x, HEAD_R + 0.06, z), (0.04, h * length, 0.05),
+        pieces.append(piece("Crest%d" % k, (x, HEAD_R + 0.06, z), (0.05, h * length, 0.07), "Meshes/Spike",
                             rot=((25 if messy and k % 2 else 0), 0, (20 if messy and k % 3 == 0 else 0))))
     return pieces
 

@@ -4,10 +4,10 @@ from .blocks import asset
 from .writer import write_json, write_png
 
 MATERIALS = {
-    "Floor": (0.82, 0.74, 0.66), "Wall": (0.96, 0.86, 0.88), "WallAccent": (0.93, 0.55, 0.66),
-    "Wood": (0.55, 0.36, 0.22), "Chrome": (0.75, 0.78, 0.82), "Leather": (0.2, 0.18, 0.24),
-    "Mirror": (0.7, 0.85, 0.95), "Door": (0.45, 0.3, 0.5), "Plant": (0.3, 0.62, 0.32),
-    "Pink": (1.0, 0.62, 0.78), "Gold": (0.95, 0.78, 0.3), "Eye": (0.1, 0.1, 0.12),
+    # The room's own materials (walls, floor, mirror, upholstery...) are made in room_look.py.
+    "Wood": (0.6, 0.38, 0.22), "Chrome": (0.82, 0.84, 0.88), "Leather": (0.2, 0.18, 0.24),
+    # The backdrops popped in behind a stage: a warm peach, lifted for the light they face.
+    "Pink": (1.25, 0.88, 0.78), "Gold": (0.95, 0.78, 0.3), "Eye": (0.1, 0.1, 0.12),
     "Accessory1": (0.95, 0.3, 0.45), "Accessory2": (0.98, 0.85, 0.2), "Accessory3": (0.55, 0.4, 0.95),
     "Particle": (1.0, 1.0, 0.7), "HairDefault": (0.36, 0.22, 0.12), "Smoke": (0.85, 0.85, 0.9), "Steel": (0.6, 0.62, 0.66),
 }
