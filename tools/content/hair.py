@@ -30,6 +30,14 @@ def girl_hair(index, length, colour_mat=HAIR):
                comps=mesh("Sphere", colour_mat), children=strands)
 
 
+FINISHED_VOLUME = (0, 0.03, -0.06)  # where a finished hairstyle's volume sits on the head
+FINISHED_SIZE = 0.46
+
+
+def r3v(v):
+    return round(v, 4)
+
+
 def finished_hair(index, style):
     """A finished hairstyle as the preview shows it (the root's own renderer takes the colour there).
     Its own materials are a chestnut brown: the stage that puts it on the head applies no colour."""
@@ -68,11 +76,15 @@ def hair_templates():
         write_json("Resources/HairGirl/LongHair%d.template.json" % (i + 1), h)
     for i in range(3):
         h = finished_hair(i + 1, i)
-        h["scale"] = [0.45, 0.45, 0.45]
+        # The hair's volume sits back and up on the head so that it frames the face rather than
+        # covering it; its parts keep their places on the head.
+        was = h.get("position", [0, 0, 0])
+        h["position"] = list(FINISHED_VOLUME)
+        h["scale"] = [FINISHED_SIZE] * 3
         h["components"] = h.get("components", []) + [cut_axe_target(i)]
         for c in h.get("children", []):
-            c["scale"] = [s / 0.45 for s in c["scale"]]
-            c["position"] = [p / 0.45 for p in c["position"]]
+            c["scale"] = [s / FINISHED_SIZE for s in c["scale"]]
+            c["position"] = [r3v((p + w - v) / FINISHED_SIZE) for p, w, v in zip(c["position"], was, FINISHED_VOLUME)]
         write_json("Resources/HairGirlFinished/%d_%s.template.json" % (i + 1, h["name"]), h)
 
     # The brushable hair, named "Brush", is the brushing stage's (stage_brushing.py).

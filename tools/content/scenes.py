@@ -46,7 +46,7 @@ PREVIEW_VIEW = "Textures/PreviewView"
 def preview_pivot():
     """The preview pivot: it turns, and carries the camera that draws the preview figure into the bubble.
     It starts turned as the figure stands (120 about y), so the camera first sees the figure's face."""
-    camera = obj("PreviewCamera", pos=(0, 0.52, 1.7), rot=(0, 180, 0), comps=[comp(
+    camera = obj("PreviewCamera", pos=(0, 0.5, 1.2), rot=(0, 180, 0), comps=[comp(
         "Camera", fieldOfView=30, nearClipPlane=0.1, farClipPlane=10, backgroundColor=[1, 0.95, 0.97, 1],
         targetTexture=asset(PREVIEW_VIEW))])
     return obj("RotatorPreview", pos=PREVIEW_PIVOT, rot=(0, 120, 0),
