@@ -1,10 +1,12 @@
-// Physics step costs: a room of static colliders with one moving trigger, and
-// the sweep scene (a slab sweeping over a grid of trigger boxes). Both warm up
-// before they time.
+// Physics step costs: a room of static colliders with one moving trigger, the
+// sweep scene (a slab sweeping over a grid of trigger boxes), the same grid
+// with nothing moving, and the grid with a tenth of its boxes moving each
+// step. All warm up before they time.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -100,5 +102,59 @@ void BM_SweepOverTriggerGrid(benchmark::State& state) {
   state.counters["contacts/step"] = static_cast<double>(contacts) / it;
 }
 BENCHMARK(BM_SweepOverTriggerGrid)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A grid of n trigger boxes as the sweep scene has them (half-size 0.4 on a unit grid).
+std::vector<Object*> TriggerGrid(Scene& scene, int n, int cols) {
+  std::vector<Object*> cells;
+  for (int i = 0; i < n; ++i) {
+    Object& o = scene.CreateObject("cell");
+    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
+    auto& b = o.AddComponent<BoxCollider>();
+    b.size = Vec3(0.8f);
+    b.isTrigger = true;
+    cells.push_back(&o);
+  }
+  return cells;
+}
+
+// The grid with nothing moving: what a step costs when every pair keeps its result.
+void BM_StillTriggerGrid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  TriggerGrid(world.ActiveScene(), n, 100);
+  Physics& physics = world.Service<Physics>();
+  for (int i = 0; i < 10; ++i) physics.Step();
+  for (auto _ : state) physics.Step();
+}
+BENCHMARK(BM_StillTriggerGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The grid with every tenth box rocking along x by up to 0.3 each step, so
+// that it meets and leaves its neighbours (the trigger pairs of moved boxes
+// are searched again every step).
+void BM_TenthOfTriggerGridMoving(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  std::vector<Object*> cells = TriggerGrid(world.ActiveScene(), n, 100);
+  Physics& physics = world.Service<Physics>();
+  int step = 0;
+  auto rock = [&] {
+    const float dx = 0.3f * std::sin(0.2f * static_cast<float>(step));
+    for (size_t i = 0; i < cells.size(); i += 10) {
+      Vec3 p = cells[i]->Position();
+      cells[i]->SetPosition({static_cast<float>(i % 100) + dx, p.y, p.z});
+    }
+    physics.Step();
+    ++step;
+  };
+  // Warm up over one period of the rocking.
+  while (step < 32) rock();
+  long long contacts = 0;
+  for (auto _ : state) {
+    rock();
+    contacts += physics.ContactCount();
+  }
+  state.counters["contacts/step"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TenthOfTriggerGridMoving)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
