@@ -85,6 +85,11 @@ void BoxTree::Remove(uint32_t id) {
   }
 }
 
+void BoxTree::GrowBounds(float lo[3], float hi[3]) const {
+  if (!nodes_.empty()) Grow(lo, hi, nodes_[0].lo, nodes_[0].hi);
+  for (const BoxEntry& e : loose_) Grow(lo, hi, e.lo, e.hi);
+}
+
 void BoxTree::Tidy() {
   const size_t inTree = items_.size() - gaps_;
   // Building costs about n log n; these shares keep it a few times the cost of

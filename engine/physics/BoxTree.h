@@ -58,6 +58,21 @@ class BoxTree {
       if (e.id != kGap) f(e);
     for (BoxEntry& e : loose_) f(e);
   }
+  // Grow [lo, hi] by the bounds of every box in the tree (after Tidy).
+  void GrowBounds(float lo[3], float hi[3]) const;
+  // Return whether every box is in the tree (none waits for a build).
+  bool Built() const { return loose_.empty(); }
+  // Call f(x, y) once for every two boxes of a built tree that meet: one
+  // walk of the tree against itself, linear in the boxes and pairs.
+  template <class F>
+  void Pairs(F&& f) {
+    if (!nodes_.empty()) SelfPairs(0, f);
+  }
+  // Call f(x, y) for every box x of built tree a and box y of built tree b that meet.
+  template <class F>
+  static void PairsAcross(BoxTree& a, BoxTree& b, F&& f) {
+    if (!a.nodes_.empty() && !b.nodes_.empty()) CrossPairs(a, 0, b, 0, f);
+  }
   // Call f(entry) for every box meeting [lo, hi] (touching counts).
   template <class F>
   void Overlapping(const float lo[3], const float hi[3], F&& f);
@@ -83,6 +98,10 @@ class BoxTree {
   void Refit();
   template <class Near, class F>
   void Search(Near&& near, F&& f);
+  template <class F>
+  void SelfPairs(int32_t node, F& f);
+  template <class F>
+  static void CrossPairs(BoxTree& a, int32_t na, BoxTree& b, int32_t nb, F& f);
 
   std::vector<BoxEntry> items_;     // the boxes of the tree, leaf by leaf
   std::vector<int32_t> itemNode_;   // the leaf of each item
@@ -101,6 +120,25 @@ namespace detail {
 inline bool BoxesMeet(const float alo[3], const float ahi[3], const float blo[3], const float bhi[3]) {
   return !(alo[0] > bhi[0] || ahi[0] < blo[0] || alo[1] > bhi[1] || ahi[1] < blo[1] || alo[2] > bhi[2] ||
            ahi[2] < blo[2]);
+}
+
+// Return where (0 to 1) the segment from `from` to `to` leaves the box grown
+// by `pad`, or -1 if it misses the box.
+inline float SegmentExit(const float from[3], const float to[3], const float lo[3], const float hi[3], float pad) {
+  float t0 = 0, t1 = 1;
+  for (int a = 0; a < 3; ++a) {
+    const float l = lo[a] - pad, h = hi[a] + pad, d = to[a] - from[a];
+    if (d == 0) {
+      if (!(from[a] >= l && from[a] <= h)) return -1;
+      continue;
+    }
+    float ta = (l - from[a]) / d, tb = (h - from[a]) / d;
+    if (ta > tb) std::swap(ta, tb);
+    if (ta > t0) t0 = ta;
+    if (tb < t1) t1 = tb;
+    if (!(t0 <= t1)) return -1;
+  }
+  return t1;
 }
 
 // Return whether the segment from `from` to `to` passes through the box grown by `pad`.
@@ -125,15 +163,17 @@ inline bool SegmentMeetsBox(const float from[3], const float to[3], const float 
 template <class Near, class F>
 void BoxTree::Search(Near&& near, F&& f) {
   if (!nodes_.empty()) {
+    // Nodes are tested before they are stacked: the stack holds nodes met.
     stack_.clear();
-    stack_.push_back(0);
+    if (near(nodes_[0].lo, nodes_[0].hi)) stack_.push_back(0);
     while (!stack_.empty()) {
       const Node& n = nodes_[static_cast<size_t>(stack_.back())];
       stack_.pop_back();
-      if (!near(n.lo, n.hi)) continue;
       if (n.count == 0) {
-        stack_.push_back(n.first + 1);
-        stack_.push_back(n.first);
+        const Node& right = nodes_[static_cast<size_t>(n.first) + 1];
+        if (near(right.lo, right.hi)) stack_.push_back(n.first + 1);
+        const Node& left = nodes_[static_cast<size_t>(n.first)];
+        if (near(left.lo, left.hi)) stack_.push_back(n.first);
         continue;
       }
       for (int32_t i = n.first; i < n.first + n.count; ++i) {
@@ -144,6 +184,50 @@ void BoxTree::Search(Near&& near, F&& f) {
   }
   for (BoxEntry& e : loose_)
     if (near(e.lo, e.hi)) f(e);
+}
+
+template <class F>
+void BoxTree::SelfPairs(int32_t node, F& f) {
+  const Node& n = nodes_[static_cast<size_t>(node)];
+  if (n.count == 0) {
+    SelfPairs(n.first, f);
+    SelfPairs(n.first + 1, f);
+    CrossPairs(*this, n.first, *this, n.first + 1, f);
+    return;
+  }
+  for (int32_t i = n.first; i < n.first + n.count; ++i)
+    for (int32_t j = i + 1; j < n.first + n.count; ++j) {
+      BoxEntry& x = items_[static_cast<size_t>(i)];
+      BoxEntry& y = items_[static_cast<size_t>(j)];
+      if (x.id != kGap && y.id != kGap && detail::BoxesMeet(x.lo, x.hi, y.lo, y.hi)) f(x, y);
+    }
+}
+
+template <class F>
+void BoxTree::CrossPairs(BoxTree& a, int32_t na, BoxTree& b, int32_t nb, F& f) {
+  const Node& x = a.nodes_[static_cast<size_t>(na)];
+  const Node& y = b.nodes_[static_cast<size_t>(nb)];
+  if (!detail::BoxesMeet(x.lo, x.hi, y.lo, y.hi)) return;
+  if (x.count > 0 && y.count > 0) {
+    for (int32_t i = x.first; i < x.first + x.count; ++i) {
+      BoxEntry& p = a.items_[static_cast<size_t>(i)];
+      if (p.id == kGap || !detail::BoxesMeet(p.lo, p.hi, y.lo, y.hi)) continue;
+      for (int32_t j = y.first; j < y.first + y.count; ++j) {
+        BoxEntry& q = b.items_[static_cast<size_t>(j)];
+        if (q.id != kGap && detail::BoxesMeet(p.lo, p.hi, q.lo, q.hi)) f(p, q);
+      }
+    }
+    return;
+  }
+  // Open the inner node (the one of the larger box when both are).
+  auto volume = [](const Node& n) { return (n.hi[0] - n.lo[0]) * (n.hi[1] - n.lo[1]) * (n.hi[2] - n.lo[2]); };
+  if (x.count > 0 || (y.count == 0 && volume(y) > volume(x))) {
+    CrossPairs(a, na, b, y.first, f);
+    CrossPairs(a, na, b, y.first + 1, f);
+  } else {
+    CrossPairs(a, x.first, b, nb, f);
+    CrossPairs(a, x.first + 1, b, nb, f);
+  }
 }
 
 template <class F>

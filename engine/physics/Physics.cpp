@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -108,10 +109,29 @@ struct PhysicsBody {
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
   ScaledShape scaled;            // what btShape was built from
   std::unique_ptr<btCollisionShape> btShape;
-  btCollisionObject co;          // the shape where it is, for Bullet's shape tests
+  btTransform transform;         // where the shape is
 };
 
 namespace {
+// A Bullet collision object for one shape test, made when the test needs it:
+// a body does not keep one (a few hundred bytes each step would touch).
+struct ShapeAt {
+  explicit ShapeAt(PhysicsBody& b) {
+    co.setCollisionShape(b.btShape.get());
+    co.setWorldTransform(b.transform);
+    co.setUserPointer(&b);
+  }
+  btCollisionObject co;
+};
+}  // namespace
+
+namespace {
+
+// Ask for the memory of an object ahead of reading it.
+void Prefetch(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+}
 
 // A live collider and what it was placed from: the per-step check for changes
 // reads these in order and each collider and object once.
@@ -141,6 +161,17 @@ bool SameVolume(const Watch& w) {
     default: return c.Shape() == s;
   }
 }
+
+// The nearest hit of a ray, and the body it belongs to.
+struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
+  using ClosestRayResultCallback::ClosestRayResultCallback;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    nearest = testing;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  PhysicsBody* testing = nullptr;  // the body whose shape is being tested
+  PhysicsBody* nearest = nullptr;
+};
 
 // Bullet's broadphase grows every box by its contact threshold; a ray looks
 // as far around the boxes.
@@ -299,10 +330,9 @@ struct Physics::Impl {
     if (!b.btShape || !(scaled == b.scaled)) {
       b.btShape = MakeShape(scaled);
       b.scaled = scaled;
-      b.co.setCollisionShape(b.btShape.get());
     }
-    b.co.setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z)));
-    b.btShape->getAabb(b.co.getWorldTransform(), b.aabbMin, b.aabbMax);
+    b.transform = btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z));
+    b.btShape->getAabb(b.transform, b.aabbMin, b.aabbMax);
     b.alignedBox = shape.kind == ColliderShape::Kind::Box && SquareToAxes(r);
     if (b.listed) {
       TreeOf(b).Update(EntryOf(b));
@@ -324,6 +354,15 @@ struct Physics::Impl {
     for (size_t first = 0; first < n; first += kBatch) {
       const size_t count = std::min(kBatch, n - first);
       Watch* w = &live[first];
+      // Colliders never placed (many made at once) are read whole soon: ask
+      // for the next batch's objects, colliders and bodies ahead of time.
+      const size_t next = std::min(n, first + 2 * kBatch);
+      for (size_t k = first + kBatch; k < next; ++k)
+        if (!live[k].placed) {
+          Prefetch(live[k].object, sizeof(Object));
+          Prefetch(live[k].collider, sizeof(CapsuleCollider));
+          Prefetch(live[k].body.get(), sizeof(PhysicsBody));
+        }
       for (size_t k = 0; k < count; ++k) stamps[k] = w[k].object->TransformStamp();
       for (size_t k = 0; k < count; ++k) same[k] = w[k].placed && SameVolume(w[k]);
       for (size_t k = 0; k < count; ++k)
@@ -340,8 +379,9 @@ struct Physics::Impl {
     if (!TestAabbAgainstAabb2(a.aabbMin, a.aabbMax, b.aabbMin, b.aabbMax)) return false;
     // Two boxes square to the axes overlap exactly when their bounds do.
     if (a.alignedBox && b.alignedBox) return true;
-    btCollisionObjectWrapper wa(nullptr, a.co.getCollisionShape(), &a.co, a.co.getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper wb(nullptr, b.co.getCollisionShape(), &b.co, b.co.getWorldTransform(), -1, -1);
+    ShapeAt sa(a), sb(b);
+    btCollisionObjectWrapper wa(nullptr, a.btShape.get(), &sa.co, a.transform, -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b.btShape.get(), &sb.co, b.transform, -1, -1);
     btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     if (!algorithm) return false;
     btManifoldResult result(&wa, &wb);
@@ -385,13 +425,23 @@ struct Physics::Impl {
       triggerTree.Overlapping(me.lo, me.hi, meet);
       if (trigger) solidTree.Overlapping(me.lo, me.hi, meet);
     };
-    if (moved.size() > 64 && moved.size() * 2 > live.size()) {
-      // Most colliders moved (many placed at once): search in the trees'
-      // order, which keeps neighbours together in memory. The same pairs come out.
-      for (BoxTree* t : {&triggerTree, &solidTree})
-        t->ForEach([&](BoxEntry& e) {
-          if (e.moved) search(e, t == &triggerTree);
-        });
+    if (moved.size() > 64 && moved.size() * 2 > live.size() && triggerTree.Built() && solidTree.Built()) {
+      // Most colliders moved (many placed at once): walk the trees against
+      // themselves and each other instead of one search per collider. The
+      // same pairs come out, each tested the same way: the moved collider
+      // first, the one registered first when both moved.
+      auto pair = [&](BoxEntry& x, BoxEntry& y) {
+        if ((!x.moved && !y.moved) || x.object == y.object) return;
+        const bool xFirst = x.moved && (!y.moved || x.serial < y.serial);
+        BoxEntry& m = xFirst ? x : y;
+        BoxEntry& o = xFirst ? y : x;
+        if (!(o.alignedBox && m.alignedBox) && !Touching(*m.body, *o.body)) return;
+        PhysicsBody* a = m.serial < o.serial ? m.body : o.body;
+        PhysicsBody* b = m.serial < o.serial ? o.body : m.body;
+        found.push_back({(uint64_t(std::min(m.serial, o.serial)) << 32) | std::max(m.serial, o.serial), a, b});
+      };
+      triggerTree.Pairs(pair);
+      BoxTree::PairsAcross(triggerTree, solidTree, pair);
     } else {
       for (PhysicsBody* m : moved)
         if (!m->dead && m->listed) search(TreeOf(*m).At(m->id), m->trigger);
@@ -483,7 +533,6 @@ void Physics::Register(Collider& c) {
     body->id = im.nextId++;
   }
   body->slot = im.live.size();
-  body->co.setUserPointer(body.get());
   // Placed at the next step (or ray cast): not listed until then.
   c.body_ = body.get();
   Watch w;
@@ -531,27 +580,44 @@ std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint3
   if (!(len > 0) || !(dirLen > 0) || !Finite(ray.origin) || !Finite(ray.direction)) return std::nullopt;
   impl_->SyncAll();
   const Vec3 dir = ray.direction / dirLen;
-  const Vec3 end = ray.origin + dir * len;
+  // The ray ends where it leaves the bounds of all colliders it may hit:
+  // beyond them there is nothing to hit, and Bullet's shape tests lose their
+  // precision over very long rays (hits thousands of units off the collider).
+  float lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) {
+    lo[a] = std::numeric_limits<float>::infinity();
+    hi[a] = -std::numeric_limits<float>::infinity();
+  }
+  impl_->solidTree.GrowBounds(lo, hi);
+  if (hitTriggers) impl_->triggerTree.GrowBounds(lo, hi);
+  const Vec3 far = ray.origin + dir * len;
+  const float o3[3] = {ray.origin.x, ray.origin.y, ray.origin.z}, far3[3] = {far.x, far.y, far.z};
+  const float exit = detail::SegmentExit(o3, far3, lo, hi, kRayPad);
+  if (exit < 0) return std::nullopt;
+  const float reach = len * exit;
+  const Vec3 end = ray.origin + dir * reach;
   const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z), to(end.x, end.y, end.z);
   const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
-  btCollisionWorld::ClosestRayResultCallback cb(from, to);
+  NearestRay cb(from, to);
   const float f[3] = {from.x(), from.y(), from.z()}, t[3] = {to.x(), to.y(), to.z()};
   auto test = [&](BoxEntry& e) {
     PhysicsBody& b = *e.body;
     if ((layerMask & (1u << b.object->Layer())) == 0) return;
-    btCollisionWorld::rayTestSingle(fromT, toT, &b.co, b.co.getCollisionShape(), b.co.getWorldTransform(), cb);
+    ShapeAt at(b);
+    cb.testing = &b;
+    btCollisionWorld::rayTestSingle(fromT, toT, &at.co, b.btShape.get(), b.transform, cb);
   };
   // Solid colliders first: a trigger replaces their hit only when nearer.
   impl_->solidTree.AlongSegment(f, t, kRayPad, test);
   if (hitTriggers) impl_->triggerTree.AlongSegment(f, t, kRayPad, test);
   if (!cb.hasHit()) return std::nullopt;
-  auto* b = static_cast<const PhysicsBody*>(cb.m_collisionObject->getUserPointer());
+  const PhysicsBody* b = cb.nearest;
   if (!b || !b->collider) return std::nullopt;
   RaycastHit hit;
   hit.point = {cb.m_hitPointWorld.x(), cb.m_hitPointWorld.y(), cb.m_hitPointWorld.z()};
   Vec3 n(cb.m_hitNormalWorld.x(), cb.m_hitNormalWorld.y(), cb.m_hitNormalWorld.z());
   hit.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
-  hit.distance = cb.m_closestHitFraction * len;
+  hit.distance = cb.m_closestHitFraction * reach;
   hit.collider = Handle<Collider>(b->collider);
   return hit;
 }
