@@ -108,21 +108,30 @@ void BoxTree::Refit() {
       dirtyNodes_.push_back(p);
     }
   }
-  std::sort(dirtyNodes_.begin(), dirtyNodes_.end(), std::greater<>());
-  for (int32_t k : dirtyNodes_) {
-    Node& n = nodes_[static_cast<size_t>(k)];
-    MakeEmpty(n.lo, n.hi);
-    if (n.count == 0) {
-      for (int32_t c = n.first; c < n.first + 2; ++c) Grow(n.lo, n.hi, nodes_[static_cast<size_t>(c)].lo, nodes_[static_cast<size_t>(c)].hi);
-    } else {
-      for (int32_t i = n.first; i < n.first + n.count; ++i) {
-        const BoxEntry& e = items_[static_cast<size_t>(i)];
-        if (e.id != kGap) Grow(n.lo, n.hi, e.lo, e.hi);
-      }
-    }
-    n.dirty = false;
+  // Many marked nodes (a whole turning group): one pass over all nodes
+  // costs less than sorting the marks.
+  if (dirtyNodes_.size() * 8 > nodes_.size()) {
+    for (size_t k = nodes_.size(); k-- > 0;)
+      if (nodes_[k].dirty) RefitNode(static_cast<int32_t>(k));
+  } else {
+    std::sort(dirtyNodes_.begin(), dirtyNodes_.end(), std::greater<>());
+    for (int32_t k : dirtyNodes_) RefitNode(k);
   }
   dirtyNodes_.clear();
+}
+
+void BoxTree::RefitNode(int32_t k) {
+  Node& n = nodes_[static_cast<size_t>(k)];
+  MakeEmpty(n.lo, n.hi);
+  if (n.count == 0) {
+    for (int32_t c = n.first; c < n.first + 2; ++c) Grow(n.lo, n.hi, nodes_[static_cast<size_t>(c)].lo, nodes_[static_cast<size_t>(c)].hi);
+  } else {
+    for (int32_t i = n.first; i < n.first + n.count; ++i) {
+      const BoxEntry& e = items_[static_cast<size_t>(i)];
+      if (e.id != kGap) Grow(n.lo, n.hi, e.lo, e.hi);
+    }
+  }
+  n.dirty = false;
 }
 
 void BoxTree::Build() {

@@ -96,6 +96,7 @@ class BoxTree {
   void Build();
   void BuildNode(int32_t node, int32_t first, int32_t count);
   void Refit();
+  void RefitNode(int32_t node);
   template <class Near, class F>
   void Search(Near&& near, F&& f);
   template <class F>

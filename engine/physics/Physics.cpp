@@ -61,23 +61,42 @@ ScaledShape Scale(const ColliderShape& s, Vec3 scale) {
   return out;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& s) {
+// Make the Bullet shape of s, in the memory `at` (of a shape of the same class) if given.
+template <class T, class... Args>
+T* NewAt(void* at, Args... args) {
+  return at ? new (at) T(args...) : new T(args...);
+}
+
+btCollisionShape* NewShape(const ScaledShape& s, void* at) {
   switch (s.kind) {
     case ColliderShape::Kind::Box: {
-      auto box = std::make_unique<btBoxShape>(btVector3(s.half.x, s.half.y, s.half.z));
+      auto* box = NewAt<btBoxShape>(at, btVector3(s.half.x, s.half.y, s.half.z));
       // Bullet's margin sits inside the extents; small boxes need a smaller one.
       float smallest = std::min({s.half.x, s.half.y, s.half.z});
       box->setMargin(std::min(0.04f, smallest * 0.25f));
       return box;
     }
     case ColliderShape::Kind::Sphere:
-      return std::make_unique<btSphereShape>(s.radius);
+      return NewAt<btSphereShape>(at, s.radius);
     case ColliderShape::Kind::Capsule:
-      if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfLine);
-      if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfLine);
-      return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfLine);
+      if (s.direction == 0) return NewAt<btCapsuleShapeX>(at, s.radius, 2 * s.halfLine);
+      if (s.direction == 2) return NewAt<btCapsuleShapeZ>(at, s.radius, 2 * s.halfLine);
+      return NewAt<btCapsuleShape>(at, s.radius, 2 * s.halfLine);
   }
   return nullptr;
+}
+
+// Give `shape` the volume s. Children of a turning parent get a new world
+// scale in its last bits every step: a shape of the same class is made again
+// in the memory of the old one.
+void Reshape(std::unique_ptr<btCollisionShape>& shape, const ScaledShape& s, const ScaledShape& old) {
+  if (shape && s.kind == old.kind && (s.kind != ColliderShape::Kind::Capsule || s.direction == old.direction)) {
+    btCollisionShape* mem = shape.release();
+    mem->~btCollisionShape();
+    shape.reset(NewShape(s, mem));
+  } else {
+    shape.reset(NewShape(s, nullptr));
+  }
 }
 
 // Return whether a rotation only swaps and flips axes (multiples of 90 degrees).
@@ -328,7 +347,7 @@ struct Physics::Impl {
     if (b.listed && trigger != b.trigger) Leave(b);
     b.trigger = trigger;
     if (!b.btShape || !(scaled == b.scaled)) {
-      b.btShape = MakeShape(scaled);
+      Reshape(b.btShape, scaled, b.scaled);
       b.scaled = scaled;
     }
     b.transform = btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z));
