@@ -123,6 +123,7 @@ struct PhysicsBody {
   bool dead = false;
   bool listed = false;           // in a broadphase: placed at least once
   bool badPlacementReported = false;
+  bool engineType = false;       // a BoxCollider, SphereCollider or CapsuleCollider, not a type derived from one
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
   bool moved = false;            // placed since the last search for contacts
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
@@ -499,6 +500,8 @@ struct Physics::Impl {
   void DeliverTo(PhysicsBody& self, PhysicsBody& other, ContactEvent kind) {
     receivers.clear();
     for (const auto& c : self.object->Components()) {
+      // The body's own collider, of an engine type, needs no look at its type.
+      if (c.get() == self.collider && self.engineType) continue;
       const TypeInfo* t = &c->Type();
       // Colliders hear nothing themselves; objects with nothing else cost no handles.
       if (!t->isBehaviour || t == colliderTypes[0] || t == colliderTypes[1] || t == colliderTypes[2]) continue;
@@ -561,6 +564,7 @@ void Physics::Register(Collider& c) {
   // The engine's own collider types are read field by field; others through Shape().
   const std::type_info& t = typeid(c);
   w.kind = t == typeid(BoxCollider) ? 0 : t == typeid(SphereCollider) ? 1 : t == typeid(CapsuleCollider) ? 2 : -1;
+  w.body->engineType = w.kind >= 0;
   im.live.push_back(std::move(w));
   if (auto* cap = dynamic_cast<CapsuleCollider*>(&c); cap && (cap->direction < 0 || cap->direction > 2))
     Log::Error("CapsuleCollider on " + c.GetObject().Path() + ": direction " + std::to_string(cap->direction) +
