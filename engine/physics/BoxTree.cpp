@@ -138,42 +138,39 @@ void BoxTree::Build() {
   // The boxes in the order of their centres along a space-filling curve (a
   // 10-bit grid per axis over the centres' bounds, bits interleaved), sorted
   // by radix: linear in the count, and boxes near each other end up near each
-  // other in memory and in the tree.
-  std::vector<BoxEntry>& all = spareItems_;
-  all.clear();
-  all.reserve(items_.size() - gaps_ + loose_.size());
-  for (const BoxEntry& e : items_)
-    if (e.id != kGap) all.push_back(e);
-  all.insert(all.end(), loose_.begin(), loose_.end());
-  loose_.clear();
-  nodes_.clear();
-  dirtyNodes_.clear();
-  gaps_ = refits_ = 0;
-  const size_t n = all.size();
+  // other in memory and in the tree. A box is named by its place in the tree's
+  // boxes followed by the waiting ones.
+  const size_t inTree = items_.size();
+  auto source = [&](size_t i) -> const BoxEntry& { return i < inTree ? items_[i] : loose_[i - inTree]; };
+  const size_t all = inTree + loose_.size();
   float clo[3], chi[3];
   MakeEmpty(clo, chi);
-  for (const BoxEntry& e : all) {
+  for (size_t i = 0; i < all; ++i) {
+    const BoxEntry& e = source(i);
+    if (e.id == kGap) continue;
     const float c[3] = {e.lo[0] + e.hi[0], e.lo[1] + e.hi[1], e.lo[2] + e.hi[2]};  // twice the centre
     Grow(clo, chi, c, c);
   }
   // One scale for all axes: the grid's cells are cubes.
   float scale = 1023.0f / std::max({chi[0] - clo[0], chi[1] - clo[1], chi[2] - clo[2]});
   if (!std::isfinite(scale)) scale = 0;
-  // Curve position in the high half, index in the low half.
+  // Curve position in the high half, the box's name in the low half.
   std::vector<uint64_t>& keys = keys_;
   std::vector<uint64_t>& spare = spareKeys_;
-  keys.resize(n);
-  spare.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const BoxEntry& e = all[i];
+  keys.clear();
+  for (size_t i = 0; i < all; ++i) {
+    const BoxEntry& e = source(i);
+    if (e.id == kGap) continue;
     uint32_t code = 0;
     for (int a = 0; a < 3; ++a) {
       const float q = (e.lo[a] + e.hi[a] - clo[a]) * scale;
       const uint32_t cell = q > 0 ? static_cast<uint32_t>(std::min(q, 1023.0f)) : 0;
       code |= Spread(cell) << a;
     }
-    keys[i] = (uint64_t(code) << 32) | i;
+    keys.push_back((uint64_t(code) << 32) | i);
   }
+  const size_t n = keys.size();
+  spare.resize(n);
   for (int shift = 32; shift < 62; shift += 10) {
     size_t start[1025] = {};
     for (uint64_t k : keys) ++start[((k >> shift) & 1023) + 1];
@@ -181,16 +178,24 @@ void BoxTree::Build() {
     for (uint64_t k : keys) spare[start[(k >> shift) & 1023]++] = k;
     keys.swap(spare);
   }
-  items_.resize(n);
-  for (size_t i = 0; i < n; ++i) items_[i] = all[static_cast<uint32_t>(keys[i])];
-  itemNode_.assign(n, 0);
+  std::vector<BoxEntry>& sorted = spareItems_;
+  sorted.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    sorted[i] = source(static_cast<uint32_t>(keys[i]));
+    SlotOf(sorted[i].id) = static_cast<int32_t>(i);
+  }
+  items_.swap(sorted);
+  loose_.clear();
+  nodes_.clear();
+  dirtyNodes_.clear();
+  gaps_ = refits_ = 0;
+  itemNode_.resize(n);
   if (n > 0) {
     nodes_.reserve(2 * (n / kLeafSize + 1));
     nodes_.push_back({});
     nodes_[0].parent = -1;
     BuildNode(0, 0, static_cast<int32_t>(n));
   }
-  for (size_t i = 0; i < n; ++i) SlotOf(items_[i].id) = static_cast<int32_t>(i);
 }
 
 void BoxTree::BuildNode(int32_t node, int32_t first, int32_t count) {
