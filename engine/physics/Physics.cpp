@@ -375,9 +375,9 @@ struct Physics::Impl {
       const size_t count = std::min(kBatch, n - first);
       Watch* w = &live[first];
       // Colliders never placed (many made at once) are read whole soon: ask
-      // for the next batch's objects, colliders and bodies ahead of time.
-      const size_t next = std::min(n, first + 2 * kBatch);
-      for (size_t k = first + kBatch; k < next; ++k)
+      // for their objects, colliders and bodies three batches ahead.
+      const size_t next = std::min(n, first + 4 * kBatch);
+      for (size_t k = first + 3 * kBatch; k < next; ++k)
         if (!live[k].placed) {
           Prefetch(live[k].object, sizeof(Object));
           Prefetch(live[k].collider, sizeof(CapsuleCollider));
