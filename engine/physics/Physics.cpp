@@ -127,6 +127,7 @@ struct PhysicsBody {
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
   bool moved = false;            // placed since the last search for contacts
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
+  ColliderShape shape;           // the collider's volume when placed
   ScaledShape scaled;            // what btShape was built from
   std::unique_ptr<btCollisionShape> btShape;
   btTransform transform;         // where the shape is
@@ -154,33 +155,20 @@ void Prefetch(const void* p, size_t bytes) {
 }
 
 // A live collider and what it was placed from: the per-step check for changes
-// reads these in order and each collider and object once.
+// reads these in order (one cache line each) and each collider and object once.
 struct Watch {
   Object* object = nullptr;
   Collider* collider = nullptr;
-  std::unique_ptr<PhysicsBody> body;
   uint64_t stamp = 0;     // the object's transform stamp when placed
-  ColliderShape shape;    // the collider's volume when placed
-  int kind = -1;          // 0 box, 1 sphere, 2 capsule: the collider's fields are read directly; -1: through Shape()
+  // The collider's fields when placed (those of its kind).
+  Vec3 center{0, 0, 0};
+  Vec3 size{0, 0, 0};
+  float radius = 0, height = 0;
+  int direction = 0;
+  int8_t kind = -1;       // 0 box, 1 sphere, 2 capsule: the fields are read directly; -1: through Shape()
   bool trigger = false;   // the trigger flag when placed
   bool placed = false;
 };
-
-// Return whether a collider still has the volume and trigger flag it was placed with.
-bool SameVolume(const Watch& w) {
-  const Collider& c = *w.collider;
-  const ColliderShape& s = w.shape;
-  if (c.isTrigger != w.trigger) return false;
-  switch (w.kind) {
-    case 0: return c.center == s.center && static_cast<const BoxCollider&>(c).size == s.size;
-    case 1: return c.center == s.center && static_cast<const SphereCollider&>(c).radius == s.radius;
-    case 2: {
-      const auto& cap = static_cast<const CapsuleCollider&>(c);
-      return c.center == s.center && cap.radius == s.radius && cap.height == s.height && cap.direction == s.direction;
-    }
-    default: return c.Shape() == s;
-  }
-}
 
 // The nearest hit of a ray, and the body it belongs to.
 struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
@@ -277,6 +265,7 @@ struct Physics::Impl {
   BoxTree triggerTree, solidTree;
 
   std::vector<Watch> live;
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;  // the body of each live collider, by the same index
   std::vector<std::unique_ptr<PhysicsBody>> departed;  // left since the last step
   std::vector<uint32_t> freeIds;
   uint32_t nextId = 0;
@@ -292,6 +281,21 @@ struct Physics::Impl {
 
   ~Impl() {
     for (auto& w : live) w.collider->body_ = nullptr;
+  }
+
+  // Return whether a collider still has the volume and trigger flag it was placed with.
+  static bool SameVolume(const Watch& w) {
+    const Collider& c = *w.collider;
+    if (c.isTrigger != w.trigger) return false;
+    switch (w.kind) {
+      case 0: return c.center == w.center && static_cast<const BoxCollider&>(c).size == w.size;
+      case 1: return c.center == w.center && static_cast<const SphereCollider&>(c).radius == w.radius;
+      case 2: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        return c.center == w.center && cap.radius == w.radius && cap.height == w.height && cap.direction == w.direction;
+      }
+      default: return c.Shape() == w.collider->body_->shape;
+    }
   }
 
   BoxTree& TreeOf(const PhysicsBody& b) { return b.trigger ? triggerTree : solidTree; }
@@ -317,7 +321,7 @@ struct Physics::Impl {
   }
 
   void Place(Watch& w, uint64_t stamp) {
-    PhysicsBody& b = *w.body;
+    PhysicsBody& b = *w.collider->body_;
     const ColliderShape shape = w.collider->Shape();
     const bool trigger = w.collider->isTrigger;
     const Object& o = *b.object;
@@ -336,9 +340,14 @@ struct Physics::Impl {
       return;
     }
     w.stamp = stamp;
-    w.shape = shape;
+    w.center = shape.center;
+    w.size = shape.size;
+    w.radius = shape.radius;
+    w.height = shape.height;
+    w.direction = shape.direction;
     w.trigger = trigger;
     w.placed = true;
+    b.shape = shape;
     if (!b.moved) {
       b.moved = true;
       moved.push_back(&b);
@@ -381,7 +390,7 @@ struct Physics::Impl {
         if (!live[k].placed) {
           Prefetch(live[k].object, sizeof(Object));
           Prefetch(live[k].collider, sizeof(CapsuleCollider));
-          Prefetch(live[k].body.get(), sizeof(PhysicsBody));
+          Prefetch(bodies[k].get(), sizeof(PhysicsBody));
         }
       for (size_t k = 0; k < count; ++k) stamps[k] = w[k].object->TransformStamp();
       for (size_t k = 0; k < count; ++k) same[k] = w[k].placed && SameVolume(w[k]);
@@ -560,12 +569,12 @@ void Physics::Register(Collider& c) {
   Watch w;
   w.object = body->object;
   w.collider = &c;
-  w.body = std::move(body);
   // The engine's own collider types are read field by field; others through Shape().
   const std::type_info& t = typeid(c);
   w.kind = t == typeid(BoxCollider) ? 0 : t == typeid(SphereCollider) ? 1 : t == typeid(CapsuleCollider) ? 2 : -1;
-  w.body->engineType = w.kind >= 0;
-  im.live.push_back(std::move(w));
+  body->engineType = w.kind >= 0;
+  im.live.push_back(w);
+  im.bodies.push_back(std::move(body));
   if (auto* cap = dynamic_cast<CapsuleCollider*>(&c); cap && (cap->direction < 0 || cap->direction > 2))
     Log::Error("CapsuleCollider on " + c.GetObject().Path() + ": direction " + std::to_string(cap->direction) +
                " is not 0 (x), 1 (y) or 2 (z); the nearest is used");
@@ -582,12 +591,14 @@ void Physics::Unregister(Collider& c) {
   im.freeIds.push_back(b->id);
   auto& live = im.live;
   const size_t slot = b->slot;
-  std::unique_ptr<PhysicsBody> owned = std::move(live[slot].body);
+  std::unique_ptr<PhysicsBody> owned = std::move(im.bodies[slot]);
   if (slot + 1 != live.size()) {
-    live[slot] = std::move(live.back());
-    live[slot].body->slot = slot;
+    live[slot] = live.back();
+    im.bodies[slot] = std::move(im.bodies.back());
+    im.bodies[slot]->slot = slot;
   }
   live.pop_back();
+  im.bodies.pop_back();
   im.departed.push_back(std::move(owned));
 }
 
