@@ -51,13 +51,6 @@ class BoxTree {
   // Return how many boxes are in.
   size_t Size() const { return items_.size() - gaps_ + loose_.size(); }
 
-  // Call f(entry) for every box, in the tree's order (neighbours together).
-  template <class F>
-  void ForEach(F&& f) {
-    for (BoxEntry& e : items_)
-      if (e.id != kGap) f(e);
-    for (BoxEntry& e : loose_) f(e);
-  }
   // Grow [lo, hi] by the bounds of every box in the tree (after Tidy).
   void GrowBounds(float lo[3], float hi[3]) const;
   // Return whether every box is in the tree (none waits for a build).
@@ -144,20 +137,7 @@ inline float SegmentExit(const float from[3], const float to[3], const float lo[
 
 // Return whether the segment from `from` to `to` passes through the box grown by `pad`.
 inline bool SegmentMeetsBox(const float from[3], const float to[3], const float lo[3], const float hi[3], float pad) {
-  float t0 = 0, t1 = 1;
-  for (int a = 0; a < 3; ++a) {
-    const float l = lo[a] - pad, h = hi[a] + pad, d = to[a] - from[a];
-    if (d == 0) {
-      if (from[a] < l || from[a] > h) return false;
-      continue;
-    }
-    float ta = (l - from[a]) / d, tb = (h - from[a]) / d;
-    if (ta > tb) std::swap(ta, tb);
-    if (ta > t0) t0 = ta;
-    if (tb < t1) t1 = tb;
-    if (t0 > t1) return false;
-  }
-  return true;
+  return SegmentExit(from, to, lo, hi, pad) >= 0;
 }
 }  // namespace detail
 

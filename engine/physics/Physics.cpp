@@ -61,12 +61,13 @@ ScaledShape Scale(const ColliderShape& s, Vec3 scale) {
   return out;
 }
 
-// Make the Bullet shape of s, in the memory `at` (of a shape of the same class) if given.
+// Make a T, in the memory `at` (that of a T destroyed) if given.
 template <class T, class... Args>
 T* NewAt(void* at, Args... args) {
   return at ? new (at) T(args...) : new T(args...);
 }
 
+// Make the Bullet shape of s, in the memory `at` if given.
 btCollisionShape* NewShape(const ScaledShape& s, void* at) {
   switch (s.kind) {
     case ColliderShape::Kind::Box: {
@@ -144,9 +145,6 @@ struct ShapeAt {
   }
   btCollisionObject co;
 };
-}  // namespace
-
-namespace {
 
 // Ask for the memory of an object ahead of reading it.
 void Prefetch(const void* p, size_t bytes) {
@@ -196,7 +194,7 @@ struct Contact {
 
 // Sort v, whose first `sorted` entries are in order already: the rest by
 // their keys' bytes (those that differ among them), then both runs merged.
-void SortFrom(std::vector<Contact>& v, size_t sorted) {
+void SortFrom(std::vector<Contact>& v, size_t sorted, std::vector<Contact>& scratch) {
   const size_t n = v.size() - sorted;
   Contact* rest = v.data() + sorted;
   if (n < 64) {
@@ -207,7 +205,6 @@ void SortFrom(std::vector<Contact>& v, size_t sorted) {
       any |= rest[i].key;
       all &= rest[i].key;
     }
-    static thread_local std::vector<Contact> scratch;
     scratch.resize(n);
     Contact* src = rest;
     Contact* dst = scratch.data();
@@ -272,6 +269,7 @@ struct Physics::Impl {
   uint32_t nextSerial = 0;
   std::vector<Contact> contacts;  // found by the last step, sorted
   std::vector<Contact> found;     // scratch of the step
+  std::vector<Contact> sortScratch;
   std::vector<Delivery> deliveries;
   std::vector<PhysicsBody*> moved;  // bodies placed since the last search for contacts
   std::vector<Handle<Behaviour>> receivers;
@@ -401,13 +399,9 @@ struct Physics::Impl {
     solidTree.Tidy();
   }
 
-  // Return whether the two placed volumes touch or overlap.
-  bool Touching(PhysicsBody& a, PhysicsBody& b) {
-    // Bullet's exact bounds of the shapes rule most pairs out at once (the
-    // broadphase bounds are a little larger).
-    if (!TestAabbAgainstAabb2(a.aabbMin, a.aabbMax, b.aabbMin, b.aabbMax)) return false;
-    // Two boxes square to the axes overlap exactly when their bounds do.
-    if (a.alignedBox && b.alignedBox) return true;
+  // Return whether the placed shapes of two colliders whose bounds meet touch
+  // or overlap, by Bullet's test of the pair (the first one is the moved one).
+  bool ShapesTouch(PhysicsBody& a, PhysicsBody& b) {
     ShapeAt sa(a), sb(b);
     btCollisionObjectWrapper wa(nullptr, a.btShape.get(), &sa.co, a.transform, -1, -1);
     btCollisionObjectWrapper wb(nullptr, b.btShape.get(), &sb.co, b.transform, -1, -1);
@@ -436,46 +430,43 @@ struct Physics::Impl {
     for (const Contact& c : contacts)
       if (!c.a->dead && !c.b->dead && !c.a->moved && !c.b->moved && c.a->listed && c.b->listed) found.push_back(c);
     const size_t kept = found.size();  // in key order already
-    // Search from a moved collider's entry: its body is read only for a pair
-    // that needs Bullet's shape test.
-    auto search = [&](const BoxEntry& me, bool trigger) {
-      auto meet = [&](BoxEntry& o) {
-        // Two colliders of one object never touch each other; two moved ones are tested once.
-        if (o.body == me.body || o.object == me.object) return;
-        if (o.moved && o.serial < me.serial) return;
-        // The broadphase compared the exact bounds: two boxes square to the axes need no more.
-        if (!(o.alignedBox && me.alignedBox) && !Touching(*me.body, *o.body)) return;
-        PhysicsBody* a = me.body;
-        PhysicsBody* b = o.body;
-        if (me.serial > o.serial) std::swap(a, b);
-        found.push_back({(uint64_t(std::min(me.serial, o.serial)) << 32) | std::max(me.serial, o.serial), a, b});
-      };
-      // A moved trigger meets both kinds; a moved solid collider only triggers.
-      triggerTree.Overlapping(me.lo, me.hi, meet);
-      if (trigger) solidTree.Overlapping(me.lo, me.hi, meet);
+    // A pair of a moved collider m and another one o whose bounds meet (the
+    // broadphases compare exact bounds): two boxes square to the axes need no
+    // more; bodies are read only for Bullet's test of the shapes.
+    auto decide = [&](const BoxEntry& m, const BoxEntry& o) {
+      if (!(o.alignedBox && m.alignedBox) && !ShapesTouch(*m.body, *o.body)) return;
+      const bool mFirst = m.serial < o.serial;
+      found.push_back({(uint64_t(mFirst ? m.serial : o.serial) << 32) | (mFirst ? o.serial : m.serial),
+                       mFirst ? m.body : o.body, mFirst ? o.body : m.body});
     };
     if (moved.size() > 64 && moved.size() * 2 > live.size() && triggerTree.Built() && solidTree.Built()) {
       // Most colliders moved (many placed at once): walk the trees against
       // themselves and each other instead of one search per collider. The
-      // same pairs come out, each tested the same way: the moved collider
+      // same pairs come out, each decided the same way: the moved collider
       // first, the one registered first when both moved.
       auto pair = [&](BoxEntry& x, BoxEntry& y) {
         if ((!x.moved && !y.moved) || x.object == y.object) return;
         const bool xFirst = x.moved && (!y.moved || x.serial < y.serial);
-        BoxEntry& m = xFirst ? x : y;
-        BoxEntry& o = xFirst ? y : x;
-        if (!(o.alignedBox && m.alignedBox) && !Touching(*m.body, *o.body)) return;
-        PhysicsBody* a = m.serial < o.serial ? m.body : o.body;
-        PhysicsBody* b = m.serial < o.serial ? o.body : m.body;
-        found.push_back({(uint64_t(std::min(m.serial, o.serial)) << 32) | std::max(m.serial, o.serial), a, b});
+        decide(xFirst ? x : y, xFirst ? y : x);
       };
       triggerTree.Pairs(pair);
       BoxTree::PairsAcross(triggerTree, solidTree, pair);
     } else {
-      for (PhysicsBody* m : moved)
-        if (!m->dead && m->listed) search(TreeOf(*m).At(m->id), m->trigger);
+      for (PhysicsBody* b : moved) {
+        if (b->dead || !b->listed) continue;
+        const BoxEntry& m = TreeOf(*b).At(b->id);
+        auto meet = [&](BoxEntry& o) {
+          // Two colliders of one object never touch each other; two moved ones are decided once.
+          if (o.body == m.body || o.object == m.object) return;
+          if (o.moved && o.serial < m.serial) return;
+          decide(m, o);
+        };
+        // A moved trigger meets both kinds; a moved solid collider only triggers.
+        triggerTree.Overlapping(m.lo, m.hi, meet);
+        if (b->trigger) solidTree.Overlapping(m.lo, m.hi, meet);
+      }
     }
-    SortFrom(found, kept);
+    SortFrom(found, kept, sortScratch);
     found.erase(std::unique(found.begin(), found.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                 found.end());
     for (PhysicsBody* b : moved) {
