@@ -157,4 +157,44 @@ void BM_TenthOfTriggerGridMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_TenthOfTriggerGridMoving)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A boy's side hair as the salon has it: n small turned boxes (solid) in rings
+// around a head that turns with the chair every step, and the clipper (a
+// small trigger sphere) going up and down over them.
+void BM_TurningSideHairMovingClipper(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  Scene& scene = world.ActiveScene();
+  Object& head = scene.CreateObject("head");
+  const int perRing = 30;
+  for (int i = 0; i < n; ++i) {
+    Object& piece = scene.CreateObject("piece", &head);
+    const float angle = 6.2831853f * static_cast<float>(i % perRing) / perRing;
+    piece.SetLocalPosition({0.2f * std::cos(angle), 0.012f * static_cast<float>(i / perRing), 0.2f * std::sin(angle)});
+    piece.SetLocalRotation(Quat(Vec3(0, -angle, 0)));
+    piece.SetLocalScale({0.024f, 0.05f, 0.026f});
+    piece.AddComponent<BoxCollider>().size = {0.8f, 0.4f, 0.8f};
+  }
+  Object& clipper = scene.CreateObject("clipper");
+  auto& blade = clipper.AddComponent<SphereCollider>();
+  blade.radius = 0.03f;
+  blade.isTrigger = true;
+  auto& counter = clipper.AddComponent<ContactCounter>();
+  Physics& physics = world.Service<Physics>();
+  const float top = 0.012f * static_cast<float>(n / perRing);
+  int step = 0;
+  auto shave = [&] {
+    const float t = 0.02f * static_cast<float>(step);
+    head.SetLocalRotation(Quat(Vec3(0, 0.5f * std::sin(t), 0)));
+    clipper.SetPosition({0.21f, top * 0.5f * (1 + std::sin(3 * t)), 0});
+    physics.Step();
+    ++step;
+  };
+  // Warm up over one turn of the head.
+  while (step < 315) shave();
+  counter.enters = 0;
+  for (auto _ : state) shave();
+  state.counters["enters/step"] = static_cast<double>(counter.enters) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TurningSideHairMovingClipper)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
