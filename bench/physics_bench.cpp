@@ -56,6 +56,20 @@ void BM_StaticRoomOneMovingTrigger(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticRoomOneMovingTrigger)->Unit(benchmark::kMicrosecond);
 
+// A grid of n trigger boxes as the sweep scene has them (half-size 0.4 on a unit grid).
+std::vector<Object*> TriggerGrid(Scene& scene, int n, int cols) {
+  std::vector<Object*> cells;
+  for (int i = 0; i < n; ++i) {
+    Object& o = scene.CreateObject("cell");
+    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
+    auto& b = o.AddComponent<BoxCollider>();
+    b.size = Vec3(0.8f);
+    b.isTrigger = true;
+    cells.push_back(&o);
+  }
+  return cells;
+}
+
 // N trigger boxes of half-size 0.4 on a unit grid; a solid slab as wide as a
 // tenth of the columns and as deep as all rows sweeps across and back in about
 // 2 s of fixed steps (0.02 s).
@@ -65,13 +79,7 @@ void BM_SweepOverTriggerGrid(benchmark::State& state) {
   const int rows = n / cols;
   World world;
   Scene& scene = world.ActiveScene();
-  for (int i = 0; i < cols * rows; ++i) {
-    Object& o = scene.CreateObject("cell");
-    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
-    auto& b = o.AddComponent<BoxCollider>();
-    b.size = Vec3(0.8f);
-    b.isTrigger = true;
-  }
+  TriggerGrid(scene, cols * rows, cols);
   const float width = 0.1f * static_cast<float>(cols);
   Object& slab = scene.CreateObject("slab");
   auto& box = slab.AddComponent<BoxCollider>();
@@ -102,20 +110,6 @@ void BM_SweepOverTriggerGrid(benchmark::State& state) {
   state.counters["contacts/step"] = static_cast<double>(contacts) / it;
 }
 BENCHMARK(BM_SweepOverTriggerGrid)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// A grid of n trigger boxes as the sweep scene has them (half-size 0.4 on a unit grid).
-std::vector<Object*> TriggerGrid(Scene& scene, int n, int cols) {
-  std::vector<Object*> cells;
-  for (int i = 0; i < n; ++i) {
-    Object& o = scene.CreateObject("cell");
-    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
-    auto& b = o.AddComponent<BoxCollider>();
-    b.size = Vec3(0.8f);
-    b.isTrigger = true;
-    cells.push_back(&o);
-  }
-  return cells;
-}
 
 // The grid with nothing moving: what a step costs when every pair keeps its result.
 void BM_StillTriggerGrid(benchmark::State& state) {
