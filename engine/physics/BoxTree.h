@@ -3,9 +3,11 @@
 // bounding-volume tree over their world boxes, answering which boxes meet a
 // box (the contact search) or may meet a ray segment (ray casts).
 //
-// The tree is built in bulk, by halving the boxes along the longest axis of
-// their centres: O(n log n) in memory read in order, so placing many colliders
-// in one step costs about the same per collider at any count. Between builds a
+// The tree is built in bulk: the boxes sorted by radix along a space-filling
+// curve through their centres, each run split where the curve's highest
+// differing bit changes. That is linear in the boxes and reads memory in
+// order, so placing many colliders in one step costs about the same per
+// collider at any count. Between builds a
 // moved box is refitted where it is (the nodes above it get their bounds again
 // once per step, in Tidy), a new box waits in a short list that searches read
 // one by one, and a removed box only leaves a gap. Tidy builds the tree again
@@ -56,7 +58,7 @@ class BoxTree {
   // Return whether every box is in the tree (none waits for a build).
   bool Built() const { return loose_.empty(); }
   // Call f(x, y) once for every two boxes of a built tree that meet: one
-  // walk of the tree against itself, linear in the boxes and pairs.
+  // walk of the tree against itself, about linear in the boxes and pairs.
   template <class F>
   void Pairs(F&& f) {
     if (!nodes_.empty()) SelfPairs(0, f);
