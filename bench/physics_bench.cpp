@@ -1,10 +1,12 @@
-// Physics step costs: a room of static colliders with one moving trigger, and
-// the sweep scene (a slab sweeping over a grid of trigger boxes). Both warm up
-// before they time.
+// Physics step costs: a room of static colliders with one moving trigger, the
+// sweep scene (a slab sweeping over a grid of trigger boxes), the same grid
+// with nothing moving, and the grid with a tenth of its boxes moving each
+// step. All warm up before they time.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -54,6 +56,20 @@ void BM_StaticRoomOneMovingTrigger(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticRoomOneMovingTrigger)->Unit(benchmark::kMicrosecond);
 
+// A grid of n trigger boxes as the sweep scene has them (half-size 0.4 on a unit grid).
+std::vector<Object*> TriggerGrid(Scene& scene, int n, int cols) {
+  std::vector<Object*> cells;
+  for (int i = 0; i < n; ++i) {
+    Object& o = scene.CreateObject("cell");
+    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
+    auto& b = o.AddComponent<BoxCollider>();
+    b.size = Vec3(0.8f);
+    b.isTrigger = true;
+    cells.push_back(&o);
+  }
+  return cells;
+}
+
 // N trigger boxes of half-size 0.4 on a unit grid; a solid slab as wide as a
 // tenth of the columns and as deep as all rows sweeps across and back in about
 // 2 s of fixed steps (0.02 s).
@@ -63,13 +79,7 @@ void BM_SweepOverTriggerGrid(benchmark::State& state) {
   const int rows = n / cols;
   World world;
   Scene& scene = world.ActiveScene();
-  for (int i = 0; i < cols * rows; ++i) {
-    Object& o = scene.CreateObject("cell");
-    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
-    auto& b = o.AddComponent<BoxCollider>();
-    b.size = Vec3(0.8f);
-    b.isTrigger = true;
-  }
+  TriggerGrid(scene, cols * rows, cols);
   const float width = 0.1f * static_cast<float>(cols);
   Object& slab = scene.CreateObject("slab");
   auto& box = slab.AddComponent<BoxCollider>();
@@ -100,5 +110,85 @@ void BM_SweepOverTriggerGrid(benchmark::State& state) {
   state.counters["contacts/step"] = static_cast<double>(contacts) / it;
 }
 BENCHMARK(BM_SweepOverTriggerGrid)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The grid with nothing moving: what a step costs when every pair keeps its result.
+void BM_StillTriggerGrid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  TriggerGrid(world.ActiveScene(), n, 100);
+  Physics& physics = world.Service<Physics>();
+  for (int i = 0; i < 10; ++i) physics.Step();
+  for (auto _ : state) physics.Step();
+}
+BENCHMARK(BM_StillTriggerGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The grid with every tenth box rocking along x by up to 0.3 each step, so
+// that it meets and leaves its neighbours (the trigger pairs of moved boxes
+// are searched again every step).
+void BM_TenthOfTriggerGridMoving(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  std::vector<Object*> cells = TriggerGrid(world.ActiveScene(), n, 100);
+  Physics& physics = world.Service<Physics>();
+  int step = 0;
+  auto rock = [&] {
+    const float dx = 0.3f * std::sin(0.2f * static_cast<float>(step));
+    for (size_t i = 0; i < cells.size(); i += 10) {
+      Vec3 p = cells[i]->Position();
+      cells[i]->SetPosition({static_cast<float>(i % 100) + dx, p.y, p.z});
+    }
+    physics.Step();
+    ++step;
+  };
+  // Warm up over one period of the rocking.
+  while (step < 32) rock();
+  long long contacts = 0;
+  for (auto _ : state) {
+    rock();
+    contacts += physics.ContactCount();
+  }
+  state.counters["contacts/step"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TenthOfTriggerGridMoving)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A boy's side hair as the salon has it: n small turned boxes (solid) in rings
+// around a head that turns with the chair every step, and the clipper (a
+// small trigger sphere) going up and down over them.
+void BM_TurningSideHairMovingClipper(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  Scene& scene = world.ActiveScene();
+  Object& head = scene.CreateObject("head");
+  const int perRing = 30;
+  for (int i = 0; i < n; ++i) {
+    Object& piece = scene.CreateObject("piece", &head);
+    const float angle = 6.2831853f * static_cast<float>(i % perRing) / perRing;
+    piece.SetLocalPosition({0.2f * std::cos(angle), 0.012f * static_cast<float>(i / perRing), 0.2f * std::sin(angle)});
+    piece.SetLocalRotation(Quat(Vec3(0, -angle, 0)));
+    piece.SetLocalScale({0.024f, 0.05f, 0.026f});
+    piece.AddComponent<BoxCollider>().size = {0.8f, 0.4f, 0.8f};
+  }
+  Object& clipper = scene.CreateObject("clipper");
+  auto& blade = clipper.AddComponent<SphereCollider>();
+  blade.radius = 0.03f;
+  blade.isTrigger = true;
+  auto& counter = clipper.AddComponent<ContactCounter>();
+  Physics& physics = world.Service<Physics>();
+  const float top = 0.012f * static_cast<float>(n / perRing);
+  int step = 0;
+  auto shave = [&] {
+    const float t = 0.02f * static_cast<float>(step);
+    head.SetLocalRotation(Quat(Vec3(0, 0.5f * std::sin(t), 0)));
+    clipper.SetPosition({0.21f, top * 0.5f * (1 + std::sin(3 * t)), 0});
+    physics.Step();
+    ++step;
+  };
+  // Warm up over one turn of the head.
+  while (step < 315) shave();
+  counter.enters = 0;
+  for (auto _ : state) shave();
+  state.counters["enters/step"] = static_cast<double>(counter.enters) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TurningSideHairMovingClipper)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -101,18 +101,19 @@ void BM_DestroyEachRoot(benchmark::State& state) {
 BENCHMARK(BM_DestroyEachRoot)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // `n` new trigger boxes on a grid, made and then placed by one physics step
-// (us/object: making and placing; step_us/object: the step alone).
+// (us/object: making and placing; step_us/object: the step alone). One
+// untimed placement first warms the allocator and the caches.
 void BM_BulkPlacement(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   PerObject timer(state, n);
   const int cols = 200;
   double stepSeconds = 0;  // the physics step alone
-  for (auto _ : state) {
+  auto place = [&](bool timed) {
     World world;
     Scene& scene = world.ActiveScene();
     Physics& physics = world.Service<Physics>();
     physics.Step();
-    timer.Start();
+    if (timed) timer.Start();
     for (int i = 0; i < n; ++i) {
       Object& o = scene.CreateObject("cell");
       o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
@@ -122,10 +123,14 @@ void BM_BulkPlacement(benchmark::State& state) {
     }
     const auto s0 = Clock::now();
     physics.Step();
-    stepSeconds += std::chrono::duration<double>(Clock::now() - s0).count();
-    timer.Stop();
+    if (timed) {
+      stepSeconds += std::chrono::duration<double>(Clock::now() - s0).count();
+      timer.Stop();
+    }
     benchmark::DoNotOptimize(physics.ColliderCount());
-  }
+  };
+  place(false);
+  for (auto _ : state) place(true);
   state.counters["step_us/object"] = stepSeconds * 1e6 / (static_cast<double>(state.iterations()) * n);
 }
 BENCHMARK(BM_BulkPlacement)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/BoxTree.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Log.h"
@@ -58,23 +61,43 @@ ScaledShape Scale(const ColliderShape& s, Vec3 scale) {
   return out;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const ScaledShape& s) {
+// Make a T, in the memory `at` (that of a T destroyed) if given.
+template <class T, class... Args>
+T* NewAt(void* at, Args... args) {
+  return at ? new (at) T(args...) : new T(args...);
+}
+
+// Make the Bullet shape of s, in the memory `at` if given.
+btCollisionShape* NewShape(const ScaledShape& s, void* at) {
   switch (s.kind) {
     case ColliderShape::Kind::Box: {
-      auto box = std::make_unique<btBoxShape>(btVector3(s.half.x, s.half.y, s.half.z));
+      auto* box = NewAt<btBoxShape>(at, btVector3(s.half.x, s.half.y, s.half.z));
       // Bullet's margin sits inside the extents; small boxes need a smaller one.
       float smallest = std::min({s.half.x, s.half.y, s.half.z});
       box->setMargin(std::min(0.04f, smallest * 0.25f));
       return box;
     }
     case ColliderShape::Kind::Sphere:
-      return std::make_unique<btSphereShape>(s.radius);
+      return NewAt<btSphereShape>(at, s.radius);
     case ColliderShape::Kind::Capsule:
-      if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfLine);
-      if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfLine);
-      return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfLine);
+      if (s.direction == 0) return NewAt<btCapsuleShapeX>(at, s.radius, 2 * s.halfLine);
+      if (s.direction == 2) return NewAt<btCapsuleShapeZ>(at, s.radius, 2 * s.halfLine);
+      return NewAt<btCapsuleShape>(at, s.radius, 2 * s.halfLine);
   }
   return nullptr;
+}
+
+// Give `shape` the volume s. Children of a turning parent get a new world
+// scale in its last bits every step: a shape of the same class is made again
+// in the memory of the old one.
+void Reshape(std::unique_ptr<btCollisionShape>& shape, const ScaledShape& s, const ScaledShape& old) {
+  if (shape && s.kind == old.kind && (s.kind != ColliderShape::Kind::Capsule || s.direction == old.direction)) {
+    btCollisionShape* mem = shape.release();
+    mem->~btCollisionShape();
+    shape.reset(NewShape(s, mem));
+  } else {
+    shape.reset(NewShape(s, nullptr));
+  }
 }
 
 // Return whether a rotation only swaps and flips axes (multiples of 90 degrees).
@@ -95,51 +118,70 @@ struct PhysicsBody {
   Collider* collider = nullptr;  // null once it left
   Object* object = nullptr;
   uint32_t serial = 0;           // registration order: contacts are reported in this order
+  uint32_t id = 0;               // its entry in a broadphase (ids of bodies that left are used again)
   size_t slot = 0;               // index among the live bodies
   bool trigger = false;
   bool dead = false;
-  bool inWorld = false;
+  bool listed = false;           // in a broadphase: placed at least once
   bool badPlacementReported = false;
+  bool engineType = false;       // a BoxCollider, SphereCollider or CapsuleCollider, not a type derived from one
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
   bool moved = false;            // placed since the last search for contacts
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
-  uint64_t stamp = 0;            // the object's transform stamp when placed
   ColliderShape shape;           // the collider's volume when placed
   ScaledShape scaled;            // what btShape was built from
   std::unique_ptr<btCollisionShape> btShape;
-  btCollisionObject co;
+  btTransform transform;         // where the shape is
 };
 
 namespace {
-
-PhysicsBody* BodyOf(const btCollisionObject* co) { return static_cast<PhysicsBody*>(co->getUserPointer()); }
-
-// Broadphase groups of the two worlds.
-constexpr int kTriggerGroup = 1 << 6;
-constexpr int kSolidGroup = 1 << 7;
-
-// Collects the bodies whose broadphase bounds meet a box.
-struct BoundsQuery : btBroadphaseAabbCallback {
-  std::vector<PhysicsBody*>* out = nullptr;
-  bool process(const btBroadphaseProxy* proxy) override {
-    out->push_back(BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
-    return true;
+// A Bullet collision object for one shape test, made when the test needs it:
+// a body does not keep one (a few hundred bytes each step would touch).
+struct ShapeAt {
+  explicit ShapeAt(PhysicsBody& b) {
+    co.setCollisionShape(b.btShape.get());
+    co.setWorldTransform(b.transform);
+    co.setUserPointer(&b);
   }
+  btCollisionObject co;
 };
 
-// The nearest hit on a layer of the mask.
-struct MaskedClosestRay : btCollisionWorld::ClosestRayResultCallback {
-  MaskedClosestRay(const btVector3& from, const btVector3& to, uint32_t m, bool triggers)
-      : ClosestRayResultCallback(from, to), mask(m), hitTriggers(triggers) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* b = BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!b || b->dead) return false;
-    if (!hitTriggers && b->trigger) return false;
-    return (mask & (1u << b->object->Layer())) != 0;
-  }
-  uint32_t mask;
-  bool hitTriggers;
+// Ask for the memory of an object ahead of reading it.
+void Prefetch(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+}
+
+// A live collider and what it was placed from: the per-step check for changes
+// reads these in order (one cache line each) and each collider and object once.
+struct Watch {
+  Object* object = nullptr;
+  Collider* collider = nullptr;
+  uint64_t stamp = 0;     // the object's transform stamp when placed
+  // The collider's fields when placed (those of its kind).
+  Vec3 center{0, 0, 0};
+  Vec3 size{0, 0, 0};
+  float radius = 0, height = 0;
+  int direction = 0;
+  int8_t kind = -1;       // 0 box, 1 sphere, 2 capsule: the fields are read directly; -1: through Shape()
+  bool trigger = false;   // the trigger flag when placed
+  bool placed = false;
 };
+
+// The nearest hit of a ray, and the body it belongs to.
+struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
+  using ClosestRayResultCallback::ClosestRayResultCallback;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    nearest = testing;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  PhysicsBody* testing = nullptr;  // the body whose shape is being tested
+  PhysicsBody* nearest = nullptr;
+};
+
+// Bullet's broadphase grows every box by its contact threshold; a ray looks
+// as far around the boxes.
+constexpr float kRayPad = 0.02f;
 
 enum class ContactEvent { Enter, Stay, Exit };
 
@@ -149,6 +191,35 @@ struct Contact {
   PhysicsBody* b;
   bool operator<(const Contact& o) const { return key < o.key; }
 };
+
+// Sort v, whose first `sorted` entries are in order already: the rest by
+// their keys' bytes (those that differ among them), then both runs merged.
+void SortFrom(std::vector<Contact>& v, size_t sorted, std::vector<Contact>& scratch) {
+  const size_t n = v.size() - sorted;
+  Contact* rest = v.data() + sorted;
+  if (n < 64) {
+    std::sort(rest, rest + n);
+  } else {
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (size_t i = 0; i < n; ++i) {
+      any |= rest[i].key;
+      all &= rest[i].key;
+    }
+    scratch.resize(n);
+    Contact* src = rest;
+    Contact* dst = scratch.data();
+    for (int shift = 0; shift < 64; shift += 8) {
+      if ((((any ^ all) >> shift) & 0xFF) == 0) continue;
+      size_t start[257] = {};
+      for (size_t i = 0; i < n; ++i) ++start[((src[i].key >> shift) & 0xFF) + 1];
+      for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+      for (size_t i = 0; i < n; ++i) dst[start[(src[i].key >> shift) & 0xFF]++] = src[i];
+      std::swap(src, dst);
+    }
+    if (src != rest) std::copy(src, src + n, rest);
+  }
+  std::inplace_merge(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(sorted), v.end());
+}
 
 struct Delivery {
   ContactEvent kind;
@@ -180,24 +251,25 @@ btDefaultCollisionConstructionInfo SmallPools() {
 }  // namespace
 
 struct Physics::Impl {
-  // Triggers and solid colliders live in two collision worlds: only pairs with
-  // a trigger matter, so a moved solid collider looks among the triggers only,
-  // and many solids packed together (hair on a head) never meet each other in
-  // the broadphase. Bullet's own pair search is off; Step asks the
-  // broadphases about the moved colliders and keeps the other pairs.
+  // Triggers and solid colliders sit in two broadphases: only pairs with a
+  // trigger matter, so a moved solid collider looks among the triggers only,
+  // and many solids packed together (hair on a head) never meet each other.
+  // Step asks the broadphases about the moved colliders and keeps the other
+  // pairs; Bullet decides the shapes of each pair found.
   btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase triggerPhase, solidPhase;
-  btCollisionWorld triggerWorld{&dispatcher, &triggerPhase, &config};
-  btCollisionWorld solidWorld{&dispatcher, &solidPhase, &config};
-  std::vector<PhysicsBody*> nearby;  // scratch of the bounds queries
-  std::vector<PhysicsBody*> adding;  // bodies to join their world at the end of a placement pass
+  btDispatcherInfo dispatchInfo;
+  BoxTree triggerTree, solidTree;
 
-  std::vector<std::unique_ptr<PhysicsBody>> live;
+  std::vector<Watch> live;
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;  // the body of each live collider, by the same index
   std::vector<std::unique_ptr<PhysicsBody>> departed;  // left since the last step
+  std::vector<uint32_t> freeIds;
+  uint32_t nextId = 0;
   uint32_t nextSerial = 0;
   std::vector<Contact> contacts;  // found by the last step, sorted
   std::vector<Contact> found;     // scratch of the step
+  std::vector<Contact> sortScratch;
   std::vector<Delivery> deliveries;
   std::vector<PhysicsBody*> moved;  // bodies placed since the last search for contacts
   std::vector<Handle<Behaviour>> receivers;
@@ -205,33 +277,51 @@ struct Physics::Impl {
   const TypeInfo* colliderTypes[3] = {&TypeOf<BoxCollider>(), &TypeOf<SphereCollider>(), &TypeOf<CapsuleCollider>()};
   bool stepping = false;
 
-  Impl() {
-    for (btCollisionWorld* w : {&triggerWorld, &solidWorld}) {
-      // Bullet never recomputes every bound itself: SyncAll updates the colliders that moved.
-      w->setForceUpdateAllAabbs(false);
-    }
-    // Moving a proxy only updates its tree; pairs are found in FindContacts.
-    triggerPhase.m_deferedcollide = true;
-    solidPhase.m_deferedcollide = true;
-  }
-
   ~Impl() {
-    // Bullet's worlds must forget the objects before they go.
-    for (auto& b : live) {
-      if (b->collider) b->collider->body_ = nullptr;
-      Leave(*b);
-    }
-    for (auto& b : departed) Leave(*b);
+    for (auto& w : live) w.collider->body_ = nullptr;
   }
 
-  btCollisionWorld& WorldOf(const PhysicsBody& b) { return b.trigger ? triggerWorld : solidWorld; }
+  // Return whether a collider still has the volume and trigger flag it was placed with.
+  static bool SameVolume(const Watch& w) {
+    const Collider& c = *w.collider;
+    if (c.isTrigger != w.trigger) return false;
+    switch (w.kind) {
+      case 0: return c.center == w.center && static_cast<const BoxCollider&>(c).size == w.size;
+      case 1: return c.center == w.center && static_cast<const SphereCollider&>(c).radius == w.radius;
+      case 2: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        return c.center == w.center && cap.radius == w.radius && cap.height == w.height && cap.direction == w.direction;
+      }
+      default: return c.Shape() == w.collider->body_->shape;
+    }
+  }
+
+  BoxTree& TreeOf(const PhysicsBody& b) { return b.trigger ? triggerTree : solidTree; }
 
   void Leave(PhysicsBody& b) {
-    if (b.inWorld) WorldOf(b).removeCollisionObject(&b.co);
-    b.inWorld = false;
+    if (b.listed) TreeOf(b).Remove(b.id);
+    b.listed = false;
   }
 
-  void Place(PhysicsBody& b, uint64_t stamp, const ColliderShape& shape, bool trigger) {
+  static BoxEntry EntryOf(PhysicsBody& b) {
+    BoxEntry e;
+    for (int a = 0; a < 3; ++a) {
+      e.lo[a] = b.aabbMin[a];
+      e.hi[a] = b.aabbMax[a];
+    }
+    e.id = b.id;
+    e.serial = b.serial;
+    e.body = &b;
+    e.object = b.object;
+    e.alignedBox = b.alignedBox;
+    e.moved = b.moved;
+    return e;
+  }
+
+  void Place(Watch& w, uint64_t stamp) {
+    PhysicsBody& b = *w.collider->body_;
+    const ColliderShape shape = w.collider->Shape();
+    const bool trigger = w.collider->isTrigger;
     const Object& o = *b.object;
     const Mat4 m = o.LocalToWorld();
     const Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
@@ -247,78 +337,78 @@ struct Physics::Impl {
       }
       return;
     }
-    b.stamp = stamp;
+    w.stamp = stamp;
+    w.center = shape.center;
+    w.size = shape.size;
+    w.radius = shape.radius;
+    w.height = shape.height;
+    w.direction = shape.direction;
+    w.trigger = trigger;
+    w.placed = true;
     b.shape = shape;
     if (!b.moved) {
       b.moved = true;
       moved.push_back(&b);
     }
-    // A first placement or a new trigger flag joins a world (at the end of the
-    // pass); a new size only swaps the shape (turning parents change the world
-    // scale in its last bits).
-    const bool join = !b.btShape || trigger != b.trigger;
-    if (join) Leave(b);
+    // A first placement or a new trigger flag joins a broadphase; a new size
+    // only swaps the shape (turning parents change the world scale in its last bits).
+    if (b.listed && trigger != b.trigger) Leave(b);
     b.trigger = trigger;
     if (!b.btShape || !(scaled == b.scaled)) {
-      b.btShape = MakeShape(scaled);
+      Reshape(b.btShape, scaled, b.scaled);
       b.scaled = scaled;
-      b.co.setCollisionShape(b.btShape.get());
     }
-    b.co.setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z)));
-    b.btShape->getAabb(b.co.getWorldTransform(), b.aabbMin, b.aabbMax);
+    b.transform = btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z));
+    b.btShape->getAabb(b.transform, b.aabbMin, b.aabbMax);
     b.alignedBox = shape.kind == ColliderShape::Kind::Box && SquareToAxes(r);
-    if (join) adding.push_back(&b);
-    else WorldOf(b).updateSingleAabb(&b.co);
-  }
-
-  // Add the bodies placed for the first time (or rebuilt) to their worlds. A
-  // broadphase tree fed in spatial order grows lopsided, so a large batch goes
-  // in a scattered order (bit-reversed positions in the batch).
-  void JoinAdded() {
-    if (adding.empty()) return;
-    const size_t n = adding.size();
-    unsigned bits = 0;
-    while ((size_t(1) << bits) < n) ++bits;
-    for (size_t i = 0; i < (size_t(1) << bits); ++i) {
-      size_t r = 0;
-      for (unsigned k = 0; k < bits; ++k)
-        if (i & (size_t(1) << k)) r |= size_t(1) << (bits - 1 - k);
-      if (r >= n) continue;
-      PhysicsBody& b = *adding[r];
-      if (b.inWorld || b.dead) continue;
-      WorldOf(b).addCollisionObject(&b.co, b.trigger ? kTriggerGroup : kSolidGroup, b.trigger ? kTriggerGroup : kSolidGroup);
-      b.inWorld = true;
+    if (b.listed) {
+      TreeOf(b).Update(EntryOf(b));
+    } else {
+      TreeOf(b).Add(EntryOf(b));
+      b.listed = true;
     }
-    adding.clear();
   }
 
-  // Place again every collider whose object, a parent or whose own volume changed.
-  // Static colliders cost a compare of stamps.
+  // Place again every collider whose object, a parent or whose own volume
+  // changed. Static colliders cost a compare of stamps and fields.
+  // The check reads each object and collider once, a batch at a time: the
+  // reads of a batch do not wait for each other.
   void SyncAll() {
-    for (auto& p : live) {
-      PhysicsBody& b = *p;
-      const uint64_t stamp = b.object->TransformStamp();
-      const ColliderShape shape = b.collider->Shape();
-      const bool trigger = b.collider->isTrigger;
-      if (b.btShape && stamp == b.stamp && shape == b.shape && trigger == b.trigger) continue;
-      Place(b, stamp, shape, trigger);
+    constexpr size_t kBatch = 16;
+    uint64_t stamps[kBatch];
+    bool same[kBatch];
+    const size_t n = live.size();
+    for (size_t first = 0; first < n; first += kBatch) {
+      const size_t count = std::min(kBatch, n - first);
+      Watch* w = &live[first];
+      // Colliders never placed (many made at once) are read whole soon: ask
+      // for their objects, colliders and bodies three batches ahead.
+      const size_t next = std::min(n, first + 4 * kBatch);
+      for (size_t k = first + 3 * kBatch; k < next; ++k)
+        if (!live[k].placed) {
+          Prefetch(live[k].object, sizeof(Object));
+          Prefetch(live[k].collider, sizeof(CapsuleCollider));
+          Prefetch(bodies[k].get(), sizeof(PhysicsBody));
+        }
+      for (size_t k = 0; k < count; ++k) stamps[k] = w[k].object->TransformStamp();
+      for (size_t k = 0; k < count; ++k) same[k] = w[k].placed && SameVolume(w[k]);
+      for (size_t k = 0; k < count; ++k)
+        if (!same[k] || stamps[k] != w[k].stamp) Place(w[k], stamps[k]);
     }
-    JoinAdded();
+    triggerTree.Tidy();
+    solidTree.Tidy();
   }
 
-  // Return whether the two placed volumes touch or overlap.
-  bool Touching(PhysicsBody& a, PhysicsBody& b) {
-    // Bullet's exact bounds of the shapes rule most pairs out at once (the
-    // broadphase bounds are a little larger).
-    if (!TestAabbAgainstAabb2(a.aabbMin, a.aabbMax, b.aabbMin, b.aabbMax)) return false;
-    // Two boxes square to the axes overlap exactly when their bounds do.
-    if (a.alignedBox && b.alignedBox) return true;
-    btCollisionObjectWrapper wa(nullptr, a.co.getCollisionShape(), &a.co, a.co.getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper wb(nullptr, b.co.getCollisionShape(), &b.co, b.co.getWorldTransform(), -1, -1);
+  // Return whether the placed shapes of two colliders whose bounds meet touch
+  // or overlap, by Bullet's test of the pair (the first one is the moved one).
+  bool ShapesTouch(PhysicsBody& a, PhysicsBody& b) {
+    ShapeAt sa(a), sb(b);
+    btCollisionObjectWrapper wa(nullptr, a.btShape.get(), &sa.co, a.transform, -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b.btShape.get(), &sb.co, b.transform, -1, -1);
     btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     if (!algorithm) return false;
     btManifoldResult result(&wa, &wb);
-    algorithm->processCollision(&wa, &wb, solidWorld.getDispatchInfo(), &result);
+    algorithm->processCollision(&wa, &wb, dispatchInfo, &result);
     manifolds.resize(0);
     algorithm->getAllContactManifolds(manifolds);
     bool touching = false;
@@ -338,30 +428,51 @@ struct Physics::Impl {
   void FindContacts() {
     found.clear();
     for (const Contact& c : contacts)
-      if (!c.a->dead && !c.b->dead && !c.a->moved && !c.b->moved && c.a->inWorld && c.b->inWorld) found.push_back(c);
-    BoundsQuery query;
-    query.out = &nearby;
-    for (PhysicsBody* m : moved) {
-      if (m->dead || !m->inWorld) continue;
-      nearby.clear();
-      // A moved trigger meets both kinds; a moved solid collider only triggers.
-      triggerPhase.aabbTest(m->aabbMin, m->aabbMax, query);
-      if (m->trigger) solidPhase.aabbTest(m->aabbMin, m->aabbMax, query);
-      for (PhysicsBody* o : nearby) {
-        // Two colliders of one object never touch each other; two moved ones are tested once.
-        if (!o || o == m || o->dead || o->object == m->object) continue;
-        if (o->moved && o->serial < m->serial) continue;
-        if (!Touching(*m, *o)) continue;
-        PhysicsBody* a = m;
-        PhysicsBody* b = o;
-        if (a->serial > b->serial) std::swap(a, b);
-        found.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
+      if (!c.a->dead && !c.b->dead && !c.a->moved && !c.b->moved && c.a->listed && c.b->listed) found.push_back(c);
+    const size_t kept = found.size();  // in key order already
+    // A pair of a moved collider m and another one o whose bounds meet (the
+    // broadphases compare exact bounds): two boxes square to the axes need no
+    // more; bodies are read only for Bullet's test of the shapes.
+    auto decide = [&](const BoxEntry& m, const BoxEntry& o) {
+      if (!(o.alignedBox && m.alignedBox) && !ShapesTouch(*m.body, *o.body)) return;
+      const bool mFirst = m.serial < o.serial;
+      found.push_back({(uint64_t(mFirst ? m.serial : o.serial) << 32) | (mFirst ? o.serial : m.serial),
+                       mFirst ? m.body : o.body, mFirst ? o.body : m.body});
+    };
+    if (moved.size() > 64 && moved.size() * 2 > live.size() && triggerTree.Built() && solidTree.Built()) {
+      // Most colliders moved (many placed at once): walk the trees against
+      // themselves and each other instead of one search per collider. The
+      // same pairs come out, each decided the same way: the moved collider
+      // first, the one registered first when both moved.
+      auto pair = [&](BoxEntry& x, BoxEntry& y) {
+        if ((!x.moved && !y.moved) || x.object == y.object) return;
+        const bool xFirst = x.moved && (!y.moved || x.serial < y.serial);
+        decide(xFirst ? x : y, xFirst ? y : x);
+      };
+      triggerTree.Pairs(pair);
+      BoxTree::PairsAcross(triggerTree, solidTree, pair);
+    } else {
+      for (PhysicsBody* b : moved) {
+        if (b->dead || !b->listed) continue;
+        const BoxEntry& m = TreeOf(*b).At(b->id);
+        auto meet = [&](BoxEntry& o) {
+          // Two colliders of one object never touch each other; two moved ones are decided once.
+          if (o.body == m.body || o.object == m.object) return;
+          if (o.moved && o.serial < m.serial) return;
+          decide(m, o);
+        };
+        // A moved trigger meets both kinds; a moved solid collider only triggers.
+        triggerTree.Overlapping(m.lo, m.hi, meet);
+        if (b->trigger) solidTree.Overlapping(m.lo, m.hi, meet);
       }
     }
-    std::sort(found.begin(), found.end());
+    SortFrom(found, kept, sortScratch);
     found.erase(std::unique(found.begin(), found.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                 found.end());
-    for (PhysicsBody* b : moved) b->moved = false;
+    for (PhysicsBody* b : moved) {
+      b->moved = false;
+      if (b->listed) TreeOf(*b).At(b->id).moved = false;
+    }
     moved.clear();
   }
 
@@ -389,6 +500,8 @@ struct Physics::Impl {
   void DeliverTo(PhysicsBody& self, PhysicsBody& other, ContactEvent kind) {
     receivers.clear();
     for (const auto& c : self.object->Components()) {
+      // The body's own collider, of an engine type, needs no look at its type.
+      if (c.get() == self.collider && self.engineType) continue;
       const TypeInfo* t = &c->Type();
       // Colliders hear nothing themselves; objects with nothing else cost no handles.
       if (!t->isBehaviour || t == colliderTypes[0] || t == colliderTypes[1] || t == colliderTypes[2]) continue;
@@ -412,9 +525,6 @@ struct Physics::Impl {
     if (stepping) return;
     stepping = true;
     SyncAll();
-    // Bullet's own pair search would also tidy the trees a little each step.
-    for (btDbvtBroadphase* phase : {&triggerPhase, &solidPhase})
-      if (phase->m_sets[0].m_root) phase->m_sets[0].optimizeIncremental(1);
     FindContacts();
     Merge();
     // Nothing names the bodies that left before this step any more.
@@ -433,15 +543,29 @@ Physics::Physics() : impl_(std::make_unique<Impl>()) {}
 Physics::~Physics() = default;
 
 void Physics::Register(Collider& c) {
+  Impl& im = *impl_;
   auto body = std::make_unique<PhysicsBody>();
   body->collider = &c;
   body->object = &c.GetObject();
-  body->serial = ++impl_->nextSerial;
-  body->slot = impl_->live.size();
-  body->co.setUserPointer(body.get());
-  // Placed at the next step (or ray cast): inWorld stays false until then.
+  body->serial = ++im.nextSerial;
+  if (!im.freeIds.empty()) {
+    body->id = im.freeIds.back();
+    im.freeIds.pop_back();
+  } else {
+    body->id = im.nextId++;
+  }
+  body->slot = im.live.size();
+  // Placed at the next step (or ray cast): not listed until then.
   c.body_ = body.get();
-  impl_->live.push_back(std::move(body));
+  Watch w;
+  w.object = body->object;
+  w.collider = &c;
+  // The engine's own collider types are read field by field; others through Shape().
+  const std::type_info& t = typeid(c);
+  w.kind = t == typeid(BoxCollider) ? 0 : t == typeid(SphereCollider) ? 1 : t == typeid(CapsuleCollider) ? 2 : -1;
+  body->engineType = w.kind >= 0;
+  im.live.push_back(w);
+  im.bodies.push_back(std::move(body));
   if (auto* cap = dynamic_cast<CapsuleCollider*>(&c); cap && (cap->direction < 0 || cap->direction > 2))
     Log::Error("CapsuleCollider on " + c.GetObject().Path() + ": direction " + std::to_string(cap->direction) +
                " is not 0 (x), 1 (y) or 2 (z); the nearest is used");
@@ -450,19 +574,23 @@ void Physics::Register(Collider& c) {
 void Physics::Unregister(Collider& c) {
   PhysicsBody* b = c.body_;
   if (!b) return;
+  Impl& im = *impl_;
   c.body_ = nullptr;
   b->dead = true;
   b->collider = nullptr;
-  impl_->Leave(*b);
-  auto& live = impl_->live;
+  im.Leave(*b);
+  im.freeIds.push_back(b->id);
+  auto& live = im.live;
   const size_t slot = b->slot;
-  std::unique_ptr<PhysicsBody> owned = std::move(live[slot]);
+  std::unique_ptr<PhysicsBody> owned = std::move(im.bodies[slot]);
   if (slot + 1 != live.size()) {
-    live[slot] = std::move(live.back());
-    live[slot]->slot = slot;
+    live[slot] = live.back();
+    im.bodies[slot] = std::move(im.bodies.back());
+    im.bodies[slot]->slot = slot;
   }
   live.pop_back();
-  impl_->departed.push_back(std::move(owned));
+  im.bodies.pop_back();
+  im.departed.push_back(std::move(owned));
 }
 
 void Physics::Step() { impl_->Step(); }
@@ -477,19 +605,44 @@ std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint3
   if (!(len > 0) || !(dirLen > 0) || !Finite(ray.origin) || !Finite(ray.direction)) return std::nullopt;
   impl_->SyncAll();
   const Vec3 dir = ray.direction / dirLen;
-  const Vec3 end = ray.origin + dir * len;
-  btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z), to(end.x, end.y, end.z);
-  MaskedClosestRay cb(from, to, layerMask, hitTriggers);
-  impl_->solidWorld.rayTest(from, to, cb);
-  if (hitTriggers) impl_->triggerWorld.rayTest(from, to, cb);  // only nearer hits replace the solid one
+  // The ray ends where it leaves the bounds of all colliders it may hit:
+  // beyond them there is nothing to hit, and Bullet's shape tests lose their
+  // precision over very long rays (hits thousands of units off the collider).
+  float lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) {
+    lo[a] = std::numeric_limits<float>::infinity();
+    hi[a] = -std::numeric_limits<float>::infinity();
+  }
+  impl_->solidTree.GrowBounds(lo, hi);
+  if (hitTriggers) impl_->triggerTree.GrowBounds(lo, hi);
+  const Vec3 far = ray.origin + dir * len;
+  const float o3[3] = {ray.origin.x, ray.origin.y, ray.origin.z}, far3[3] = {far.x, far.y, far.z};
+  const float exit = detail::SegmentExit(o3, far3, lo, hi, kRayPad);
+  if (exit < 0) return std::nullopt;
+  const float reach = len * exit;
+  const Vec3 end = ray.origin + dir * reach;
+  const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z), to(end.x, end.y, end.z);
+  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  NearestRay cb(from, to);
+  const float f[3] = {from.x(), from.y(), from.z()}, t[3] = {to.x(), to.y(), to.z()};
+  auto test = [&](BoxEntry& e) {
+    PhysicsBody& b = *e.body;
+    if ((layerMask & (1u << b.object->Layer())) == 0) return;
+    ShapeAt at(b);
+    cb.testing = &b;
+    btCollisionWorld::rayTestSingle(fromT, toT, &at.co, b.btShape.get(), b.transform, cb);
+  };
+  // Solid colliders first: a trigger replaces their hit only when nearer.
+  impl_->solidTree.AlongSegment(f, t, kRayPad, test);
+  if (hitTriggers) impl_->triggerTree.AlongSegment(f, t, kRayPad, test);
   if (!cb.hasHit()) return std::nullopt;
-  PhysicsBody* b = BodyOf(cb.m_collisionObject);
+  const PhysicsBody* b = cb.nearest;
   if (!b || !b->collider) return std::nullopt;
   RaycastHit hit;
   hit.point = {cb.m_hitPointWorld.x(), cb.m_hitPointWorld.y(), cb.m_hitPointWorld.z()};
   Vec3 n(cb.m_hitNormalWorld.x(), cb.m_hitNormalWorld.y(), cb.m_hitNormalWorld.z());
   hit.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
-  hit.distance = cb.m_closestHitFraction * len;
+  hit.distance = cb.m_closestHitFraction * reach;
   hit.collider = Handle<Collider>(b->collider);
   return hit;
 }

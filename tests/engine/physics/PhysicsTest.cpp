@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -399,6 +401,45 @@ TEST_F(PhysicsTest, RayCastsSeeCollidersMovedByCodeAndNormalsOfEachShape) {
   ball.SetLayer(2);
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}));
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 1, 0}, Physics::kInfinity, Physics::kAllLayers));
+}
+
+// Rays without a limit, slanted past the corners of the unit box at the
+// origin: they miss it (Bullet's shape test alone, over a ray a million units
+// long, reported hits thousands of units away). Rays that do meet it hit
+// where they enter, the same as with a short limit.
+TEST_F(PhysicsTest, RaysWithoutALimitMissWhatTheyPassAndHitWhereTheyEnter) {
+  Box("box", {0, 0, 0});
+  const std::pair<Vec3, Vec3> past[] = {
+      {{-2.51937819f, -1.80021f, -1.19951367f}, {0.470956683f, 0.485557199f, -0.508596957f}},
+      {{-0.588804483f, 0.585587502f, 0.679267406f}, {-0.525791943f, 0.236769617f, -0.269299328f}},
+      {{0.937376022f, -2.38020229f, -0.258205652f}, {-0.449404716f, -0.441790849f, 0.540038109f}},
+      {{-2.64385676f, 2.49810982f, -0.396960974f}, {-0.524693847f, -0.00873285532f, 0.510454774f}},
+      {{-0.314829588f, 1.41625118f, -0.915516376f}, {-0.541221857f, 0.421485186f, -0.210888177f}},
+  };
+  for (const auto& [from, toward] : past) {
+    auto hit = Physics::Raycast(from, toward - from);
+    EXPECT_FALSE(hit) << "from " << from.x << " " << from.y << " " << from.z << " hit at " << (hit ? hit->distance : 0);
+  }
+  const std::pair<Vec3, Vec3> into[] = {
+      {{-2.5f, -1.8f, -1.2f}, {0.3f, 0.2f, -0.1f}},
+      {{2.9f, 0.4f, 1.7f}, {-0.35f, 0.1f, 0.4f}},
+      {{0.1f, 3.3f, -2.2f}, {0, 0, 0}},
+  };
+  for (const auto& [from, toward] : into) {
+    const Vec3 dir = glm::normalize(toward - from);
+    float enter = 0;  // where the ray enters [-0.5, 0.5]^3
+    for (int a = 0; a < 3; ++a) {
+      const float t0 = (-0.5f - from[a]) / dir[a], t1 = (0.5f - from[a]) / dir[a];
+      enter = std::max(enter, std::min(t0, t1));
+    }
+    for (float limit : {Physics::kInfinity, 1e6f, 10.0f}) {
+      auto hit = Physics::Raycast(from, dir, limit);
+      ASSERT_TRUE(hit) << limit;
+      // Bullet's test of a slanted ray stops a few thousandths short.
+      EXPECT_NEAR(hit->distance, enter, 1e-2f) << limit;
+      EXPECT_NEAR(glm::distance(hit->point, from + dir * enter), 0, 1e-2f) << limit;
+    }
+  }
 }
 
 TEST_F(PhysicsTest, ScreenRayCastStartsFromTheMainCamera) {
