@@ -56,6 +56,7 @@ def material(name, rgba):
     bsdf.inputs["Base Color"].default_value = linear(rgba)
     bsdf.inputs["Metallic"].default_value = 0
     bsdf.inputs["Roughness"].default_value = 1
+    m.use_backface_culling = True  # one-sided, as the engine draws
     return m
 
 
@@ -157,8 +158,14 @@ def finish(o, slot, bone):
 
 # The shirt: chest, belly and sleeves, its texture wrapped round with the rows going up.
 SHIRT_LOW, SHIRT_HIGH = -0.02, 0.62
-capsule("Chest", (0, 0, 0.36), (0, 0, 0.46), 0.17, 0.16, squash=0.72, bone="Spine1")
-capsule("Belly", (0, 0, 0.12), (0, 0, 0.3), 0.165, 0.17, squash=0.75, bone="Spine")
+# One torso from the belly to the shoulders, bending smoothly between the spine's two bones.
+torso = capsule("Torso", (0, 0, 0.14), (0, 0, 0.45), 0.165, 0.165, squash=0.74, bone="Spine")
+chest = torso.vertex_groups.new(name=RIG + " Spine1")
+for v in torso.data.vertices:
+    w = min(max((v.co.z - 0.22) / 0.2, 0.0), 1.0)
+    w = w * w * (3 - 2 * w)
+    torso.vertex_groups[0].add([v.index], 1.0 - w, "REPLACE")
+    chest.add([v.index], w, "REPLACE")
 for side, x in (("L", 1), ("R", -1)):
     ball(side + " Shoulder", (0.19 * x, 0, 0.5), (0.065, 0.065, 0.06), CLOTHES, side + " UpperArm")
     capsule(side + " Sleeve", (0.2 * x, 0, 0.5), (0.235 * x, 0, 0.27), 0.055, 0.047, bone=side + " UpperArm")
@@ -172,7 +179,8 @@ for side, x in (("L", 1), ("R", -1)):
     shoe = ball(side + " Shoe", (0.09 * x, -0.045, -0.855), (0.065, 0.11, 0.05), SHOES, side + " Calf")
     for v in shoe.data.vertices:
         v.co.z = max(v.co.z, -0.885)
-capsule("Hips", (0, 0, 0.02), (0, 0, 0.1), 0.165, 0.165, squash=0.75, slot=TROUSERS, bone="Pelvis")
+# Under the shirt at the top, narrower at the bottom so the thighs cover the seat.
+capsule("Hips", (0, 0, 0.0), (0, 0, 0.1), 0.125, 0.155, squash=0.72, slot=TROUSERS, bone="Pelvis")
 capsule("Neck", (0, 0, 0.5), (0, 0, 0.62), 0.058, 0.055, slot=SKIN, bone="Neck")
 # Slot 1 is the face animation's: a stub nobody sees, inside the chest.
 ball("HeadSlot", (0, 0, 0.36), (0.01, 0.01, 0.01), HEAD, "Spine1")
