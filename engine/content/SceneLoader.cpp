@@ -103,7 +103,7 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     ~Leave() { --d; }
   } leave{depth_};
   CheckKeys(j, {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components", "children",
-                "template", "overrides"});
+                "template", "overrides", "additions"});
 
   Object* o = nullptr;
   if (auto t = j.find("template"); t != j.end()) {
@@ -117,10 +117,11 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     if (auto ov = j.find("overrides"); ov != j.end()) inst->overrides = &*ov;
     instances_.push_back(std::move(inst));
   } else {
-    if (j.contains("overrides")) {
-      Enter e(*this, "overrides");
-      Fail("overrides only on a template instance (a node with \"template\")");
-    }
+    for (const char* key : {"overrides", "additions"})
+      if (j.contains(key)) {
+        Enter e(*this, key);
+        Fail(std::string(key) + " only on a template instance (a node with \"template\")");
+      }
     if (!j.contains("name") && !defaultName) Fail("an object node with a \"name\"");
     o = &scene_.CreateObject(defaultName ? *defaultName : std::string(), parent);
   }
@@ -192,6 +193,38 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     for (size_t i = 0; i < it->size(); ++i) {
       Enter at(*this, i);
       BuildNode((*it)[i], o, nullptr);
+    }
+  }
+  if (auto it = j.find("additions"); it != j.end()) {
+    // Components and children added to an object inside the instance, found by its child path.
+    Enter e(*this, "additions");
+    if (!it->is_array()) Fail("an array of additions: {\"path\": ..., \"components\": [...], \"children\": [...]}");
+    for (size_t i = 0; i < it->size(); ++i) {
+      Enter at(*this, i);
+      const json& add = (*it)[i];
+      if (!add.is_object()) Fail("an addition: {\"path\": \"Child/Path\", \"components\": [...], \"children\": [...]}");
+      CheckKeys(add, {"path", "components", "children"});
+      Object* target = nullptr;
+      {
+        Enter p(*this, "path");
+        auto path = add.find("path");
+        if (path == add.end() || !path->is_string() || path->get<std::string>().empty())
+          Fail("a child path inside the instance (a non-empty string; the root takes \"components\" and \"children\")");
+        target = o->Find(path->get<std::string>()).Get();
+        if (!target) Fail("a child path inside the instance (nothing is at \"" + path->get<std::string>() + "\")");
+      }
+      if (auto c = add.find("components"); c != add.end()) {
+        Enter ec(*this, "components");
+        AddComponents(*target, *c);
+      }
+      if (auto c = add.find("children"); c != add.end()) {
+        Enter ec(*this, "children");
+        if (!c->is_array()) Fail("an array of object nodes");
+        for (size_t k = 0; k < c->size(); ++k) {
+          Enter ak(*this, k);
+          BuildNode((*c)[k], target, nullptr);
+        }
+      }
     }
   }
   return *o;

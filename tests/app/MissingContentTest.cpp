@@ -81,7 +81,7 @@ TEST(MissingContent, EachCaseNamesTheMissingThingAndItsLooker) {
       {"a material", [](const fs::path& c) { fs::remove(c / "Resources/HairMaterial.material.json"); }, "--scene Boot",
        1,
        {"Scene 'Salon' couldn't be loaded", "there is no file Resources/HairMaterial.material.json",
-        "Templates/Customer.template.json at /children/", "loaded from Scenes/Salon.scene.json at /objects/"}},
+        "Templates/Customer.template.json at /additions/", "loaded from Scenes/Salon.scene.json at /objects/"}},
       {"a template", [](const fs::path& c) { fs::remove(c / "Templates/Customer.template.json"); }, "--scene Salon", 1,
        {"Scene 'Salon' couldn't be loaded", "Templates/Customer", "Scenes/Salon.scene.json at /objects/"}},
       {"an odd hair folder", [](const fs::path& c) { fs::remove(c / "Resources/HairBoy/5_Top3.template.json"); },

@@ -14,15 +14,12 @@ HEAD_PATH = (0, 0, 2, 0, 1, 0)
 def head_node(figure_obj, seat=SEAT_GIRL, seat_rot=SEAT_ROT):
     """Return the head node's world (position, rotation) for a figure placed at seat, in its rest
     pose (the seated clip holds the neck straight)."""
+    from .figures import head_chain  # the figure is an instance of a model: its nodes are in the model file
     pos, rot = seat, q_euler(seat_rot)
-    node = figure_obj
-    for i in HEAD_PATH:
-        node = node["children"][i]
-        assert node.get("scale", [1, 1, 1]) == [1, 1, 1], "the head path keeps scale 1"
-        local = node.get("position", [0, 0, 0])
+    for local, euler in head_chain(HEAD_PATH):
         off = q_rotate(rot, local)
         pos = tuple(p + o for p, o in zip(pos, off))
-        rot = q_mul(rot, q_euler(node.get("rotation", [0, 0, 0])))
+        rot = q_mul(rot, q_euler(euler))
     return pos, rot
 
 

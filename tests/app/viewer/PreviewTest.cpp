@@ -133,7 +133,7 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
 
   // Where a hand of the figure shows in the bubble: through the preview camera into its texture,
   // and from the texture onto the bubble's image.
-  engine::Object* hand = figure->Find("Armature/Hips/Spine/Chest/Shoulders/ArmR").Get();
+  engine::Object* hand = figure->Find("basic_rig/basic_rig Pelvis/basic_rig Spine/basic_rig Spine1/basic_rig R UpperArm/basic_rig R Forearm").Get();
   ASSERT_NE(hand, nullptr);
   auto handOnScreen = [&] {
     const engine::Vec3 p = camera->WorldToScreenPoint(hand->Position());

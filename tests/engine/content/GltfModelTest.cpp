@@ -297,12 +297,21 @@ TEST(GltfModel, TheArtFigureHasTheRigTheHeadPathAndItsClips) {
       fig->Find("basic_rig/basic_rig Pelvis/basic_rig Spine/basic_rig Spine1/basic_rig Neck/basic_rig Head/");
   ASSERT_TRUE(head);
   EXPECT_EQ(head->Name(), "basic_rig Head");
-  auto* body = fig->Find("basic_rig/Body")->GetComponent<SkinnedMeshRenderer>().Get();
+  // The salon finds the head by child indices and the body at child 1.
+  const Object* byIndex = fig.Get();
+  for (int i : {0, 0, 2, 0, 1, 0}) byIndex = &byIndex->GetChild(i);
+  EXPECT_EQ(byIndex, head.Get());
+  ExpectNear(head->Position(), {0, 0.77f, 0});  // the head's centre, above the hips at the origin
+  for (const Object* n = head.Get(); n != fig.Get(); n = n->Parent())
+    EXPECT_LT(glm::distance(n->LocalEulerAngles(), Vec3(0, 0, 0)), 1e-3f) << n->Name();  // clips turn bones from no rotation
+  ASSERT_EQ(fig->GetChild(1).Name(), "Body");
+  auto* body = fig->GetChild(1).GetComponent<SkinnedMeshRenderer>().Get();
   ASSERT_NE(body, nullptr);
   EXPECT_TRUE(body->mesh->Skinned());
   EXPECT_EQ(std::count_if(body->bones.begin(), body->bones.end(), [&](const Handle<Object>& b) { return b.Get() == head.Get(); }), 1);
-  ASSERT_GE(body->MaterialCount(), 2);
-  EXPECT_TRUE(body->GetSharedMaterial(1)->MainTexture());  // slot 1: the face
+  // Slots: clothes, head (the face animation's), shoes, skin, trousers.
+  ASSERT_EQ(body->MaterialCount(), 5);
+  EXPECT_EQ(body->GetSharedMaterial(1)->Name(), "Head");
   auto clips = assets.Load<ModelClips>("Models/Figure");
   for (const char* name : {"idle", "walk", "sit"}) {
     const AnimClip* c = clips->Find(name);
