@@ -131,16 +131,16 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
   auto camera = previewCamera.GetComponent<engine::Camera>();
   ASSERT_TRUE(camera && camera->targetTexture);
 
-  // Where a hand of the figure shows in the bubble: through the preview camera into its texture,
-  // and from the texture onto the bubble's image.
-  engine::Object* hand = figure->Find("basic_rig/basic_rig Pelvis/basic_rig Spine/basic_rig Spine1/basic_rig R UpperArm/basic_rig R Forearm").Get();
-  ASSERT_NE(hand, nullptr);
-  auto handOnScreen = [&] {
-    const engine::Vec3 p = camera->WorldToScreenPoint(hand->Position());
+  // Where a shoulder of the figure shows in the bubble (which frames the head and shoulders):
+  // through the preview camera into its texture, and from the texture onto the bubble's image.
+  engine::Object* shoulder = figure->Find("basic_rig/basic_rig Pelvis/basic_rig Spine/basic_rig Spine1/basic_rig R UpperArm").Get();
+  ASSERT_NE(shoulder, nullptr);
+  auto shoulderOnScreen = [&] {
+    const engine::Vec3 p = camera->WorldToScreenPoint(shoulder->Position());
     return engine::Vec2(frame.x + p.x / static_cast<float>(camera->PixelWidth()) * frame.width,
                         frame.y + p.y / static_cast<float>(camera->PixelHeight()) * frame.height);
   };
-  const engine::Vec2 before = handOnScreen();
+  const engine::Vec2 before = shoulderOnScreen();
   const RgbaImage first = Shot();
   const Counts a = CountPreview(first, frame);
   // The camera's own view fills the frame (no room behind it), with the figure in it in colour.
@@ -159,7 +159,7 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
   EXPECT_NEAR(sumX / n, frame.x + frame.width / 2, frame.width * 0.12);
 
   Run(1.0);
-  const engine::Vec2 after = handOnScreen();
+  const engine::Vec2 after = shoulderOnScreen();
   EXPECT_GT(glm::length(after - before), 5.f) << "the pivot turns the camera about the figure";
   for (const engine::Vec2& p : {before, after}) EXPECT_TRUE(frame.Contains(p));
   const RgbaImage second = Shot();
