@@ -5,6 +5,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
 #include "engine/content/AssetCache.h"
+#include "engine/content/JsonReader.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -67,6 +68,9 @@ Object* FileContext::ResolveObject(const nlohmann::json& ref) {
 }
 
 nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
+  // Well-formed content takes the fast reader; the general parser reads the
+  // rest and names what is wrong.
+  if (nlohmann::json doc; ReadJsonFast(text, doc)) return doc;
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
