@@ -1,8 +1,8 @@
 #include "engine/content/AssetCache.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/assets/AnimClip.h"
 #include "engine/assets/Material.h"
@@ -35,7 +35,10 @@ bool EndsWith(const std::string& s, const std::string& end) {
 AssetCache::AssetCache() = default;
 AssetCache::~AssetCache() = default;
 
-void AssetCache::SetRoot(const fs::path& root) { root_ = CanonicalRoot(root); }
+void AssetCache::SetRoot(const fs::path& root) {
+  root_ = CanonicalRoot(root);
+  dir_ = std::make_unique<ContentDir>(root_);
+}
 
 const ProjectSettings& AssetCache::Settings() const {
   static const ProjectSettings kDefaults;
@@ -64,12 +67,14 @@ void AssetCache::RequireRoot(const std::string& path) const {
 
 std::string AssetCache::ReadText(const std::string& path, const std::string& what) {
   if (root_.empty()) throw AssetPathError(path, "a content root to read \"" + path + "\" from (none is set)");
-  fs::path real = ResolveContentPath(root_, path, what);
-  std::ifstream in(real, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (!in && !in.eof()) throw LoadError(path, "", "a readable file");
-  return s.str();
+  int fd = dir_ ? dir_->OpenFile(path) : -1;
+  if (fd < 0) {
+    fs::path real = ResolveContentPath(root_, path, what);
+    fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  std::string text;
+  if (fd < 0 || !ReadWholeFile(fd, text)) throw LoadError(path, "", "a readable file");
+  return text;
 }
 
 const nlohmann::json& AssetCache::SceneDocument(const std::string& path) {

@@ -38,6 +38,7 @@ class Material;
 class Texture;
 class Mesh;
 class ModelClips;
+class ContentDir;
 
 class AssetCache : public System {
  public:
@@ -99,6 +100,7 @@ class AssetCache : public System {
   void RequireRoot(const std::string& path) const;
 
   std::filesystem::path root_;
+  std::unique_ptr<ContentDir> dir_;  // the root held open
   std::map<std::string, std::unique_ptr<Object>> templates_;
   std::map<std::string, std::shared_ptr<Material>> materials_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;

@@ -1,5 +1,12 @@
 #include "engine/content/ContentPath.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "engine/runtime/LoadError.h"
@@ -52,6 +59,59 @@ fs::path ResolveContentPath(const fs::path& root, const std::string& relative, c
   bool ok = folder ? fs::is_directory(real, ec) : fs::is_regular_file(real, ec);
   if (!ok) throw AssetPathError(relative, what + ": " + relative + " is not a " + (folder ? "folder" : "file"));
   return real;
+}
+
+ContentDir::ContentDir(const fs::path& root) : fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+ContentDir::~ContentDir() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int ContentDir::Open(const std::string& relative, int flags) const {
+  if (fd_ < 0 || !IsPlainContentPath(relative)) return -1;
+  // Symlinks are followed, but resolution may not leave the root (nor take
+  // an absolute link, which the slow way still accepts when it lands inside).
+  open_how how{};
+  how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const long fd = ::syscall(SYS_openat2, fd_, relative.c_str(), &how, sizeof how);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(static_cast<int>(fd));
+    return -1;
+  }
+  return static_cast<int>(fd);
+}
+
+// Non-blocking, so that a pipe where a file should be does not stall the open.
+int ContentDir::OpenFile(const std::string& relative) const { return Open(relative, O_RDONLY | O_NONBLOCK); }
+
+bool ContentDir::IsFile(const std::string& relative) const {
+  const int fd = Open(relative, O_PATH);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool ReadWholeFile(int fd, std::string& text) {
+  struct stat st {};
+  text.clear();
+  // One byte more than the size, so the read that finds the end needs no more room.
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t used = 0;
+  bool ok = true;
+  for (;;) {
+    if (used == text.size()) text.resize(used + 4096);  // a file that grew since, or one without a size
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    used += static_cast<size_t>(n);
+  }
+  text.resize(used);
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace engine

@@ -22,4 +22,29 @@ std::filesystem::path ResolveContentPath(const std::filesystem::path& root, cons
 // Return whether a content path is well formed (relative, plain names joined by "/").
 bool IsPlainContentPath(const std::string& relative);
 
+// A content root held open, to reach the files below it in one step each
+// (resolving a path name by name costs a system call for every name of it).
+class ContentDir {
+ public:
+  // `root` is canonical; when it cannot be opened, every lookup says "don't know".
+  explicit ContentDir(const std::filesystem::path& root);
+  ~ContentDir();
+  ContentDir(const ContentDir&) = delete;
+  ContentDir& operator=(const ContentDir&) = delete;
+
+  // Return an open descriptor of the regular file `relative` names, reached
+  // without leaving the root, or -1 when that is not so or cannot be told
+  // this way: ResolveContentPath then decides (and names what is wrong).
+  int OpenFile(const std::string& relative) const;
+  // Return whether `relative` is such a file (false: ask ResolveContentPath).
+  bool IsFile(const std::string& relative) const;
+
+ private:
+  int Open(const std::string& relative, int flags) const;
+  int fd_ = -1;
+};
+
+// Read the whole of an open file into `text` and close it; false on a read error.
+bool ReadWholeFile(int fd, std::string& text);
+
 }  // namespace engine
