@@ -3,6 +3,7 @@
 #include "engine/scene/Clone.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -62,22 +63,26 @@ class FileBuilder : public FileContext {
   bool HasObjects() const override { return true; }
 
  private:
+  // A place in the file (the JSON pointer's keys), kept for errors raised later.
+  using Place = std::vector<std::string>;
   struct PendingFields {
     Component* component;
     const json* fields;
-    std::vector<std::string> at;
+    const Place* at;
   };
   struct PendingInstance {
     Object* root = nullptr;
     Remap remap;
     std::vector<std::pair<const Component*, Component*>> comps;
     const json* overrides = nullptr;
-    std::vector<std::string> at;
+    const Place* at = nullptr;
   };
   struct Created {
     Component* component;
-    std::vector<std::string> at;
+    const Place* at;  // an instance's components share its place
   };
+  // Return the current place, kept for the whole build.
+  const Place* Here() { return &places_.emplace_back(path_); }
 
   Object& BuildNode(const json& j, Object* parent, const std::string* defaultName);
   Object& CopyStructure(const Object& src, Object* parent, PendingInstance& inst);
@@ -92,6 +97,7 @@ class FileBuilder : public FileContext {
   std::vector<PendingFields> fields_;
   std::vector<std::unique_ptr<PendingInstance>> instances_;
   std::vector<Created> created_;
+  std::deque<Place> places_;
 };
 
 // ---- pass 1: objects and components -------------------------------------------
@@ -131,7 +137,7 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
   Object* o = nullptr;
   if (tmpl) {
     auto inst = std::make_unique<PendingInstance>();
-    inst->at = path_;
+    inst->at = Here();
     Enter e(*this, "template");
     if (!tmpl->is_string()) Fail("the content path of an object template, e.g. \"Templates/Chair\"");
     const Object& t = LoadTemplateRef(tmpl->get_ref<const std::string&>());
@@ -201,9 +207,9 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     Component* c = o->GetComponent(*rectType);
     if (!c) {
       c = &o->AddComponent(*rectType);
-      created_.push_back({c, path_});
+      created_.push_back({c, Here()});
     }
-    fields_.push_back({c, rect, path_});
+    fields_.push_back({c, rect, Here()});
   }
   if (components) {
     Enter e(*this, "components");
@@ -245,7 +251,7 @@ void FileBuilder::AddComponents(Object& o, const json& list) {
       if (!info->create) Fail("a component type that can be added (" + info->name + " is abstract)");
     }
     Component& comp = o.AddComponent(*info);
-    created_.push_back({&comp, path_});
+    created_.push_back({&comp, Here()});
     if (enabled) {
       Enter e(*this, "enabled");
       if (!info->isBehaviour) Fail("no \"enabled\" here: " + info->name + " is not a behaviour");
@@ -255,7 +261,7 @@ void FileBuilder::AddComponents(Object& o, const json& list) {
     }
     if (fields) {
       Enter e(*this, "fields");
-      fields_.push_back({&comp, fields, path_});
+      fields_.push_back({&comp, fields, Here()});
     }
   }
 }
@@ -332,12 +338,12 @@ void FileBuilder::Finish() {
       for (const auto& f : src->Type().fields)
         f.ops->copy(f.address(*dst), f.address(const_cast<Component&>(*src)), inst->remap);
   for (auto& pf : fields_) {
-    path_ = pf.at;
+    path_ = *pf.at;
     ApplyFields(*pf.component, *pf.fields);
   }
   for (auto& inst : instances_) {
     if (!inst->overrides) continue;
-    path_ = inst->at;
+    path_ = *inst->at;
     Enter e(*this, "overrides");
     ApplyOverrides(*inst);
   }
@@ -347,7 +353,7 @@ void FileBuilder::Finish() {
     } catch (const LoadError&) {
       throw;
     } catch (const std::exception& ex) {
-      path_ = c.at;
+      path_ = *c.at;
       Fail("values that " + c.component->Type().name + " accepts (" + ex.what() + ")");
     }
   }
