@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -107,19 +109,22 @@ class Reader {
     }
   }
 
+  // The items collect on the reader's own stack and then move into an array
+  // of their exact size: one allocation, not one for each time it grows.
   bool Array(json& out, int depth) {
     if (depth >= kMaxDepth) return false;
     ++p_;
-    out = json::array();
-    auto& items = *out.get_ptr<json::array_t*>();
+    const size_t base = items_.size();
     SkipSpace();
     if (p_ < end_ && *p_ == ']') {
       ++p_;
+      out = json::array();
       return true;
     }
     for (;;) {
-      items.emplace_back();
-      if (!Value(items.back(), depth + 1)) return false;
+      json item;  // not read in place: an inner array grows the stack under it
+      if (!Value(item, depth + 1)) return false;
+      items_.push_back(std::move(item));
       SkipSpace();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -129,6 +134,9 @@ class Reader {
       }
       if (*p_ != ']') return false;
       ++p_;
+      out = json::array_t(std::make_move_iterator(items_.begin() + static_cast<std::ptrdiff_t>(base)),
+                          std::make_move_iterator(items_.end()));
+      items_.resize(base);
       return true;
     }
   }
@@ -228,6 +236,7 @@ class Reader {
 
   const char* p_;
   const char* end_;
+  std::vector<json> items_;  // the items of the arrays being read, innermost last
 };
 
 }  // namespace
