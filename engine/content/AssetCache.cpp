@@ -26,7 +26,7 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool EndsWith(const std::string& s, const std::string& end) {
+bool EndsWith(const std::string& s, std::string_view end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
@@ -161,7 +161,8 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
   if (std::error_code ec; fs::exists(root_ / (path + kRenderTargetExtension), ec)) {
     t = LoadRenderTarget(path);
   } else {
-    fs::path real = ResolveContentPath(root_, path + Extension<Texture>(), KindName<Texture>());
+    const std::string file = path + Extension<Texture>();
+    fs::path real = dir_ && dir_->IsPlain(file) ? root_ / file : ResolveContentPath(root_, file, KindName<Texture>());
     t = Texture::OpenPng(BaseName(path), real.string(), path);
   }
   textures_[path] = t;
@@ -284,22 +285,26 @@ std::shared_ptr<ModelClips> AssetCache::LoadClips(const std::string& path) {
 
 // ---- folders --------------------------------------------------------------------
 
-std::vector<std::string> AssetCache::ListKind(const std::string& folder, const std::string& ext,
+std::vector<std::string> AssetCache::ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
                                               const std::string& what) {
   RequireRoot(folder);
-  fs::path real = ResolveContentPath(root_, folder, "a folder of assets", true);
-  std::vector<std::string> names;
+  fs::path real = dir_ && dir_->IsPlain(folder, true) ? root_ / folder : ResolveContentPath(root_, folder, "a folder of assets", true);
+  std::vector<std::pair<std::string, size_t>> names;  // file name, length of its extension
   std::error_code ec;
   for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (EndsWith(name, ext) && it->is_regular_file(ec)) names.push_back(name);
+    for (std::string_view ext : exts)
+      if (EndsWith(name, ext)) {
+        if (it->is_regular_file(ec)) names.emplace_back(std::move(name), ext.size());
+        break;
+      }
   }
   if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
   // Byte-wise order of file names: stable on every machine and file system.
   std::sort(names.begin(), names.end());
   std::vector<std::string> out;
   out.reserve(names.size());
-  for (const auto& n : names) out.push_back(folder + "/" + n.substr(0, n.size() - ext.size()));
+  for (const auto& [n, ext] : names) out.push_back(folder + "/" + n.substr(0, n.size() - ext));
   return out;
 }
 

@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -96,7 +98,9 @@ class AssetCache : public System {
   // Return the model file of an asset path (".glb" or ".gltf" added), or "" when there is none.
   std::string ModelFile(const std::string& path) const;
   void LoadModel(const std::string& path, const std::string& file);
-  std::vector<std::string> ListKind(const std::string& folder, const std::string& ext, const std::string& what);
+  // Return the asset paths of the files directly in a folder whose names end in one of `exts`, in byte-wise order of file names.
+  std::vector<std::string> ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
+                                    const std::string& what);
   void RequireRoot(const std::string& path) const;
 
   std::filesystem::path root_;
@@ -146,15 +150,15 @@ template <class T>
 std::vector<std::string> AssetCache::List(const std::string& folder) {
   if constexpr (std::is_same_v<T, Object> || std::is_same_v<T, ModelClips>) {
     // Templates and models together (a model is a template too), in byte-wise order of paths.
-    std::vector<std::string> out = ListKind(folder, ".glb", KindName<T>());
-    for (auto& p : ListKind(folder, ".gltf", KindName<T>())) out.push_back(std::move(p));
-    if constexpr (std::is_same_v<T, Object>)
-      for (auto& p : ListKind(folder, Extension<T>(), KindName<T>())) out.push_back(std::move(p));
+    // One scan of the folder for all three kinds.
+    std::vector<std::string> out = std::is_same_v<T, Object>
+                                       ? ListKind(folder, {".glb", ".gltf", Extension<T>()}, KindName<T>())
+                                       : ListKind(folder, {".glb", ".gltf"}, KindName<T>());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   } else {
-    return ListKind(folder, Extension<T>(), KindName<T>());
+    return ListKind(folder, {Extension<T>()}, KindName<T>());
   }
 }
 

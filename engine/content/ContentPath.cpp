@@ -67,17 +67,18 @@ ContentDir::~ContentDir() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int ContentDir::Open(const std::string& relative, int flags) const {
+int ContentDir::Open(const std::string& relative, int flags, unsigned long long resolve) const {
   if (fd_ < 0 || !IsPlainContentPath(relative)) return -1;
   // Symlinks are followed, but resolution may not leave the root (nor take
   // an absolute link, which the slow way still accepts when it lands inside).
   open_how how{};
   how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
   const long fd = ::syscall(SYS_openat2, fd_, relative.c_str(), &how, sizeof how);
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool folder = (flags & O_DIRECTORY) != 0;
+  if (::fstat(static_cast<int>(fd), &st) != 0 || !(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))) {
     ::close(static_cast<int>(fd));
     return -1;
   }
@@ -89,6 +90,13 @@ int ContentDir::OpenFile(const std::string& relative) const { return Open(relati
 
 bool ContentDir::IsFile(const std::string& relative) const {
   const int fd = Open(relative, O_PATH);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool ContentDir::IsPlain(const std::string& relative, bool folder) const {
+  const int fd = Open(relative, O_PATH | (folder ? O_DIRECTORY : 0), RESOLVE_NO_SYMLINKS);
   if (fd < 0) return false;
   ::close(fd);
   return true;

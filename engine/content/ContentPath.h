@@ -38,9 +38,13 @@ class ContentDir {
   int OpenFile(const std::string& relative) const;
   // Return whether `relative` is such a file (false: ask ResolveContentPath).
   bool IsFile(const std::string& relative) const;
+  // Return whether `relative` is a regular file (or with `folder`, a folder)
+  // reached through no symlink at all: its real path is then the root joined
+  // with `relative`, as ResolveContentPath would give it (false: ask that).
+  bool IsPlain(const std::string& relative, bool folder = false) const;
 
  private:
-  int Open(const std::string& relative, int flags) const;
+  int Open(const std::string& relative, int flags, unsigned long long resolve = 0) const;
   int fd_ = -1;
 };
 
