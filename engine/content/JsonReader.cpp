@@ -96,17 +96,19 @@ class Reader {
       // repeated key lands on the first one's entry and its value replaces it.
       auto it = members.emplace_hint(members.end(), std::move(key), nullptr);
       if (!Value(it->second, depth + 1)) return false;
-      SkipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        SkipSpace();
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      return true;
+      bool more = false;
+      if (!Next('}', more)) return false;
+      if (!more) return true;
     }
+  }
+
+  // After an item of an object or an array: a comma (`more`) or `close`.
+  bool Next(char close, bool& more) {
+    SkipSpace();
+    if (p_ == end_ || (*p_ != ',' && *p_ != close)) return false;
+    more = *p_++ == ',';
+    if (more) SkipSpace();
+    return true;
   }
 
   // The items collect on the reader's own stack and then move into an array
@@ -125,15 +127,9 @@ class Reader {
       json item;  // not read in place: an inner array grows the stack under it
       if (!Value(item, depth + 1)) return false;
       items_.push_back(std::move(item));
-      SkipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        SkipSpace();
-        continue;
-      }
-      if (*p_ != ']') return false;
-      ++p_;
+      bool more = false;
+      if (!Next(']', more)) return false;
+      if (more) continue;
       out = json::array_t(std::make_move_iterator(items_.begin() + static_cast<std::ptrdiff_t>(base)),
                           std::make_move_iterator(items_.end()));
       items_.resize(base);
