@@ -56,6 +56,17 @@ void AssetCache::Clear() {
   meshes_.clear();
   scenes_.clear();
   clips_.clear();
+  spent_.clear();
+  toFree_.clear();
+}
+
+void AssetCache::EndFrame(Services&) {
+  if (!spent_.empty()) {
+    for (auto& d : spent_) toFree_.push_back(std::move(d));
+    spent_.clear();
+  } else if (!toFree_.empty()) {
+    toFree_.pop_back();
+  }
 }
 
 void AssetCache::RequireRoot(const std::string& path) const {
@@ -114,6 +125,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   std::unique_ptr<Object> owned = scratch.Release(root);
   Handle<Object> h(owned.get());
   templates_[path] = std::move(owned);
+  spent_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
   return h;
 }
 

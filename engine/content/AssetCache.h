@@ -86,6 +86,10 @@ class AssetCache : public System {
   // loaded again, as the salon is for each visit, is not parsed again).
   const nlohmann::json& SceneDocument(const std::string& path);
 
+  // Step 9: in a frame that loaded no template, free one of the documents
+  // that earlier frames' templates were built from.
+  void EndFrame(Services&) override;
+
  private:
   Handle<Object> LoadTemplate(const std::string& path);
   std::shared_ptr<Material> LoadMaterial(const std::string& path);
@@ -112,6 +116,9 @@ class AssetCache : public System {
   std::map<std::string, std::unique_ptr<const nlohmann::json>> scenes_;
   std::map<std::string, std::shared_ptr<ModelClips>> clips_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
+  // The documents of templates built this frame, and of earlier frames: a
+  // large one takes a good part of a millisecond to free, which a quiet frame has to spare.
+  std::vector<std::unique_ptr<nlohmann::json>> spent_, toFree_;
 };
 
 // ---- templates -----------------------------------------------------------------
