@@ -95,7 +95,7 @@ class FileBuilder : public FileContext {
   const ProjectSettings& settings_;
   int depth_ = 0;
   std::vector<PendingFields> fields_;
-  std::vector<std::unique_ptr<PendingInstance>> instances_;
+  std::deque<PendingInstance> instances_;  // in a deque: each stays where it is while later ones come
   std::vector<Created> created_;
   std::deque<Place> places_;
 };
@@ -136,15 +136,15 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
 
   Object* o = nullptr;
   if (tmpl) {
-    auto inst = std::make_unique<PendingInstance>();
-    inst->at = Here();
+    PendingInstance& inst = instances_.emplace_back();
+    inst.at = Here();
+    inst.comps.reserve(4);  // most templates have a few components
     Enter e(*this, "template");
     if (!tmpl->is_string()) Fail("the content path of an object template, e.g. \"Templates/Chair\"");
     const Object& t = LoadTemplateRef(tmpl->get_ref<const std::string&>());
-    o = &CopyStructure(t, parent, *inst);
-    inst->root = o;
-    inst->overrides = overrides;
-    instances_.push_back(std::move(inst));
+    o = &CopyStructure(t, parent, inst);
+    inst.root = o;
+    inst.overrides = overrides;
   } else {
     if (overrides) {
       Enter e(*this, "overrides");
@@ -334,18 +334,18 @@ void FileBuilder::Finish() {
   // Instances first take their template's values; references into the
   // template's own tree land on the copy.
   for (auto& inst : instances_)
-    for (auto& [src, dst] : inst->comps)
+    for (auto& [src, dst] : inst.comps)
       for (const auto& f : src->Type().fields)
-        f.ops->copy(f.address(*dst), f.address(const_cast<Component&>(*src)), inst->remap);
+        f.ops->copy(f.address(*dst), f.address(const_cast<Component&>(*src)), inst.remap);
   for (auto& pf : fields_) {
     path_ = *pf.at;
     ApplyFields(*pf.component, *pf.fields);
   }
   for (auto& inst : instances_) {
-    if (!inst->overrides) continue;
-    path_ = *inst->at;
+    if (!inst.overrides) continue;
+    path_ = *inst.at;
     Enter e(*this, "overrides");
-    ApplyOverrides(*inst);
+    ApplyOverrides(inst);
   }
   for (auto& c : created_) {
     try {
