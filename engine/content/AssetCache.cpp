@@ -125,7 +125,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   std::unique_ptr<Object> owned = scratch.Release(root);
   Handle<Object> h(owned.get());
   templates_[path] = std::move(owned);
-  spent_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
+  if (sceneBuilds_ == 0) spent_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
   return h;
 }
 

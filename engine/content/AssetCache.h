@@ -89,6 +89,20 @@ class AssetCache : public System {
   // Step 9: in a frame that loaded no template, free one of the documents
   // that earlier frames' templates were built from.
   void EndFrame(Services&) override;
+  // For the length of a scene file's build: the documents of the templates
+  // it loads are freed at once, since the build goes on allocating and
+  // reuses their memory (each fresh page costs a fault); a template loaded
+  // by running game code leaves its document to a quiet frame.
+  class SceneBuild {
+   public:
+    explicit SceneBuild(AssetCache& cache) : cache_(cache) { ++cache_.sceneBuilds_; }
+    ~SceneBuild() { --cache_.sceneBuilds_; }
+    SceneBuild(const SceneBuild&) = delete;
+    SceneBuild& operator=(const SceneBuild&) = delete;
+
+   private:
+    AssetCache& cache_;
+  };
 
  private:
   Handle<Object> LoadTemplate(const std::string& path);
@@ -119,6 +133,7 @@ class AssetCache : public System {
   // The documents of templates built this frame, and of earlier frames: a
   // large one takes a good part of a millisecond to free, which a quiet frame has to spare.
   std::vector<std::unique_ptr<nlohmann::json>> spent_, toFree_;
+  int sceneBuilds_ = 0;
 };
 
 // ---- templates -----------------------------------------------------------------

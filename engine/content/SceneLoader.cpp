@@ -364,10 +364,12 @@ void FileBuilder::Finish() {
 
 void LoadSceneText(Scene& scene, const std::string& text, const std::string& file, AssetCache& assets) {
   json doc = ParseContentJson(text, file);
+  AssetCache::SceneBuild building(assets);
   FileBuilder(scene, file, assets).BuildScene(doc);
 }
 
 void LoadSceneFile(Scene& scene, const std::string& path, AssetCache& assets) {
+  AssetCache::SceneBuild building(assets);
   FileBuilder(scene, path, assets).BuildScene(assets.SceneDocument(path));
 }
 
