@@ -104,8 +104,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
                                    "\" does, through its instances)");
   const std::string file = path + Extension<Object>();
   if (std::string model = ModelFile(path); !model.empty()) {
-    std::error_code ec;
-    if (fs::exists(root_ / file, ec))
+    if (dir_->Exists(file))
       throw AssetPathError(path, "one file for the template \"" + path + "\" (both " + file + " and " + model + " are there)");
     LoadModel(path, model);
     return Handle<Object>(templates_.at(path).get());
@@ -170,7 +169,7 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   RequireRoot(path);
   std::shared_ptr<Texture> t;
-  if (std::error_code ec; fs::exists(root_ / (path + kRenderTargetExtension), ec)) {
+  if (dir_->Exists(path + kRenderTargetExtension)) {
     t = LoadRenderTarget(path);
   } else {
     const std::string file = path + Extension<Texture>();
@@ -269,8 +268,7 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
 // ---- models ---------------------------------------------------------------------
 
 std::string AssetCache::ModelFile(const std::string& path) const {
-  std::error_code ec;
-  const bool glb = fs::exists(root_ / (path + ".glb"), ec), gltf = fs::exists(root_ / (path + ".gltf"), ec);
+  const bool glb = dir_->Exists(path + ".glb"), gltf = dir_->Exists(path + ".gltf");
   if (glb && gltf)
     throw AssetPathError(path, "one file for the model \"" + path + "\" (both " + path + ".glb and " + path + ".gltf are there)");
   return glb ? path + ".glb" : gltf ? path + ".gltf" : "";

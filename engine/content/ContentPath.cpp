@@ -61,7 +61,7 @@ fs::path ResolveContentPath(const fs::path& root, const std::string& relative, c
   return real;
 }
 
-ContentDir::ContentDir(const fs::path& root) : fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+ContentDir::ContentDir(const fs::path& root) : root_(root), fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 ContentDir::~ContentDir() {
   if (fd_ >= 0) ::close(fd_);
@@ -93,6 +93,15 @@ bool ContentDir::IsFile(const std::string& relative) const {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+bool ContentDir::Exists(const std::string& relative) const {
+  if (fd_ < 0) {
+    std::error_code ec;
+    return fs::exists(root_ / relative, ec);
+  }
+  struct stat st {};
+  return ::fstatat(fd_, relative.c_str(), &st, 0) == 0;
 }
 
 bool ContentDir::IsPlain(const std::string& relative, bool folder) const {

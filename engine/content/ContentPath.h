@@ -38,6 +38,10 @@ class ContentDir {
   int OpenFile(const std::string& relative) const;
   // Return whether `relative` is such a file (false: ask ResolveContentPath).
   bool IsFile(const std::string& relative) const;
+  // Return whether anything is at `relative` (a plain content path), symlinks
+  // followed: what std::filesystem::exists says of the root joined with it,
+  // with a walk of the relative part only.
+  bool Exists(const std::string& relative) const;
   // Return whether `relative` is a regular file (or with `folder`, a folder)
   // reached through no symlink at all: its real path is then the root joined
   // with `relative`, as ResolveContentPath would give it (false: ask that).
@@ -45,6 +49,7 @@ class ContentDir {
 
  private:
   int Open(const std::string& relative, int flags, unsigned long long resolve = 0) const;
+  std::filesystem::path root_;
   int fd_ = -1;
 };
 
