@@ -78,13 +78,15 @@ void AssetCache::RequireRoot(const std::string& path) const {
 
 std::string AssetCache::ReadText(const std::string& path, const std::string& what) {
   if (root_.empty()) throw AssetPathError(path, "a content root to read \"" + path + "\" from (none is set)");
-  int fd = dir_ ? dir_->OpenFile(path) : -1;
+  long long size = -1;
+  int fd = dir_ ? dir_->OpenFile(path, &size) : -1;
   if (fd < 0) {
     fs::path real = ResolveContentPath(root_, path, what);
     fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    size = -1;
   }
   std::string text;
-  if (fd < 0 || !ReadWholeFile(fd, text)) throw LoadError(path, "", "a readable file");
+  if (fd < 0 || !ReadWholeFile(fd, text, size)) throw LoadError(path, "", "a readable file");
   return text;
 }
 

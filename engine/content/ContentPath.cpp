@@ -67,7 +67,7 @@ ContentDir::~ContentDir() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int ContentDir::Open(const std::string& relative, int flags, unsigned long long resolve) const {
+int ContentDir::Open(const std::string& relative, int flags, unsigned long long resolve, long long* size) const {
   if (fd_ < 0 || !IsPlainContentPath(relative)) return -1;
   // Symlinks are followed, but resolution may not leave the root (nor take
   // an absolute link, which the slow way still accepts when it lands inside).
@@ -82,11 +82,14 @@ int ContentDir::Open(const std::string& relative, int flags, unsigned long long 
     ::close(static_cast<int>(fd));
     return -1;
   }
+  if (size) *size = static_cast<long long>(st.st_size);
   return static_cast<int>(fd);
 }
 
 // Non-blocking, so that a pipe where a file should be does not stall the open.
-int ContentDir::OpenFile(const std::string& relative) const { return Open(relative, O_RDONLY | O_NONBLOCK); }
+int ContentDir::OpenFile(const std::string& relative, long long* size) const {
+  return Open(relative, O_RDONLY | O_NONBLOCK, 0, size);
+}
 
 bool ContentDir::IsFile(const std::string& relative) const {
   const int fd = Open(relative, O_PATH);
@@ -111,15 +114,21 @@ bool ContentDir::IsPlain(const std::string& relative, bool folder) const {
   return true;
 }
 
-bool ReadWholeFile(int fd, std::string& text) {
-  struct stat st {};
+bool ReadWholeFile(int fd, std::string& text, long long size) {
   text.clear();
-  // One byte more than the size, so the read that finds the end needs no more room.
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.resize(static_cast<size_t>(st.st_size) + 1);
+  if (size < 0) {
+    struct stat st {};
+    size = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+  }
+  // A known size is read and no more (no read only to find the end); one
+  // without (0: a file that does not say) is read to its end.
+  const bool sized = size > 0;
+  if (sized) text.resize(static_cast<size_t>(size));
   size_t used = 0;
   bool ok = true;
   for (;;) {
-    if (used == text.size()) text.resize(used + 4096);  // a file that grew since, or one without a size
+    if (sized && used == text.size()) break;
+    if (used == text.size()) text.resize(used + 4096);
     const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;

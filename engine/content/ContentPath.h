@@ -35,7 +35,8 @@ class ContentDir {
   // Return an open descriptor of the regular file `relative` names, reached
   // without leaving the root, or -1 when that is not so or cannot be told
   // this way: ResolveContentPath then decides (and names what is wrong).
-  int OpenFile(const std::string& relative) const;
+  // `size`, when given, receives the file's size.
+  int OpenFile(const std::string& relative, long long* size = nullptr) const;
   // Return whether `relative` is such a file (false: ask ResolveContentPath).
   bool IsFile(const std::string& relative) const;
   // Return whether anything is at `relative` (a plain content path), symlinks
@@ -48,12 +49,14 @@ class ContentDir {
   bool IsPlain(const std::string& relative, bool folder = false) const;
 
  private:
-  int Open(const std::string& relative, int flags, unsigned long long resolve = 0) const;
+  int Open(const std::string& relative, int flags, unsigned long long resolve = 0, long long* size = nullptr) const;
   std::filesystem::path root_;
   int fd_ = -1;
 };
 
-// Read the whole of an open file into `text` and close it; false on a read error.
-bool ReadWholeFile(int fd, std::string& text);
+// Read the whole of an open file into `text` and close it; false on a read
+// error. A `size` above 0 (the file's, from a stat just made) is read and no
+// more; otherwise the file is read to its end.
+bool ReadWholeFile(int fd, std::string& text, long long size = -1);
 
 }  // namespace engine
