@@ -1,16 +1,22 @@
 // Content loading figures: a scene file of 2000 objects (read, parse, build,
 // go live, replacing the previous scene) and instantiating a template of 300
-// hair pieces. Each case makes its content tree in a temporary folder first.
+// hair pieces, each case on a content tree it makes in a temporary folder;
+// then the game's own content: the salon's text parsed, the salon's first load
+// in a fresh world and the boy's hair folder (frames 1 and 2 of a visit).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <fmt/format.h>
 
+#include "app/GameTypes.h"
 #include "engine/content/AssetCache.h"
+#include "engine/content/FileContext.h"
+#include "engine/content/Resources.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
@@ -103,5 +109,64 @@ void BM_Instantiate300PieceTemplate(benchmark::State& state) {
   state.counters["pieces"] = 1 + hair->ChildCount();
 }
 BENCHMARK(BM_Instantiate300PieceTemplate)->Unit(benchmark::kMicrosecond);
+
+// ---- the game's own content ------------------------------------------------------
+
+namespace game {
+
+// A world on the game's content tree, as the runner makes it.
+struct ContentWorld {
+  ContentWorld() : world(engine::LoadProject(SALON_CONTENT_DIR)) { engine::UseContent(world, SALON_CONTENT_DIR); }
+  engine::World world;
+};
+
+void RegisterAll() {
+  engine::RegisterEngineTypes();
+  salon::RegisterGameTypes();
+}
+
+// The salon scene's text parsed, nothing built.
+void BM_ParseSalonText(benchmark::State& state) {
+  RegisterAll();
+  ContentWorld w;
+  const std::string text = w.world.Service<engine::AssetCache>().ReadText("Scenes/Salon.scene.json", "a scene file");
+  for (auto _ : state) benchmark::DoNotOptimize(engine::ParseContentJson(text, "Scenes/Salon.scene.json"));
+  state.counters["KB"] = static_cast<double>(text.size()) / 1024;
+}
+BENCHMARK(BM_ParseSalonText)->Unit(benchmark::kMicrosecond);
+
+// The salon's first load in a fresh world (frame 1 of a visit): its file, its templates and assets, going live.
+void BM_SalonFirstLoad(benchmark::State& state) {
+  RegisterAll();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<ContentWorld>();
+    state.ResumeTiming();
+    if (!w->world.LoadSceneNow("Salon")) state.SkipWithError("the salon did not load");
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SalonFirstLoad)->Unit(benchmark::kMicrosecond);
+
+// The boy's hair folder loaded in a fresh world (what frame 2 of a boy's visit reads).
+void BM_HairBoyFolder(benchmark::State& state) {
+  RegisterAll();
+  size_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<ContentWorld>();
+    state.ResumeTiming();
+    n = engine::Resources::LoadAll<engine::Object>("HairBoy").size();
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.counters["templates"] = static_cast<double>(n);
+}
+BENCHMARK(BM_HairBoyFolder)->Unit(benchmark::kMicrosecond);
+
+}  // namespace game
 
 }  // namespace

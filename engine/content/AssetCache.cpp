@@ -1,8 +1,8 @@
 #include "engine/content/AssetCache.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/assets/AnimClip.h"
 #include "engine/assets/Material.h"
@@ -26,7 +26,7 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool EndsWith(const std::string& s, const std::string& end) {
+bool EndsWith(const std::string& s, std::string_view end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
@@ -35,7 +35,10 @@ bool EndsWith(const std::string& s, const std::string& end) {
 AssetCache::AssetCache() = default;
 AssetCache::~AssetCache() = default;
 
-void AssetCache::SetRoot(const fs::path& root) { root_ = CanonicalRoot(root); }
+void AssetCache::SetRoot(const fs::path& root) {
+  root_ = CanonicalRoot(root);
+  dir_ = std::make_unique<ContentDir>(root_);
+}
 
 const ProjectSettings& AssetCache::Settings() const {
   static const ProjectSettings kDefaults;
@@ -53,6 +56,17 @@ void AssetCache::Clear() {
   meshes_.clear();
   scenes_.clear();
   clips_.clear();
+  spent_.clear();
+  toFree_.clear();
+}
+
+void AssetCache::EndFrame(Services&) {
+  if (!spent_.empty()) {
+    for (auto& d : spent_) toFree_.push_back(std::move(d));
+    spent_.clear();
+  } else if (!toFree_.empty()) {
+    toFree_.pop_back();
+  }
 }
 
 void AssetCache::RequireRoot(const std::string& path) const {
@@ -64,12 +78,16 @@ void AssetCache::RequireRoot(const std::string& path) const {
 
 std::string AssetCache::ReadText(const std::string& path, const std::string& what) {
   if (root_.empty()) throw AssetPathError(path, "a content root to read \"" + path + "\" from (none is set)");
-  fs::path real = ResolveContentPath(root_, path, what);
-  std::ifstream in(real, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (!in && !in.eof()) throw LoadError(path, "", "a readable file");
-  return s.str();
+  long long size = -1;
+  int fd = dir_ ? dir_->OpenFile(path, &size) : -1;
+  if (fd < 0) {
+    fs::path real = ResolveContentPath(root_, path, what);
+    fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    size = -1;
+  }
+  std::string text;
+  if (fd < 0 || !ReadWholeFile(fd, text, size)) throw LoadError(path, "", "a readable file");
+  return text;
 }
 
 const nlohmann::json& AssetCache::SceneDocument(const std::string& path) {
@@ -88,8 +106,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
                                    "\" does, through its instances)");
   const std::string file = path + Extension<Object>();
   if (std::string model = ModelFile(path); !model.empty()) {
-    std::error_code ec;
-    if (fs::exists(root_ / file, ec))
+    if (dir_->Exists(file))
       throw AssetPathError(path, "one file for the template \"" + path + "\" (both " + file + " and " + model + " are there)");
     LoadModel(path, model);
     return Handle<Object>(templates_.at(path).get());
@@ -109,6 +126,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   std::unique_ptr<Object> owned = scratch.Release(root);
   Handle<Object> h(owned.get());
   templates_[path] = std::move(owned);
+  if (sceneBuilds_ == 0) spent_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
   return h;
 }
 
@@ -153,10 +171,11 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   RequireRoot(path);
   std::shared_ptr<Texture> t;
-  if (std::error_code ec; fs::exists(root_ / (path + kRenderTargetExtension), ec)) {
+  if (dir_->Exists(path + kRenderTargetExtension)) {
     t = LoadRenderTarget(path);
   } else {
-    fs::path real = ResolveContentPath(root_, path + Extension<Texture>(), KindName<Texture>());
+    const std::string file = path + Extension<Texture>();
+    fs::path real = dir_ && dir_->IsPlain(file) ? root_ / file : ResolveContentPath(root_, file, KindName<Texture>());
     t = Texture::OpenPng(BaseName(path), real.string(), path);
   }
   textures_[path] = t;
@@ -251,8 +270,7 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
 // ---- models ---------------------------------------------------------------------
 
 std::string AssetCache::ModelFile(const std::string& path) const {
-  std::error_code ec;
-  const bool glb = fs::exists(root_ / (path + ".glb"), ec), gltf = fs::exists(root_ / (path + ".gltf"), ec);
+  const bool glb = dir_->Exists(path + ".glb"), gltf = dir_->Exists(path + ".gltf");
   if (glb && gltf)
     throw AssetPathError(path, "one file for the model \"" + path + "\" (both " + path + ".glb and " + path + ".gltf are there)");
   return glb ? path + ".glb" : gltf ? path + ".gltf" : "";
@@ -279,22 +297,26 @@ std::shared_ptr<ModelClips> AssetCache::LoadClips(const std::string& path) {
 
 // ---- folders --------------------------------------------------------------------
 
-std::vector<std::string> AssetCache::ListKind(const std::string& folder, const std::string& ext,
+std::vector<std::string> AssetCache::ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
                                               const std::string& what) {
   RequireRoot(folder);
-  fs::path real = ResolveContentPath(root_, folder, "a folder of assets", true);
-  std::vector<std::string> names;
+  fs::path real = dir_ && dir_->IsPlain(folder, true) ? root_ / folder : ResolveContentPath(root_, folder, "a folder of assets", true);
+  std::vector<std::pair<std::string, size_t>> names;  // file name, length of its extension
   std::error_code ec;
   for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (EndsWith(name, ext) && it->is_regular_file(ec)) names.push_back(name);
+    for (std::string_view ext : exts)
+      if (EndsWith(name, ext)) {
+        if (it->is_regular_file(ec)) names.emplace_back(std::move(name), ext.size());
+        break;
+      }
   }
   if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
   // Byte-wise order of file names: stable on every machine and file system.
   std::sort(names.begin(), names.end());
   std::vector<std::string> out;
   out.reserve(names.size());
-  for (const auto& n : names) out.push_back(folder + "/" + n.substr(0, n.size() - ext.size()));
+  for (const auto& [n, ext] : names) out.push_back(folder + "/" + n.substr(0, n.size() - ext));
   return out;
 }
 

@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -38,6 +40,7 @@ class Material;
 class Texture;
 class Mesh;
 class ModelClips;
+class ContentDir;
 
 class AssetCache : public System {
  public:
@@ -83,6 +86,24 @@ class AssetCache : public System {
   // loaded again, as the salon is for each visit, is not parsed again).
   const nlohmann::json& SceneDocument(const std::string& path);
 
+  // Step 9: in a frame that loaded no template, free one of the documents
+  // that earlier frames' templates were built from.
+  void EndFrame(Services&) override;
+  // For the length of a scene file's build: the documents of the templates
+  // it loads are freed at once, since the build goes on allocating and
+  // reuses their memory (each fresh page costs a fault); a template loaded
+  // by running game code leaves its document to a quiet frame.
+  class SceneBuild {
+   public:
+    explicit SceneBuild(AssetCache& cache) : cache_(cache) { ++cache_.sceneBuilds_; }
+    ~SceneBuild() { --cache_.sceneBuilds_; }
+    SceneBuild(const SceneBuild&) = delete;
+    SceneBuild& operator=(const SceneBuild&) = delete;
+
+   private:
+    AssetCache& cache_;
+  };
+
  private:
   Handle<Object> LoadTemplate(const std::string& path);
   std::shared_ptr<Material> LoadMaterial(const std::string& path);
@@ -95,10 +116,13 @@ class AssetCache : public System {
   // Return the model file of an asset path (".glb" or ".gltf" added), or "" when there is none.
   std::string ModelFile(const std::string& path) const;
   void LoadModel(const std::string& path, const std::string& file);
-  std::vector<std::string> ListKind(const std::string& folder, const std::string& ext, const std::string& what);
+  // Return the asset paths of the files directly in a folder whose names end in one of `exts`, in byte-wise order of file names.
+  std::vector<std::string> ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
+                                    const std::string& what);
   void RequireRoot(const std::string& path) const;
 
   std::filesystem::path root_;
+  std::unique_ptr<ContentDir> dir_;  // the root held open
   std::map<std::string, std::unique_ptr<Object>> templates_;
   std::map<std::string, std::shared_ptr<Material>> materials_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
@@ -106,6 +130,10 @@ class AssetCache : public System {
   std::map<std::string, std::unique_ptr<const nlohmann::json>> scenes_;
   std::map<std::string, std::shared_ptr<ModelClips>> clips_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
+  // The documents of templates built this frame, and of earlier frames: a
+  // large one takes a good part of a millisecond to free, which a quiet frame has to spare.
+  std::vector<std::unique_ptr<nlohmann::json>> spent_, toFree_;
+  int sceneBuilds_ = 0;
 };
 
 // ---- templates -----------------------------------------------------------------
@@ -144,15 +172,15 @@ template <class T>
 std::vector<std::string> AssetCache::List(const std::string& folder) {
   if constexpr (std::is_same_v<T, Object> || std::is_same_v<T, ModelClips>) {
     // Templates and models together (a model is a template too), in byte-wise order of paths.
-    std::vector<std::string> out = ListKind(folder, ".glb", KindName<T>());
-    for (auto& p : ListKind(folder, ".gltf", KindName<T>())) out.push_back(std::move(p));
-    if constexpr (std::is_same_v<T, Object>)
-      for (auto& p : ListKind(folder, Extension<T>(), KindName<T>())) out.push_back(std::move(p));
+    // One scan of the folder for all three kinds.
+    std::vector<std::string> out = std::is_same_v<T, Object>
+                                       ? ListKind(folder, {".glb", ".gltf", Extension<T>()}, KindName<T>())
+                                       : ListKind(folder, {".glb", ".gltf"}, KindName<T>());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   } else {
-    return ListKind(folder, Extension<T>(), KindName<T>());
+    return ListKind(folder, {Extension<T>()}, KindName<T>());
   }
 }
 

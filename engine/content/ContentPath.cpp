@@ -1,5 +1,12 @@
 #include "engine/content/ContentPath.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "engine/runtime/LoadError.h"
@@ -52,6 +59,85 @@ fs::path ResolveContentPath(const fs::path& root, const std::string& relative, c
   bool ok = folder ? fs::is_directory(real, ec) : fs::is_regular_file(real, ec);
   if (!ok) throw AssetPathError(relative, what + ": " + relative + " is not a " + (folder ? "folder" : "file"));
   return real;
+}
+
+ContentDir::ContentDir(const fs::path& root) : root_(root), fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+ContentDir::~ContentDir() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int ContentDir::Open(const std::string& relative, int flags, unsigned long long resolve, long long* size) const {
+  if (fd_ < 0 || !IsPlainContentPath(relative)) return -1;
+  // Symlinks are followed, but resolution may not leave the root (nor take
+  // an absolute link, which the slow way still accepts when it lands inside).
+  open_how how{};
+  how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
+  const long fd = ::syscall(SYS_openat2, fd_, relative.c_str(), &how, sizeof how);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const bool folder = (flags & O_DIRECTORY) != 0;
+  if (::fstat(static_cast<int>(fd), &st) != 0 || !(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))) {
+    ::close(static_cast<int>(fd));
+    return -1;
+  }
+  if (size) *size = static_cast<long long>(st.st_size);
+  return static_cast<int>(fd);
+}
+
+// Non-blocking, so that a pipe where a file should be does not stall the open.
+int ContentDir::OpenFile(const std::string& relative, long long* size) const {
+  return Open(relative, O_RDONLY | O_NONBLOCK, 0, size);
+}
+
+bool ContentDir::IsFile(const std::string& relative) const {
+  const int fd = Open(relative, O_PATH);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool ContentDir::Exists(const std::string& relative) const {
+  if (fd_ < 0) {
+    std::error_code ec;
+    return fs::exists(root_ / relative, ec);
+  }
+  struct stat st {};
+  return ::fstatat(fd_, relative.c_str(), &st, 0) == 0;
+}
+
+bool ContentDir::IsPlain(const std::string& relative, bool folder) const {
+  const int fd = Open(relative, O_PATH | (folder ? O_DIRECTORY : 0), RESOLVE_NO_SYMLINKS);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool ReadWholeFile(int fd, std::string& text, long long size) {
+  text.clear();
+  if (size < 0) {
+    struct stat st {};
+    size = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+  }
+  // A known size is read and no more (no read only to find the end); one
+  // without (0: a file that does not say) is read to its end.
+  const bool sized = size > 0;
+  if (sized) text.resize(static_cast<size_t>(size));
+  size_t used = 0;
+  bool ok = true;
+  for (;;) {
+    if (sized && used == text.size()) break;
+    if (used == text.size()) text.resize(used + 4096);
+    const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    used += static_cast<size_t>(n);
+  }
+  text.resize(used);
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace engine

@@ -22,4 +22,41 @@ std::filesystem::path ResolveContentPath(const std::filesystem::path& root, cons
 // Return whether a content path is well formed (relative, plain names joined by "/").
 bool IsPlainContentPath(const std::string& relative);
 
+// A content root held open, to reach the files below it in one step each
+// (resolving a path name by name costs a system call for every name of it).
+class ContentDir {
+ public:
+  // `root` is canonical; when it cannot be opened, every lookup says "don't know".
+  explicit ContentDir(const std::filesystem::path& root);
+  ~ContentDir();
+  ContentDir(const ContentDir&) = delete;
+  ContentDir& operator=(const ContentDir&) = delete;
+
+  // Return an open descriptor of the regular file `relative` names, reached
+  // without leaving the root, or -1 when that is not so or cannot be told
+  // this way: ResolveContentPath then decides (and names what is wrong).
+  // `size`, when given, receives the file's size.
+  int OpenFile(const std::string& relative, long long* size = nullptr) const;
+  // Return whether `relative` is such a file (false: ask ResolveContentPath).
+  bool IsFile(const std::string& relative) const;
+  // Return whether anything is at `relative` (a plain content path), symlinks
+  // followed: what std::filesystem::exists says of the root joined with it,
+  // with a walk of the relative part only.
+  bool Exists(const std::string& relative) const;
+  // Return whether `relative` is a regular file (or with `folder`, a folder)
+  // reached through no symlink at all: its real path is then the root joined
+  // with `relative`, as ResolveContentPath would give it (false: ask that).
+  bool IsPlain(const std::string& relative, bool folder = false) const;
+
+ private:
+  int Open(const std::string& relative, int flags, unsigned long long resolve = 0, long long* size = nullptr) const;
+  std::filesystem::path root_;
+  int fd_ = -1;
+};
+
+// Read the whole of an open file into `text` and close it; false on a read
+// error. A `size` above 0 (the file's, from a stat just made) is read and no
+// more; otherwise the file is read to its end.
+bool ReadWholeFile(int fd, std::string& text, long long size = -1);
+
 }  // namespace engine

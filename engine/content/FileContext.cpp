@@ -1,10 +1,13 @@
 #include "engine/content/FileContext.h"
 
+#include <algorithm>
+
 #include "engine/assets/AnimClip.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
 #include "engine/content/AssetCache.h"
+#include "engine/content/JsonReader.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -15,16 +18,18 @@ std::string FileContext::Pointer() const {
   return p;
 }
 
-void FileContext::CheckKeys(const nlohmann::json& j, std::initializer_list<const char*> allowed) {
+void FileContext::CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed) {
   for (auto it = j.begin(); it != j.end(); ++it) {
-    bool known = false;
-    for (const char* a : allowed) known = known || it.key() == a;
-    if (known) continue;
-    std::string list;
-    for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-    Enter e(*this, it.key());
-    Fail("one of the keys " + list + " (\"" + it.key() + "\" is not one)");
+    const std::string& key = it.key();
+    if (std::find(allowed.begin(), allowed.end(), std::string_view(key)) == allowed.end()) FailUnknownKey(key, allowed);
   }
+}
+
+void FileContext::FailUnknownKey(const std::string& key, std::initializer_list<std::string_view> allowed) {
+  std::string list;
+  for (std::string_view a : allowed) list.append(list.empty() ? "" : ", ").append(a);
+  Enter e(*this, key);
+  Fail("one of the keys " + list + " (\"" + key + "\" is not one)");
 }
 
 void FileContext::Raise(const std::string& expected) const { throw LoadError(file_, Pointer(), expected); }
@@ -67,6 +72,9 @@ Object* FileContext::ResolveObject(const nlohmann::json& ref) {
 }
 
 nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
+  // Well-formed content takes the fast reader; the general parser reads the
+  // rest and names what is wrong.
+  if (nlohmann::json doc; ReadJsonFast(text, doc)) return doc;
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

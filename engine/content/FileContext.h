@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,7 +39,9 @@ class FileContext : public LoadContext {
   // Return the JSON pointer of the value being read.
   std::string Pointer() const;
   // Fail at the first key of the JSON object `j` that is not among `allowed`.
-  void CheckKeys(const nlohmann::json& j, std::initializer_list<const char*> allowed);
+  void CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed);
+  // Fail at `key` of the object being read, which is not among `allowed` (what CheckKeys says).
+  [[noreturn]] void FailUnknownKey(const std::string& key, std::initializer_list<std::string_view> allowed);
   // Return the object template at a content path; a bad or missing path fails here.
   Object& LoadTemplateRef(const std::string& path);
   // Run `load` (an asset load) and report a bad path at the current place; errors

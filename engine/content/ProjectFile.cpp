@@ -1,11 +1,11 @@
 #include "engine/content/ProjectFile.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
@@ -21,11 +21,10 @@ ProjectSettings LoadProject(const fs::path& root) {
   fs::path file = canonical / kProjectFile;
   std::error_code ec;
   if (!fs::exists(file, ec)) return {};
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (!in && !in.eof()) throw LoadError(kProjectFile, "", "a readable file");
-  return ParseProject(s.str(), kProjectFile, canonical);
+  std::string text;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 || !ReadWholeFile(fd, text)) throw LoadError(kProjectFile, "", "a readable file");
+  return ParseProject(text, kProjectFile, canonical);
 }
 
 ProjectSettings ParseProject(const std::string& text, const std::string& file, const fs::path& root) {
@@ -95,6 +94,7 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
   if (auto it = doc.find("scenes"); it != doc.end()) {
     Enter e(c, "scenes");
     if (!it->is_array()) c.Fail("the build list: an array of {\"name\": ..., \"file\": ...}");
+    const ContentDir dir(root);
     for (size_t i = 0; i < it->size(); ++i) {
       Enter at(c, i);
       const json& s = (*it)[i];
@@ -117,7 +117,7 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
       if (auto f = s.find("file"); f != s.end()) {
         Enter fe(c, "file");
         FieldTraits<std::string>::Load(entry.file, *f, c);
-        if (!entry.file.empty()) {
+        if (!entry.file.empty() && !dir.IsFile(entry.file)) {
           try {
             ResolveContentPath(root, entry.file, "a scene file");
           } catch (const AssetPathError& err) {

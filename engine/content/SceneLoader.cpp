@@ -3,7 +3,9 @@
 #include "engine/scene/Clone.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/behaviour/Behaviour.h"
@@ -16,6 +18,7 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+using namespace std::string_view_literals;
 
 // Deeper trees than this are refused rather than risking the stack.
 constexpr int kMaxDepth = 100;
@@ -60,22 +63,26 @@ class FileBuilder : public FileContext {
   bool HasObjects() const override { return true; }
 
  private:
+  // A place in the file (the JSON pointer's keys), kept for errors raised later.
+  using Place = std::vector<std::string>;
   struct PendingFields {
     Component* component;
     const json* fields;
-    std::vector<std::string> at;
+    const Place* at;
   };
   struct PendingInstance {
     Object* root = nullptr;
     Remap remap;
     std::vector<std::pair<const Component*, Component*>> comps;
     const json* overrides = nullptr;
-    std::vector<std::string> at;
+    const Place* at = nullptr;
   };
   struct Created {
     Component* component;
-    std::vector<std::string> at;
+    const Place* at;  // an instance's components share its place
   };
+  // Return the current place, kept for the whole build.
+  const Place* Here() { return &places_.emplace_back(path_); }
 
   Object& BuildNode(const json& j, Object* parent, const std::string* defaultName);
   Object& CopyStructure(const Object& src, Object* parent, PendingInstance& inst);
@@ -88,8 +95,9 @@ class FileBuilder : public FileContext {
   const ProjectSettings& settings_;
   int depth_ = 0;
   std::vector<PendingFields> fields_;
-  std::vector<std::unique_ptr<PendingInstance>> instances_;
+  std::deque<PendingInstance> instances_;  // in a deque: each stays where it is while later ones come
   std::vector<Created> created_;
+  std::deque<Place> places_;
 };
 
 // ---- pass 1: objects and components -------------------------------------------
@@ -102,101 +110,124 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     int& d;
     ~Leave() { --d; }
   } leave{depth_};
-  CheckKeys(j, {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components", "children",
-                "template", "overrides", "additions"});
+  // The node's keys, found in one pass over it (an unknown one fails where CheckKeys would).
+  const json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr, *position = nullptr,
+             *rotation = nullptr, *scale = nullptr, *rect = nullptr, *components = nullptr, *children = nullptr,
+             *tmpl = nullptr, *overrides = nullptr, *additions = nullptr;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string_view k = it.key();
+    const json* v = &it.value();
+    if (k == "name"sv) name = v;
+    else if (k == "position"sv) position = v;
+    else if (k == "rotation"sv) rotation = v;
+    else if (k == "scale"sv) scale = v;
+    else if (k == "template"sv) tmpl = v;
+    else if (k == "components"sv) components = v;
+    else if (k == "children"sv) children = v;
+    else if (k == "tag"sv) tag = v;
+    else if (k == "layer"sv) layer = v;
+    else if (k == "active"sv) active = v;
+    else if (k == "rect"sv) rect = v;
+    else if (k == "overrides"sv) overrides = v;
+    else if (k == "additions"sv) additions = v;
+    else
+      FailUnknownKey(it.key(), {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components",
+                                "children", "template", "overrides", "additions"});
+  }
 
   Object* o = nullptr;
-  if (auto t = j.find("template"); t != j.end()) {
-    auto inst = std::make_unique<PendingInstance>();
-    inst->at = path_;
+  if (tmpl) {
+    PendingInstance& inst = instances_.emplace_back();
+    inst.at = Here();
+    inst.comps.reserve(4);  // most templates have a few components
     Enter e(*this, "template");
-    if (!t->is_string()) Fail("the content path of an object template, e.g. \"Templates/Chair\"");
-    const Object& tmpl = LoadTemplateRef(t->get<std::string>());
-    o = &CopyStructure(tmpl, parent, *inst);
-    inst->root = o;
-    if (auto ov = j.find("overrides"); ov != j.end()) inst->overrides = &*ov;
-    instances_.push_back(std::move(inst));
+    if (!tmpl->is_string()) Fail("the content path of an object template, e.g. \"Templates/Chair\"");
+    const Object& t = LoadTemplateRef(tmpl->get_ref<const std::string&>());
+    o = &CopyStructure(t, parent, inst);
+    inst.root = o;
+    inst.overrides = overrides;
   } else {
-    for (const char* key : {"overrides", "additions"})
-      if (j.contains(key)) {
+    for (const auto& [key, value] : {std::pair{"overrides", overrides}, std::pair{"additions", additions}})
+      if (value) {
         Enter e(*this, key);
         Fail(std::string(key) + " only on a template instance (a node with \"template\")");
       }
-    if (!j.contains("name") && !defaultName) Fail("an object node with a \"name\"");
+    if (!name && !defaultName) Fail("an object node with a \"name\"");
     o = &scene_.CreateObject(defaultName ? *defaultName : std::string(), parent);
   }
 
-  if (auto it = j.find("name"); it != j.end()) {
+  if (name) {
     Enter e(*this, "name");
-    if (!it->is_string()) Fail("a string");
-    o->SetName(it->get<std::string>());
+    if (!name->is_string()) Fail("a string");
+    o->SetName(name->get_ref<const std::string&>());
   }
-  if (auto it = j.find("tag"); it != j.end()) {
+  if (tag) {
     Enter e(*this, "tag");
-    if (!it->is_string()) Fail("a tag name (a string)");
-    std::string tag = it->get<std::string>();
-    if (std::find(settings_.tags.begin(), settings_.tags.end(), tag) == settings_.tags.end())
-      Fail("a tag declared in project.json (\"" + tag + "\" is not one)");
-    o->SetTag(tag);
+    if (!tag->is_string()) Fail("a tag name (a string)");
+    const std::string& t = tag->get_ref<const std::string&>();
+    if (std::find(settings_.tags.begin(), settings_.tags.end(), t) == settings_.tags.end())
+      Fail("a tag declared in project.json (\"" + t + "\" is not one)");
+    o->SetTag(t);
   }
-  if (auto it = j.find("layer"); it != j.end()) {
+  if (layer) {
     Enter e(*this, "layer");
-    if (!it->is_string()) Fail("a layer name (a string)");
-    int layer = settings_.NameToLayer(it->get<std::string>());
-    if (layer < 0) Fail("a layer named in project.json (\"" + it->get<std::string>() + "\" is not one)");
-    o->SetLayer(layer);
+    if (!layer->is_string()) Fail("a layer name (a string)");
+    int l = settings_.NameToLayer(layer->get<std::string>());
+    if (l < 0) Fail("a layer named in project.json (\"" + layer->get<std::string>() + "\" is not one)");
+    o->SetLayer(l);
   }
-  if (auto it = j.find("active"); it != j.end()) {
+  if (active) {
     Enter e(*this, "active");
-    bool active = true;
-    FieldTraits<bool>::Load(active, *it, *this);
-    o->SetActive(active);
+    bool on = true;
+    FieldTraits<bool>::Load(on, *active, *this);
+    o->SetActive(on);
   }
-  if (auto it = j.find("position"); it != j.end()) {
+  if (position) {
     Enter e(*this, "position");
     Vec3 p;
-    FieldTraits<Vec3>::Load(p, *it, *this);
+    FieldTraits<Vec3>::Load(p, *position, *this);
     o->SetLocalPosition(p);
   }
-  if (auto it = j.find("rotation"); it != j.end()) {
+  if (rotation) {
     Enter e(*this, "rotation");
     Quat q;
-    FieldTraits<Quat>::Load(q, *it, *this);
+    FieldTraits<Quat>::Load(q, *rotation, *this);
     o->SetLocalRotation(q);
   }
-  if (auto it = j.find("scale"); it != j.end()) {
+  if (scale) {
     Enter e(*this, "scale");
-    Vec3 s;
-    FieldTraits<Vec3>::Load(s, *it, *this);
-    o->SetLocalScale(s);
+    Vec3 v;
+    FieldTraits<Vec3>::Load(v, *scale, *this);
+    o->SetLocalScale(v);
   }
-  if (auto it = j.find("rect"); it != j.end()) {
+  if (rect) {
     // Interface placement: the RectTransform's fields, on the object's own RectTransform.
     Enter e(*this, "rect");
     const TypeInfo* rectType = TypeRegistry::Find(kRectType);
     if (!rectType) Fail("no interface placement: the RectTransform type is not registered");
-    if (!it->is_object()) Fail("an object of RectTransform fields: " + FieldNames(*rectType));
-    Component* rect = o->GetComponent(*rectType);
-    if (!rect) {
-      rect = &o->AddComponent(*rectType);
-      created_.push_back({rect, path_});
+    if (!rect->is_object()) Fail("an object of RectTransform fields: " + FieldNames(*rectType));
+    Component* c = o->GetComponent(*rectType);
+    if (!c) {
+      c = &o->AddComponent(*rectType);
+      created_.push_back({c, Here()});
     }
-    fields_.push_back({rect, &*it, path_});
+    fields_.push_back({c, rect, Here()});
   }
-  if (auto it = j.find("components"); it != j.end()) {
+  if (components) {
     Enter e(*this, "components");
-    AddComponents(*o, *it);
+    AddComponents(*o, *components);
   }
-  if (auto it = j.find("children"); it != j.end()) {
+  if (children) {
     Enter e(*this, "children");
-    if (!it->is_array()) Fail("an array of object nodes");
-    for (size_t i = 0; i < it->size(); ++i) {
+    if (!children->is_array()) Fail("an array of object nodes");
+    for (size_t i = 0; i < children->size(); ++i) {
       Enter at(*this, i);
-      BuildNode((*it)[i], o, nullptr);
+      BuildNode((*children)[i], o, nullptr);
     }
   }
-  if (auto it = j.find("additions"); it != j.end()) {
+  if (additions) {
     // Components and children added to an object inside the instance, found by its child path.
+    const json* it = additions;
     Enter e(*this, "additions");
     if (!it->is_array()) Fail("an array of additions: {\"path\": ..., \"components\": [...], \"children\": [...]}");
     for (size_t i = 0; i < it->size(); ++i) {
@@ -236,29 +267,36 @@ void FileBuilder::AddComponents(Object& o, const json& list) {
     Enter at(*this, i);
     const json& c = list[i];
     if (!c.is_object()) Fail("a component: {\"type\": \"Name\", \"fields\": {...}}");
-    CheckKeys(c, {"type", "enabled", "fields"});
-    auto type = c.find("type");
-    if (type == c.end()) Fail("a component with a \"type\"");
+    const json *type = nullptr, *enabled = nullptr, *fields = nullptr;
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      const std::string_view k = it.key();
+      if (k == "type"sv) type = &it.value();
+      else if (k == "fields"sv) fields = &it.value();
+      else if (k == "enabled"sv) enabled = &it.value();
+      else FailUnknownKey(it.key(), {"type", "enabled", "fields"});
+    }
+    if (!type) Fail("a component with a \"type\"");
     const TypeInfo* info = nullptr;
     {
       Enter e(*this, "type");
       if (!type->is_string()) Fail("a registered component type name (a string)");
-      info = TypeRegistry::Find(type->get<std::string>());
-      if (!info) Fail("a registered component type (\"" + type->get<std::string>() + "\" is not one)");
+      const std::string& name = type->get_ref<const std::string&>();
+      info = TypeRegistry::Find(name);
+      if (!info) Fail("a registered component type (\"" + name + "\" is not one)");
       if (!info->create) Fail("a component type that can be added (" + info->name + " is abstract)");
     }
     Component& comp = o.AddComponent(*info);
-    created_.push_back({&comp, path_});
-    if (auto en = c.find("enabled"); en != c.end()) {
+    created_.push_back({&comp, Here()});
+    if (enabled) {
       Enter e(*this, "enabled");
       if (!info->isBehaviour) Fail("no \"enabled\" here: " + info->name + " is not a behaviour");
-      bool enabled = true;
-      FieldTraits<bool>::Load(enabled, *en, *this);
-      static_cast<Behaviour&>(comp).SetEnabled(enabled);
+      bool on = true;
+      FieldTraits<bool>::Load(on, *enabled, *this);
+      static_cast<Behaviour&>(comp).SetEnabled(on);
     }
-    if (auto f = c.find("fields"); f != c.end()) {
+    if (fields) {
       Enter e(*this, "fields");
-      fields_.push_back({&comp, &*f, path_});
+      fields_.push_back({&comp, fields, Here()});
     }
   }
 }
@@ -331,18 +369,18 @@ void FileBuilder::Finish() {
   // Instances first take their template's values; references into the
   // template's own tree land on the copy.
   for (auto& inst : instances_)
-    for (auto& [src, dst] : inst->comps)
+    for (auto& [src, dst] : inst.comps)
       for (const auto& f : src->Type().fields)
-        f.ops->copy(f.address(*dst), f.address(const_cast<Component&>(*src)), inst->remap);
+        f.ops->copy(f.address(*dst), f.address(const_cast<Component&>(*src)), inst.remap);
   for (auto& pf : fields_) {
-    path_ = pf.at;
+    path_ = *pf.at;
     ApplyFields(*pf.component, *pf.fields);
   }
   for (auto& inst : instances_) {
-    if (!inst->overrides) continue;
-    path_ = inst->at;
+    if (!inst.overrides) continue;
+    path_ = *inst.at;
     Enter e(*this, "overrides");
-    ApplyOverrides(*inst);
+    ApplyOverrides(inst);
   }
   for (auto& c : created_) {
     try {
@@ -350,7 +388,7 @@ void FileBuilder::Finish() {
     } catch (const LoadError&) {
       throw;
     } catch (const std::exception& ex) {
-      path_ = c.at;
+      path_ = *c.at;
       Fail("values that " + c.component->Type().name + " accepts (" + ex.what() + ")");
     }
   }
@@ -361,10 +399,12 @@ void FileBuilder::Finish() {
 
 void LoadSceneText(Scene& scene, const std::string& text, const std::string& file, AssetCache& assets) {
   json doc = ParseContentJson(text, file);
+  AssetCache::SceneBuild building(assets);
   FileBuilder(scene, file, assets).BuildScene(doc);
 }
 
 void LoadSceneFile(Scene& scene, const std::string& path, AssetCache& assets) {
+  AssetCache::SceneBuild building(assets);
   FileBuilder(scene, path, assets).BuildScene(assets.SceneDocument(path));
 }
 
