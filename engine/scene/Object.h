@@ -182,8 +182,8 @@ class Object final : public Tracked {
   }
 
   // Objects come from the pool, each starting on a cache line.
-  static void* operator new(std::size_t size) { return pool::Allocate(PoolSize(size)); }
-  static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, PoolSize(size)); }
+  static void* operator new(std::size_t size) { return pool::Allocate(pool::WholeLines(size)); }
+  static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, pool::WholeLines(size)); }
 
  private:
   friend class Scene;
@@ -200,7 +200,6 @@ class Object final : public Tracked {
   void TransformChanged();
   // Compute the cached world placement from the parent's.
   void UpdateWorld() const;
-  static constexpr std::size_t PoolSize(std::size_t size) { return (size + 63) / 64 * 64; }
 
   // What a per-frame callback or a task step reads and writes most comes
   // first, in the first cache line of the block (objects are pooled on

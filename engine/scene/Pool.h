@@ -17,5 +17,22 @@ namespace engine::pool {
 void* Allocate(std::size_t size);
 // Give back a block from Allocate of the same `size`.
 void Free(void* p, std::size_t size) noexcept;
+// Return `size` rounded up to whole cache lines (blocks of that size start on a line).
+constexpr std::size_t WholeLines(std::size_t size) { return (size + 63) / 64 * 64; }
+
+// An allocator of line-aligned pool blocks, for allocate_shared.
+template <class T>
+struct LineAllocator {
+  using value_type = T;
+  LineAllocator() = default;
+  template <class U>
+  LineAllocator(const LineAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(Allocate(WholeLines(n * sizeof(T)))); }
+  void deallocate(T* p, std::size_t n) noexcept { Free(p, WholeLines(n * sizeof(T))); }
+  template <class U>
+  bool operator==(const LineAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 }  // namespace engine::pool
