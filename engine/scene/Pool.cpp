@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include <sys/mman.h>
+
 namespace engine::pool {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr std::size_t kGrain = 16;      // sizes are rounded up to this
 constexpr std::size_t kLargest = 1024;  // bigger blocks come from the heap
 constexpr std::size_t kChunkAlign = 64;
 constexpr std::size_t kFirstChunk = 4096;
-constexpr std::size_t kLargestChunk = 256 * 1024;
+constexpr std::size_t kLargestChunk = 2 * 1024 * 1024;  // one huge page
 
 struct FreeBlock {
   FreeBlock* next;
@@ -30,6 +32,18 @@ SizeClass* Classes() {
 }
 
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+// Return a chunk of `bytes`. The largest chunks are asked to be backed by
+// huge pages: a walk over many thousands of blocks then misses the address
+// cache once per two megabytes instead of once per page.
+void* NewChunk(std::size_t bytes) {
+  if (bytes < kLargestChunk) return ::operator new(bytes, std::align_val_t(kChunkAlign));
+  void* p = ::operator new(bytes, std::align_val_t(kLargestChunk));
+#ifdef MADV_HUGEPAGE
+  madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return p;
+}
 
 }  // namespace
 
@@ -53,10 +67,9 @@ void* Allocate(std::size_t size) {
   }
   if (static_cast<std::size_t>(c.end - c.next) < block) {
     // Chunks double up to a bound: few chunks for many blocks, little waste for few.
-    std::size_t bytes = c.chunkBytes < block * 4 ? block * 4 : c.chunkBytes;
-    bytes -= bytes % block;
-    c.next = static_cast<char*>(::operator new(bytes, std::align_val_t(kChunkAlign)));
-    c.end = c.next + bytes;
+    const std::size_t bytes = c.chunkBytes < block * 4 ? block * 4 : c.chunkBytes;
+    c.next = static_cast<char*>(NewChunk(bytes));
+    c.end = c.next + (bytes - bytes % block);
     if (c.chunkBytes < kLargestChunk) c.chunkBytes *= 2;
   }
   void* p = c.next;
