@@ -198,7 +198,10 @@ void Scheduler::StopAll(const Behaviour& owner) {
 void Scheduler::Clear() {
   auto all = std::move(all_);
   all_.clear();
-  for (auto& sp : all) {
+  // Last first: the pool hands freed blocks out again last freed first, so
+  // the next tasks get their frames and states in the order these had them.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    auto& sp = *it;
     if (sp->ended) continue;
     sp->links->waiters.clear();
     if (sp->running) {
@@ -213,6 +216,7 @@ void Scheduler::Clear() {
   delayed_.clear();
   // A walk over the queues still holds the addresses of these states.
   if (walking_) retired_.insert(retired_.end(), all.begin(), all.end());
+  while (!all.empty()) all.pop_back();
 }
 
 void Scheduler::DrainReady() {
