@@ -85,11 +85,12 @@ TEST_F(UpdateListTest, DeactivatingAParentHidesItsSubtreeAndOrderSurvivesCleanUp
   Object& parent = scene.CreateObject("parent");
   std::vector<Ticker*> below;
   for (int i = 0; i < 200; ++i) {
-    auto& t = scene.CreateObject("k" + std::to_string(i), &parent).AddComponent<Ticker>();
-    t.name = "k" + std::to_string(i);
+    const std::string name = std::string("k").append(std::to_string(i));
+    auto& t = scene.CreateObject(name, &parent).AddComponent<Ticker>();
+    t.name = name;
     below.push_back(&t);
   }
-  Ticker& last = Add("last");
+  Add("last");
   world.Frame(kDt);
   first.actAt = 2;
   first.action = [&] { parent.SetActive(false); };
@@ -104,7 +105,7 @@ TEST_F(UpdateListTest, DeactivatingAParentHidesItsSubtreeAndOrderSurvivesCleanUp
   Updates().clear();
   world.Frame(kDt);
   std::vector<std::string> expected{"first@4"};
-  for (int i = 0; i < 200; i += 10) expected.push_back("k" + std::to_string(i) + "@4");
+  for (int i = 0; i < 200; i += 10) expected.push_back(std::string("k").append(std::to_string(i)).append("@4"));
   expected.push_back("last@4");
   EXPECT_EQ(Updates(), expected);
 }

@@ -181,7 +181,7 @@ TEST_F(TaskTest, TasksStoppedWhileWaitingDropOutAndTheOthersKeepTheirOrder) {
   Scene& scene = world.ActiveScene();
   std::vector<Object*> objects;
   for (int i = 0; i < 300; ++i) {
-    Object& o = scene.CreateObject("t" + std::to_string(i));
+    Object& o = scene.CreateObject(std::string("t").append(std::to_string(i)));
     objects.push_back(&o);
     // Every third waits a tenth of a second: it is stopped before its wait ends.
     o.AddComponent<Probe>().StartTask(Named(steps, std::to_string(i), i % 3 == 2 ? 0.1f : 0.0f));
