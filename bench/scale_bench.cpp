@@ -100,6 +100,47 @@ void BM_DestroyEachRoot(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyEachRoot)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The `n` children of one parent, each asked to be destroyed in the same frame, in scene order.
+void BM_DestroyEachChild(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  PerObject timer(state, n);
+  for (auto _ : state) {
+    World world;
+    Scene& scene = world.ActiveScene();
+    Object& parent = scene.CreateObject("parent");
+    for (int i = 0; i < n; ++i) scene.CreateObject("child", &parent).AddComponent<Tenant>();
+    for (int i = 0; i < n; ++i) scene.Destroy(parent.GetChild(i));
+    timer.Start();
+    scene.ProcessDestroys();
+    timer.Stop();
+  }
+}
+BENCHMARK(BM_DestroyEachChild)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The `n` children of one parent destroyed one by one, one a frame, first
+// child first or last child first (range 1: 0 first, 1 last).
+void BM_DestroyChildPerFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool lastFirst = state.range(1) != 0;
+  PerObject timer(state, n);
+  for (auto _ : state) {
+    World world;
+    Scene& scene = world.ActiveScene();
+    Object& parent = scene.CreateObject("parent");
+    for (int i = 0; i < n; ++i) scene.CreateObject("child", &parent).AddComponent<Tenant>();
+    timer.Start();
+    while (parent.ChildCount() > 0) {
+      scene.Destroy(parent.GetChild(lastFirst ? parent.ChildCount() - 1 : 0));
+      scene.ProcessDestroys();
+    }
+    timer.Stop();
+  }
+}
+BENCHMARK(BM_DestroyChildPerFrame)
+    ->ArgsProduct({{1000, 10000, 40000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // `n` new trigger boxes on a grid, made and then placed by one physics step
 // (us/object: making and placing; step_us/object: the step alone). One
 // untimed placement first warms the allocator and the caches.

@@ -18,6 +18,7 @@ void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Scene* s = GetObject().GetScene();
+  if (s) s->SyncUpdater(*this);
   if (!s || !GetObject().ActiveInHierarchy()) return;
   if (enabled && !enableCalled_) {
     s->Wake(*this);

@@ -55,8 +55,7 @@ Object& Scene::Instantiate(const Object& original, Object* parent) {
     root.SetRotation(r);
   }
   // The holder is gone at once; it never ran a callback.
-  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& o) { return o.get() == &holder; });
-  if (it != roots_.end()) roots_.erase(it);
+  roots_.Take(holder).reset();
   return root;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/reflect/Describe.h"
 #include "engine/runtime/Handle.h"
+#include "engine/scene/Pool.h"
 
 namespace engine {
 
@@ -26,6 +27,10 @@ class Component : public Tracked {
 
   // Called once after content or a clone has set the fields (dependent set-up).
   virtual void OnFieldsApplied() {}
+
+  // Components come from the pool: those of one type made in a row lie in a row.
+  static void* operator new(std::size_t size) { return pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
 
  private:
   friend class Object;

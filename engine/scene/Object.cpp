@@ -14,7 +14,7 @@ uint64_t gTransformClock = 0;
 }
 
 Object::Object(Scene* scene, std::string name)
-    : name_(std::move(name)), scene_(scene), transformStamp_(++gTransformClock) {}
+    : transformStamp_(++gTransformClock), scene_(scene), name_(std::move(name)) {}
 
 void Object::TransformChanged() {
   if (worldDirty_) return;
@@ -78,6 +78,9 @@ void Object::UpdateActivity(bool parentActive) {
     bool now = pActive && o->activeSelf_ && o->scene_ && o->scene_->Live();
     if (now == o->activeInHierarchy_) continue;  // the subtree below keeps its state
     o->activeInHierarchy_ = now;
+    if (o->scene_)
+      for (const auto& c : o->components_)
+        if (c->Type().isBehaviour) o->scene_->SyncUpdater(static_cast<const Behaviour&>(*c));
     changed.push_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
   }
@@ -95,7 +98,7 @@ void Object::SetSceneRecursive(Scene* scene) {
 
 // ---- hierarchy --------------------------------------------------------------
 
-std::vector<std::unique_ptr<Object>>& Object::SiblingList() {
+ObjectList& Object::SiblingList() {
   if (parent_) return parent_->children_;
   if (!scene_) throw Error("object " + name_ + " has no scene");
   return scene_->roots_;
@@ -109,14 +112,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   Quat wr = Rotation();
   Vec3 ws = LossyScale();
 
-  auto& from = SiblingList();
-  std::unique_ptr<Object> self;
-  for (auto it = from.begin(); it != from.end(); ++it)
-    if (it->get() == this) {
-      self = std::move(*it);
-      from.erase(it);
-      break;
-    }
+  std::unique_ptr<Object> self = SiblingList().Take(*this);
   parent_ = parent;
   TransformChanged();
   SiblingList().push_back(std::move(self));
@@ -205,9 +201,8 @@ Handle<Object> Object::Find(std::string_view path) const {
 
 int Object::SiblingIndex() const {
   const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return static_cast<int>(i);
-  return 0;
+  const size_t i = list.IndexOf(this);
+  return i < list.size() ? static_cast<int>(i) : 0;
 }
 
 Object& Object::Root() {
@@ -352,6 +347,53 @@ void Object::SendMessage(const std::string& name, const Arg& arg) {
   }
   for (auto& r : receivers)  // not a structured binding: clang 14 (the fuzz build) cannot capture those
     if (Component* c = r.first.Get()) RunGameCode(*c, [&] { return "message " + name; }, [&] { r.second->call(*c, arg); });
+}
+
+}  // namespace engine
+
+// ---- object lists -----------------------------------------------------------
+
+namespace engine {
+
+ObjectList::~ObjectList() { clear(); }
+
+void ObjectList::push_back(Ptr p) {
+  // Reclaim the empty front once it is as long as the rest: each slot moves
+  // at most once per slot freed, so a list used as a queue stays linear.
+  if (head_ > 0 && items_.size() == items_.capacity() && head_ * 2 >= items_.size()) Reclaim();
+  items_.push_back(std::move(p));
+}
+
+void ObjectList::clear() {
+  for (size_t i = head_; i < items_.size(); ++i) items_[i].reset();
+  items_.clear();
+  head_ = 0;
+}
+
+ObjectList::Ptr ObjectList::Take(size_t i) {
+  Ptr out = std::move((*this)[i]);
+  if (i < size() / 2) {
+    // Shift the front part one slot on and leave an empty slot at the front.
+    for (size_t k = head_ + i; k > head_; --k) items_[k] = std::move(items_[k - 1]);
+    ++head_;
+  } else {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(head_ + i));
+  }
+  if (head_ == items_.size()) {
+    items_.clear();
+    head_ = 0;
+  }
+  return out;
+}
+
+ObjectList::Ptr ObjectList::Take(const Object& o) {
+  const size_t i = IndexOf(&o);
+  return i < size() ? Take(i) : Ptr();
+}
+
+void ObjectList::Reclaim() {
+  items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+  head_ = 0;
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 #include "engine/math/Math.h"
 #include "engine/reflect/Arg.h"
 #include "engine/runtime/Handle.h"
+#include "engine/scene/ObjectList.h"
+#include "engine/scene/Pool.h"
 
 namespace engine {
 
@@ -179,6 +181,10 @@ class Object final : public Tracked {
     return transformStamp_;
   }
 
+  // Objects come from the pool, each starting on a cache line.
+  static void* operator new(std::size_t size) { return pool::Allocate(pool::WholeLines(size)); }
+  static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, pool::WholeLines(size)); }
+
  private:
   friend class Scene;
   friend class Component;
@@ -187,7 +193,7 @@ class Object final : public Tracked {
   void AttachComponent(std::unique_ptr<Component> c);
   void UpdateActivity(bool parentActive);
   void SetSceneRecursive(Scene* scene);
-  std::vector<std::unique_ptr<Object>>& SiblingList();
+  ObjectList& SiblingList();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
   // The local placement or the parent changed: this object and its subtree have a new world placement.
@@ -195,16 +201,9 @@ class Object final : public Tracked {
   // Compute the cached world placement from the parent's.
   void UpdateWorld() const;
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  bool destroyPending_ = false;
-  Scene* scene_ = nullptr;
-  Object* parent_ = nullptr;
-  std::vector<std::unique_ptr<Object>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  // What a per-frame callback or a task step reads and writes most comes
+  // first, in the first cache line of the block (objects are pooled on
+  // 64-byte boundaries, engine/scene/Pool.h); names and tags come last.
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
@@ -212,9 +211,19 @@ class Object final : public Tracked {
   // the stamp of a dirty object has not been read since its last change: a
   // change that finds the object dirty has nothing more to tell anyone.
   mutable bool worldDirty_ = true;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyPending_ = false;
+  uint64_t transformStamp_ = 0;
+  Object* parent_ = nullptr;
+  ObjectList children_;
+  Scene* scene_ = nullptr;
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Mat4 world_{1};
-  uint64_t transformStamp_ = 0;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
 };
 
 }  // namespace engine

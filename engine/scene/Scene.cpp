@@ -46,10 +46,8 @@ Object& Scene::CreateObject(std::string name, Object* parent) {
 
 std::unique_ptr<Object> Scene::Release(Object& root) {
   if (live_) throw Error("cannot release " + root.Name() + " from a live scene");
-  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &root; });
-  if (it == roots_.end()) throw Error(root.Name() + " is not a root of this scene");
-  std::unique_ptr<Object> out = std::move(*it);
-  roots_.erase(it);
+  std::unique_ptr<Object> out = roots_.Take(root);
+  if (!out) throw Error(root.Name() + " is not a root of this scene");
   // Nothing may keep pointing at the tree from here: forget its behaviours.
   std::vector<Object*> stack{out.get()};
   while (!stack.empty()) {
@@ -126,7 +124,7 @@ void Scene::OnComponentAdded(Component& c) {
   if (!b) return;
   if (c.Type().hasUpdate) {
     b->updateSlot_ = static_cast<int>(updaters_.size());
-    updaters_.push_back(b);
+    updaters_.push_back({b, false});
   }
   if (c.GetObject().ActiveInHierarchy()) Wake(*b);
 }
@@ -187,17 +185,25 @@ void Scene::RunStarts() {
       continue;
     }
     b->started_ = true;
+    SyncUpdater(*b);
     RunGameCode(*b, "Start", [&] { b->Start(); });
   }
   pendingStart_ = std::move(later);
 }
 
+void Scene::SyncUpdater(const Behaviour& b) {
+  if (b.updateSlot_ >= 0)
+    updaters_[static_cast<size_t>(b.updateSlot_)].due = b.enabled_ && b.started_ && b.object_->activeInHierarchy_;
+}
+
 void Scene::RunUpdates() {
-  // Behaviours added during this pass update from the next frame on.
+  // Behaviours added during this pass update from the next frame on. The
+  // list may grow meanwhile: read each entry by index when its turn comes.
   const size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = updaters_[i];
-    if (!b || !b->enabled_ || !b->started_ || !b->object_->activeInHierarchy_) continue;
+    const Updater u = updaters_[i];
+    if (!u.due) continue;
+    Behaviour* b = u.behaviour;
     RunGameCode(*b, "Update", [b] { b->Update(); });
   }
 }
@@ -232,7 +238,7 @@ void Scene::DisableAndDestroyCallbacks(Component& c) {
 void Scene::Unregister(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (b->updateSlot_ >= 0) {
-      updaters_[static_cast<size_t>(b->updateSlot_)] = nullptr;
+      updaters_[static_cast<size_t>(b->updateSlot_)] = {nullptr, false};
       b->updateSlot_ = -1;
       ++updaterHoles_;
     }
@@ -250,19 +256,8 @@ void Scene::DestroyNow(Object& o) {
   for (auto& c : o.components_) DisableAndDestroyCallbacks(*c);
   if (!keep) return;
   for (auto& c : o.components_) Unregister(*c);
-  auto& list = o.parent_ ? o.parent_->children_ : roots_;
-  // Teardown and children-first destruction take the last sibling, requests in
-  // scene order the first: search from both ends at once.
-  for (size_t front = 0, back = list.size(); front < back; ++front) {
-    if (list[--back].get() == &o) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(back));  // deletes the object and what is left below it
-      return;
-    }
-    if (list[front].get() == &o) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(front));
-      return;
-    }
-  }
+  // Out of the list first, then deleted with what is left below it.
+  (o.parent_ ? o.parent_->children_ : roots_).Take(o).reset();
 }
 
 void Scene::DestroyComponentNow(Component& c) {
@@ -288,8 +283,8 @@ void Scene::ProcessDestroys() {
       if (Object* o = h.Get()) DestroyNow(*o);
   }
   if (updaterHoles_ > 64 && updaterHoles_ * 4 > updaters_.size()) {
-    std::erase(updaters_, nullptr);
-    for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = static_cast<int>(i);
+    std::erase_if(updaters_, [](const Updater& u) { return !u.behaviour; });
+    for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i].behaviour->updateSlot_ = static_cast<int>(i);
     updaterHoles_ = 0;
   }
 }

@@ -42,7 +42,7 @@ class Scene {
   // Copy a live tree or a template into this scene (see engine/scene/Clone.cpp).
   Object& Instantiate(const Object& original, Object* parent = nullptr);
   // Return the root objects in order.
-  const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  const ObjectList& Roots() const { return roots_; }
   // Take a root out of a scene that is not live: the tree then belongs to no
   // scene and never runs callbacks (object templates held by the asset cache).
   std::unique_ptr<Object> Release(Object& root);
@@ -88,12 +88,22 @@ class Scene {
   void DestroyComponentNow(Component& c);
   void Unregister(Component& c);
   void DisableAndDestroyCallbacks(Component& c);
+  // Refresh whether the behaviour is due an Update (its enabled, started or active flag changed).
+  void SyncUpdater(const Behaviour& b);
+
+  // An entry of the update list: the behaviour, and whether it is due an
+  // Update (enabled, started, on an active object), so that the walk reads
+  // only this list for the ones it passes over.
+  struct Updater {
+    Behaviour* behaviour;
+    bool due;
+  };
 
   std::string name_;
   int buildIndex_;
   bool live_ = false;
-  std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Behaviour*> updaters_;  // scene order; holes compacted at end of frame
+  ObjectList roots_;
+  std::vector<Updater> updaters_;  // scene order; holes compacted at end of frame
   size_t updaterHoles_ = 0;
   std::vector<Handle<Behaviour>> pendingStart_;
   std::vector<Handle<Object>> destroyObjects_;

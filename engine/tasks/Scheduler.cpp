@@ -43,13 +43,13 @@ void Task::InlineAwaiter::await_resume() {
 void NextFrame::await_suspend(Task::Handle h) noexcept {
   TaskState* s = h.promise().state;
   s->leaf = h;
-  s->scheduler->ParkFrame(*s);
+  Scheduler::Running().ParkFrame(*s);
 }
 
 void WaitSeconds::await_suspend(Task::Handle h) noexcept {
   TaskState* s = h.promise().state;
   s->leaf = h;
-  s->scheduler->ParkTime(*s, seconds);
+  Scheduler::Running().ParkTime(*s, seconds);
 }
 
 bool TaskHandle::Awaiter::await_ready() const noexcept { return !target || target->ended; }
@@ -57,7 +57,7 @@ bool TaskHandle::Awaiter::await_ready() const noexcept { return !target || targe
 void TaskHandle::Awaiter::await_suspend(Task::Handle h) noexcept {
   TaskState* s = h.promise().state;
   s->leaf = h;
-  s->scheduler->ParkOn(*s, target);
+  Scheduler::Running().ParkOn(*s, target);
 }
 
 bool TaskHandle::Running() const { return state_ && !state_->ended; }
@@ -83,13 +83,15 @@ void Scheduler::ParkTime(TaskState& s, float seconds) {
 
 void Scheduler::ParkOn(TaskState& s, const std::shared_ptr<TaskState>& target) {
   s.wait = TaskState::Wait::Task;
-  target->waiters.push_back(s.shared_from_this());
+  target->links->waiters.push_back(s.links->self.lock());
 }
 
 TaskHandle Scheduler::Start(Behaviour& owner, Task task) {
-  auto sp = std::make_shared<TaskState>();
-  sp->scheduler = this;
-  sp->owner = Handle<Behaviour>(&owner);
+  static_assert(sizeof(TaskState) <= 48, "a task's state and its shared count fill one cache line");
+  auto sp = std::allocate_shared<TaskState>(pool::LineAllocator<TaskState>());
+  sp->links = std::make_unique<TaskLinks>();
+  sp->links->self = sp;
+  sp->links->owner = Handle<Behaviour>(&owner);
   if (!task.Valid()) {
     sp->ended = true;
     return TaskHandle(sp);
@@ -100,12 +102,14 @@ TaskHandle Scheduler::Start(Behaviour& owner, Task task) {
   ++owner.runningTasks_;
   all_.push_back(sp);
   TaskHandle handle(sp);
-  Resume(std::move(sp));
+  Resume(*sp);
   return handle;
 }
 
-void Scheduler::Resume(std::shared_ptr<TaskState> sp) {
-  TaskState& s = *sp;
+void Scheduler::Resume(TaskState& s) {
+  // The caller keeps `s` alive: a shared pointer, or all_ for a queued task.
+  Scheduler* outer = running_;
+  running_ = this;
   s.running = true;
   do {
     s.runAgain = false;
@@ -113,9 +117,10 @@ void Scheduler::Resume(std::shared_ptr<TaskState> sp) {
     s.leaf.resume();
   } while (s.runAgain && !s.killRequested);
   s.running = false;
+  running_ = outer;
 
   if (s.killRequested) {
-    Kill(sp);
+    Kill(s);
     return;
   }
   if (s.root.Done()) {
@@ -125,7 +130,7 @@ void Scheduler::Resume(std::shared_ptr<TaskState> sp) {
       // The step ran inside the coroutine, which kept its error: it is
       // reported at the task's boundary, as its owner's game code.
       auto rethrow = [&] { std::rethrow_exception(err); };
-      if (Behaviour* owner = s.owner.Get()) RunGameCode(*owner, "a task", rethrow);
+      if (Behaviour* owner = s.links->owner.Get()) RunGameCode(*owner, "a task", rethrow);
       else {
         try {
           rethrow();
@@ -134,37 +139,38 @@ void Scheduler::Resume(std::shared_ptr<TaskState> sp) {
         }
       }
     }
-    Finish(sp, failed);
+    Finish(s, failed);
     return;
   }
   switch (s.wait) {
     case TaskState::Wait::Time:
-      timeQueue_.push_back(std::move(sp));
+      s.queued = true;
+      timeQueue_.push_back({&s, s.wakeFrame, s.wakeTime});
       break;
     case TaskState::Wait::Task:
       break;  // held by the awaited task's waiters
     default:
       // One-frame waits, and any foreign awaitable, go on next frame.
       if (s.wait == TaskState::Wait::None) s.wakeFrame = frame_ + 1;
-      frameQueue_.push_back(std::move(sp));
+      s.queued = true;
+      frameQueue_.push_back({&s, s.wakeFrame});
       break;
   }
 }
 
-void Scheduler::Finish(const std::shared_ptr<TaskState>& sp, bool failed) {
-  TaskState& s = *sp;
+void Scheduler::Finish(TaskState& s, bool failed) {
   if (s.ended) return;
   s.ended = true;
   s.failed = failed;
   ++endedSinceCompact_;
-  if (Behaviour* b = s.owner.Get()) --b->runningTasks_;
+  if (Behaviour* b = s.links->owner.Get()) --b->runningTasks_;
   s.root = Task();  // frees the coroutine frames, inline children included
-  auto waiters = std::move(s.waiters);
-  s.waiters.clear();
+  auto waiters = std::move(s.links->waiters);
+  s.links->waiters.clear();
   for (auto& w : waiters) {
     if (w->ended) continue;
     if (failed) {
-      Finish(w, true);  // an error ends the tasks that wait on it, without further lines
+      Finish(*w, true);  // an error ends the tasks that wait on it, without further lines
     } else {
       w->wait = TaskState::Wait::None;
       ready_.push_back(w);
@@ -172,13 +178,13 @@ void Scheduler::Finish(const std::shared_ptr<TaskState>& sp, bool failed) {
   }
 }
 
-void Scheduler::Kill(const std::shared_ptr<TaskState>& sp) {
-  if (sp->ended) return;
-  if (sp->running) {
-    sp->killRequested = true;
+void Scheduler::Kill(TaskState& s) {
+  if (s.ended) return;
+  if (s.running) {
+    s.killRequested = true;
     return;
   }
-  Finish(sp, false);
+  Finish(s, false);
 }
 
 void Scheduler::StopAll(const Behaviour& owner) {
@@ -186,31 +192,37 @@ void Scheduler::StopAll(const Behaviour& owner) {
   // Copy: finishing a task may wake others into the queues.
   auto all = all_;
   for (auto& sp : all)
-    if (!sp->ended && sp->owner.Get() == &owner) Kill(sp);
+    if (!sp->ended && sp->links->owner.Get() == &owner) Kill(*sp);
 }
 
 void Scheduler::Clear() {
   auto all = std::move(all_);
   all_.clear();
-  for (auto& sp : all) {
+  // Last first: the pool hands freed blocks out again last freed first, so
+  // the next tasks get their frames and states in the order these had them.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    auto& sp = *it;
     if (sp->ended) continue;
-    sp->waiters.clear();
+    sp->links->waiters.clear();
     if (sp->running) {
       sp->killRequested = true;
       continue;
     }
-    Finish(sp, false);
+    Finish(*sp, false);
   }
   frameQueue_.clear();
   timeQueue_.clear();
   ready_.clear();
   delayed_.clear();
+  // A walk over the queues still holds the addresses of these states.
+  if (walking_) retired_.insert(retired_.end(), all.begin(), all.end());
+  while (!all.empty()) all.pop_back();
 }
 
 void Scheduler::DrainReady() {
   for (size_t i = 0; i < ready_.size(); ++i) {
     auto sp = std::move(ready_[i]);
-    if (!sp->ended && !sp->running) Resume(std::move(sp));
+    if (!sp->ended && !sp->running) Resume(*sp);
   }
   ready_.clear();
 }
@@ -219,38 +231,52 @@ void Scheduler::RunFrame() {
   RunDelayed();
   DrainReady();
 
-  scratch_.clear();
-  scratch_.swap(frameQueue_);
-  for (auto& sp : scratch_) {
-    if (sp->ended) continue;
-    if (sp->wakeFrame > frame_) {
-      frameQueue_.push_back(std::move(sp));
+  // The queues pass over tasks not due yet without reading their states; a
+  // task stopped while queued (its frames already freed) drops out when due.
+  walking_ = true;
+  frameScratch_.clear();
+  frameScratch_.swap(frameQueue_);
+  for (const FrameWait& q : frameScratch_) {
+    if (q.wakeFrame > frame_) {
+      frameQueue_.push_back(q);
       continue;
     }
-    Resume(std::move(sp));
+    TaskState& s = *q.state;
+    s.queued = false;
+    if (s.ended) continue;
+    Resume(s);
     if (!ready_.empty()) DrainReady();
   }
-  scratch_.clear();
+  frameScratch_.clear();
 
   if (!timeQueue_.empty()) {
-    scratch_.swap(timeQueue_);
-    for (auto& sp : scratch_) {
-      if (sp->ended) continue;
-      if (sp->wakeFrame > frame_ || sp->wakeTime > time_ + kTimeSlack) {
-        timeQueue_.push_back(std::move(sp));
+    timeScratch_.swap(timeQueue_);
+    for (const TimeWait& q : timeScratch_) {
+      if (q.wakeFrame > frame_ || q.wakeTime > time_ + kTimeSlack) {
+        timeQueue_.push_back(q);
         continue;
       }
-      Resume(std::move(sp));
+      TaskState& s = *q.state;
+      s.queued = false;
+      if (s.ended) continue;
+      Resume(s);
       if (!ready_.empty()) DrainReady();
     }
-    scratch_.clear();
+    timeScratch_.clear();
+  }
+  walking_ = false;
+  if (!retired_.empty()) {
+    // Cleared during the walk: what the walk put back belongs to the old tasks.
+    std::erase_if(frameQueue_, [](const FrameWait& q) { return q.state->ended; });
+    std::erase_if(timeQueue_, [](const TimeWait& q) { return q.state->ended; });
+    retired_.clear();
   }
   Compact();
 }
 
 void Scheduler::Compact() {
   if (endedSinceCompact_ < 64 || endedSinceCompact_ * 2 < all_.size()) return;
-  std::erase_if(all_, [](const std::shared_ptr<TaskState>& s) { return s->ended; });
+  std::erase_if(all_, [](const std::shared_ptr<TaskState>& s) { return s->ended && !s->queued; });
   endedSinceCompact_ = 0;
 }
 

@@ -20,21 +20,32 @@ namespace engine {
 
 class Behaviour;
 
-struct TaskState : std::enable_shared_from_this<TaskState> {
-  enum class Wait { None, Frame, Time, Task };
-  Scheduler* scheduler = nullptr;
-  Task root;
-  std::coroutine_handle<> leaf;  // the innermost coroutine to resume
+struct TaskState;
+
+// What a task's steps do not read: its owner and the tasks waiting on it.
+struct TaskLinks {
   Handle<Behaviour> owner;
-  Wait wait = Wait::None;
+  std::vector<std::shared_ptr<TaskState>> waiters;
+  std::weak_ptr<TaskState> self;  // for the task to wait on another
+};
+
+// A started task: only what each step reads, so that with its shared count
+// it fills one cache line from the pool (the walk over the frame queue reads
+// one line per task).
+struct TaskState {
+  enum class Wait : uint8_t { None, Frame, Time, Task };
+  std::coroutine_handle<> leaf;  // the innermost coroutine to resume
+  Task root;
   long long wakeFrame = 0;
   double wakeTime = 0;
+  std::unique_ptr<TaskLinks> links;
+  Wait wait = Wait::None;
   bool runAgain = false;  // the trampoline: leaf changed inside this step
   bool running = false;
   bool ended = false;
   bool failed = false;
   bool killRequested = false;
-  std::vector<std::shared_ptr<TaskState>> waiters;
+  bool queued = false;  // in the frame or time queue, which hold its address
 };
 
 class Scheduler {
@@ -72,7 +83,22 @@ class Scheduler {
   void ParkTime(TaskState& s, float seconds);
   void ParkOn(TaskState& s, const std::shared_ptr<TaskState>& target);
 
+  // Return the scheduler whose task step is running (awaiters park with it).
+  static Scheduler& Running() { return *running_; }
+
  private:
+  // Tasks in the queues, with when they are due: the walks pass over those
+  // not due yet without reading their states. A queued state is kept alive
+  // by all_ until it has left its queue.
+  struct FrameWait {
+    TaskState* state;
+    long long wakeFrame;
+  };
+  struct TimeWait {
+    TaskState* state;
+    long long wakeFrame;
+    double wakeTime;
+  };
   struct Delayed {
     Handle<Behaviour> target;
     std::string method;
@@ -80,20 +106,24 @@ class Scheduler {
     uint64_t seq;
   };
 
-  void Resume(std::shared_ptr<TaskState> s);
+  void Resume(TaskState& s);
   void RunDelayed();
-  void Finish(const std::shared_ptr<TaskState>& s, bool failed);
-  void Kill(const std::shared_ptr<TaskState>& s);
+  void Finish(TaskState& s, bool failed);
+  void Kill(TaskState& s);
   void DrainReady();
   void Compact();
 
   long long frame_ = 0;
   double time_ = 0;
-  std::vector<std::shared_ptr<TaskState>> all_;
-  std::vector<std::shared_ptr<TaskState>> frameQueue_;
-  std::vector<std::shared_ptr<TaskState>> timeQueue_;
+  std::vector<std::shared_ptr<TaskState>> all_;  // every task until it has ended and left the queues
+  std::vector<FrameWait> frameQueue_;
+  std::vector<FrameWait> frameScratch_;
+  std::vector<TimeWait> timeQueue_;
+  std::vector<TimeWait> timeScratch_;
   std::vector<std::shared_ptr<TaskState>> ready_;
-  std::vector<std::shared_ptr<TaskState>> scratch_;
+  std::vector<std::shared_ptr<TaskState>> retired_;  // cleared during a walk: kept until it ends
+  bool walking_ = false;
+  static inline Scheduler* running_ = nullptr;  // set around each task step
   std::vector<Delayed> delayed_;
   uint64_t nextSeq_ = 0;
   size_t endedSinceCompact_ = 0;

@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/scene/Pool.h"
+
 namespace engine {
 
 class Behaviour;
@@ -50,6 +52,9 @@ class Task {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+    // Frames come from the pool: the tasks started in a row lie in a row.
+    static void* operator new(std::size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
   };
 
   Task() = default;

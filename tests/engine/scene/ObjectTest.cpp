@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "engine/world/World.h"
 #include "tests/support/Probe.h"
@@ -183,6 +185,46 @@ TEST_F(ObjectTest, DestructionWaitsForTheEndOfTheFrameAndGoesChildrenFirst) {
   std::erase_if(Journal(), [](const std::string& e) { return e.find("Dis") == std::string::npos && e.find("Destroy") == std::string::npos; });
   EXPECT_EQ(Journal(), (std::vector<std::string>{"victim:OnDisable", "victim:OnDestroy", "child:OnDisable",
                                                  "child:OnDestroy"}));
+}
+
+// Siblings keep their order and indices whichever ones go, one a frame or
+// many in one frame, and new ones still come last.
+TEST_F(ObjectTest, SiblingsKeepTheirOrderWhateverIsDestroyed) {
+  Object& root = scene.CreateObject("Root");
+  auto names = [&] {
+    std::string out;
+    for (int i = 0; i < root.ChildCount(); ++i) {
+      EXPECT_EQ(root.GetChild(i).SiblingIndex(), i);
+      out += root.GetChild(i).Name();
+    }
+    return out;
+  };
+  for (char c : std::string("abcdefghij")) scene.CreateObject(std::string(1, c), &root);
+  auto destroy = [&](std::string_view which) {
+    for (char c : which) Destroy(*root.FindChild(std::string(1, c)));
+    world.Frame(1.0 / 60);
+  };
+  destroy("a");
+  destroy("b");
+  EXPECT_EQ(names(), "cdefghij");
+  destroy("j");
+  destroy("f");  // the middle
+  EXPECT_EQ(names(), "cdeghi");
+  destroy("cdh");  // in one frame, front, front, middle
+  EXPECT_EQ(names(), "egi");
+  for (char c : std::string("klmnop")) scene.CreateObject(std::string(1, c), &root);
+  EXPECT_EQ(names(), "egiklmnop");
+  destroy("egik");
+  scene.CreateObject("q", &root);
+  EXPECT_EQ(names(), "lmnopq");
+  // Reparenting takes from the front of one list and appends to another.
+  root.GetChild(0).SetParent(nullptr);
+  EXPECT_EQ(names(), "mnopq");
+  EXPECT_EQ(scene.Roots().back()->Name(), "l");
+  destroy("mnopq");
+  EXPECT_EQ(root.ChildCount(), 0);
+  scene.CreateObject("r", &root);
+  EXPECT_EQ(names(), "r");
 }
 
 TEST_F(ObjectTest, ComponentsAreFoundOnTheObjectChildrenAndParents) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
@@ -162,6 +165,69 @@ TEST_F(TaskTest, StopsWhenTheObjectIsDestroyedOrTheSceneReplaced) {
   Frames(3);
   EXPECT_EQ(steps.log.size(), before + 1);
   EXPECT_EQ(world.ActiveScene().Name(), "Other");
+}
+
+Task Named(Steps& s, std::string name, float seconds) {
+  for (;;) {
+    s.log.push_back(name);
+    if (seconds > 0) co_await WaitSeconds(seconds);
+    else co_await NextFrame();
+  }
+}
+
+// Tasks stopped while they wait, in either queue, drop out; the others keep
+// their order frame after frame, across the clean-up of ended tasks.
+TEST_F(TaskTest, TasksStoppedWhileWaitingDropOutAndTheOthersKeepTheirOrder) {
+  Scene& scene = world.ActiveScene();
+  std::vector<Object*> objects;
+  for (int i = 0; i < 300; ++i) {
+    Object& o = scene.CreateObject(std::string("t").append(std::to_string(i)));
+    objects.push_back(&o);
+    // Every third waits a tenth of a second: it is stopped before its wait ends.
+    o.AddComponent<Probe>().StartTask(Named(steps, std::to_string(i), i % 3 == 2 ? 0.1f : 0.0f));
+  }
+  for (int i = 0; i < 300; ++i)
+    if (i % 2 == 0) Destroy(*objects[static_cast<size_t>(i)]);
+  Frames(1);  // the destructions come at the end of the frame, after the steps
+  steps.log.clear();
+  Frames(2);
+  std::vector<std::string> expected;
+  for (int frame = 0; frame < 2; ++frame)
+    for (int i = 1; i < 300; i += 2)
+      if (i % 3 != 2) expected.push_back(std::to_string(i));
+  EXPECT_EQ(steps.log, expected);
+  EXPECT_EQ(scene.Tasks().RunningCount(), 150u);
+  // Past the tenth of a second: only the kept ones wake.
+  steps.log.clear();
+  Frames(10);
+  EXPECT_TRUE(std::none_of(steps.log.begin(), steps.log.end(), [](const std::string& n) { return std::stoi(n) % 2 == 0; }));
+  EXPECT_GE(std::count(steps.log.begin(), steps.log.end(), "5"), 1);
+}
+
+Task ClearsTheScene(Steps& s, Scene& scene) {
+  s.At("a");
+  co_await NextFrame();
+  s.At("clearing");
+  scene.DestroyAll();
+  s.At("after");
+  co_await NextFrame();
+  s.At("never");
+}
+
+// A step that tears the scene down stops every task, the ones still waiting
+// their turn in this frame's walk included.
+TEST_F(TaskTest, AStepThatClearsTheSceneStopsTheTasksStillQueued) {
+  Scene& scene = world.ActiveScene();
+  TaskHandle first = runner.StartTask(ClearsTheScene(steps, scene));
+  Object& later = scene.CreateObject("Later");
+  // No handles are kept to these: the scheduler alone holds them.
+  later.AddComponent<Probe>().StartTask(Forever(steps));
+  later.AddComponent<Probe>().StartTask(Named(steps, "timed", 0.001f));
+  steps.log.clear();
+  Frames(3);
+  EXPECT_EQ(steps.log, (std::vector<std::string>{"clearing@1", "after@1"}));
+  EXPECT_TRUE(first.Ended());
+  EXPECT_EQ(scene.Tasks().RunningCount(), 0u);
 }
 
 Task Throws(Steps& s) {
