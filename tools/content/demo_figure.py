@@ -81,6 +81,12 @@ def customer_animator():
             track(arm_l, "localEulerAngles", [key(0, [0, 0, -10]), key(0.5, [0, 0, -160]), key(1.0, [0, 0, -10])]),
             track(arm_r, "localEulerAngles", [key(0, [0, 0, 10]), key(0.5, [0, 0, 160]), key(1.0, [0, 0, 10])])]),
     ]
+    # A bone a clip leaves alone would keep the pose of the clip before (a stride, a raised arm):
+    # every clip holds the others' bones at rest.
+    moved = {t["path"] for c in clips for t in c["tracks"]}
+    for c in clips:
+        own = {t["path"] for t in c["tracks"]}
+        c["tracks"] += [track(b, "localEulerAngles", [key(0, [0, 0, 0])]) for b in sorted(moved - own)]
     states = [state("Idle", "idle"), state("walk1", "walk"), state("Conversation", "conversation"),
               state("Accept", "wave", "Idle"), state("Decline", "shake"), state("Exiting", "walk"),
               state("Seated", "sit"), state("Standing", "stand"), state("Walking", "walk"), state("Victory", "victory")]
