@@ -395,7 +395,7 @@ void GameManager::Update() {
     count_ += s * dt / 3;
   }
   // The face pulls while the clipper is on the head and comes back once it is at rest.
-  auto face = actualCustomer->GetComponent<PeopleAnim>();
+  auto face = actualCustomer->GetComponentInChildren<PeopleAnim>();
   if (face && !avanceClipper && !facePulled_) {
     facePulled_ = true;
     face->StartTask(face->VisageEnter());
@@ -408,7 +408,7 @@ void GameManager::Update() {
 void GameManager::EndShave() {
   StopHairParticle();
   Buzz(false);
-  if (auto face = actualCustomer->GetComponent<PeopleAnim>(); face && facePulled_) {
+  if (auto face = actualCustomer->GetComponentInChildren<PeopleAnim>(); face && facePulled_) {
     facePulled_ = false;
     face->StartTask(face->VisageExit());
   }

@@ -14,7 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "customers/PeopleAnim.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "singlecontroller/GameManager.h"
 #include "tests/support/ContentTree.h"
@@ -103,6 +105,23 @@ TEST_F(DemoControls, ThePreviewFigureIsSeenOnlyThroughTheBubble) {
     EXPECT_GT(glm::distance(main->GetObject().Position(), figure.Position()), main->farClipPlane);
     Frames(30);
   }
+}
+
+// The face animation sits on the figure's body, the animator on its root: the
+// waiting customer's blink must reach the face decal that the head shows.
+TEST_F(DemoControls, TheWaitingCustomersFaceBlinksOnTheHeadsDecal) {
+  ASSERT_TRUE(world.LoadSceneNow("Demo"));
+  Frames(1);
+  engine::Object& customer = *world.ActiveScene().FindObjectOfType<salon::GameManager>()->actualCustomer;
+  auto face = customer.GetComponentInChildren<salon::PeopleAnim>();
+  ASSERT_TRUE(face);
+  auto decal = salon::GameManager::HeadOf(customer).Find("HeadMesh/Face");
+  ASSERT_TRUE(decal);
+  auto shown = [&] { return decal->GetComponent<engine::Renderer>()->GetSharedMaterial()->MainTexture(); };
+  EXPECT_EQ(shown(), face->textBase);
+  ASSERT_FALSE(face->yeux.empty());
+  EXPECT_TRUE(RunUntil([&] { return shown() == face->yeux.back(); }, 600)) << "the eyes never shut";
+  EXPECT_TRUE(RunUntil([&] { return shown() == face->textBase; }, 600)) << "the face never came back to rest";
 }
 
 TEST_F(DemoControls, TheSalonEndMenuLoadsTheDemoAndTheDemoEndMenuLeadsBack) {

@@ -14,11 +14,12 @@ from .stage_topcut import top_hair
 from .writer import write_json
 
 RIG = "CameraRig"
-# The waiting spot (customers face -x, towards the camera) and the camera's poses.
+# The waiting spot (customers wait facing -x: the controller turns each one there) and the camera's
+# poses; the waiting pose looks from -x, at the customer's face.
 WAIT = (1.5, 1.45, -17.0)
 POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
 POSE_DOOR = ((0.5, 2.55, -11.0), (6, 180, 0))
-POSE_WAIT = ((6.5, 2.6, -17.0), (4, 270, 0))
+POSE_WAIT = ((-3.5, 2.6, -17.0), (4, 90, 0))
 POSE_HAIRCUT = ((6.3, 3.0, -20.0), (12, 270, 0))
 POSE_TOPHEAD = ((5.0, 4.1, -20.0), (55, 270, 0))
 CHAIR2 = (8.0, 0.0, -23.0)             # the second chair; the turning chair takes its place less 3 in x
