@@ -1,9 +1,7 @@
 """The customers' faces: the frame sequences of the face animation (PeopleAnim), and the pictures
-they show. One sequence shape for every figure; each figure paints its frames in its own style:
-
-- `pixel_face`: the all-in-one salon's small face, drawn over the skin on the whole head texture;
-- `decal_face`: the main salon's face, eyes, brows, mouth and drool on a clear background, worn as
-  a decal over a head that shows the customer's own skin (so a blink never changes the skin).
+they show. One sequence shape for every figure; both salons paint their frames with
+`decal_face`: eyes, brows, mouth and drool on a clear background, worn as a decal over a head
+that shows the customer's own skin (so a blink never changes the skin).
 
 A painter is called as paint(name, eyes=2, drool=0, pulled=0) and returns the frame's asset:
 eyes open (2), half shut (1) or shut (0); a drool `drool` steps long; the mouth pulled by the
@@ -28,25 +26,6 @@ def face_frames(paint):
         "baveRespawn": [paint("dry%d" % k, drool=k) for k in (2, 1)],
         "visageTondeuse": [paint("pulled%d" % k, pulled=k) for k in (1, 2, 3)],
     }
-
-
-def pixel_face(folder, skin):
-    """A 32 x 32 face on `skin`, the whole picture of a sphere head, one pixel a feature line."""
-    def paint(name, eyes=2, drool=0, pulled=0):
-        def px(x, y):
-            if eyes and y in range(13 - eyes // 2, 14) and x in (9, 10, 21, 22):
-                return bytes(list(DARK) + [255])
-            if not eyes and y == 13 and 8 <= x <= 11 or not eyes and y == 13 and 20 <= x <= 23:
-                return bytes(list(DARK) + [255])
-            mouth_y = 22 - (1 if pulled and x in (12, 19) else 0) * pulled
-            if y == mouth_y and 12 - pulled <= x <= 19 + pulled:
-                return bytes(list(MOUTH) + [255])
-            if drool and x == 18 and 23 <= y < 23 + drool:
-                return bytes(list(DROOL) + [255])
-            return bytes(list(skin) + [255])
-        write_png("%s/%s.png" % (folder, name), 32, 32, px)
-        return asset("%s/%s" % (folder, name))
-    return paint
 
 
 # ---- the decal face ----------------------------------------------------------------------------
