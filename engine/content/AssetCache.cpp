@@ -11,6 +11,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
 #include "engine/content/GltfModel.h"
+#include "engine/content/MeshReader.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
@@ -198,6 +199,71 @@ std::shared_ptr<Texture> AssetCache::LoadRenderTarget(const std::string& path) {
 
 // ---- meshes ---------------------------------------------------------------------
 
+namespace {
+
+// Check a mesh file's vertex data (its triangles index its vertices, one normal and uv per
+// vertex when given) and make the mesh; errors name the place in the file.
+std::shared_ptr<Mesh> MakeMesh(FileContext& c, std::string name, MeshData d, const std::vector<int>& triangles) {
+  {
+    FileContext::Enter e(c, "triangles");
+    if (triangles.size() % 3 != 0) c.Fail("a multiple of 3 vertex indices");
+    d.indices.reserve(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= d.positions.size()) {
+        FileContext::Enter at(c, i);
+        c.Fail("a vertex index in [0, " + std::to_string(d.positions.size()) + ")");
+      }
+      d.indices.push_back(static_cast<uint32_t>(triangles[i]));
+    }
+  }
+  if (!d.normals.empty() && d.normals.size() != d.positions.size()) {
+    FileContext::Enter e(c, "normals");
+    c.Fail("one normal per vertex (" + std::to_string(d.positions.size()) + ")");
+  }
+  if (!d.uvs.empty() && d.uvs.size() != d.positions.size()) {
+    FileContext::Enter e(c, "uvs");
+    c.Fail("one uv per vertex (" + std::to_string(d.positions.size()) + ")");
+  }
+  return std::make_shared<Mesh>(std::move(name), std::move(d));
+}
+
+// Read a mesh file through the general reader: a primitive, or vertex data of any shape the
+// format allows; errors name the place in the file.
+std::shared_ptr<Mesh> ReadMeshDocument(FileContext& c, const nlohmann::json& doc, std::string defaultName) {
+  if (!doc.is_object()) c.Fail("a mesh: an object with a primitive, or vertices and triangles");
+  c.CheckKeys(doc, {"name", "primitive", "vertices", "triangles", "normals", "uvs"});
+  std::string name = std::move(defaultName);
+  if (doc.contains("name")) {
+    FileContext::Enter e(c, "name");
+    FieldTraits<std::string>::Load(name, doc["name"], c);
+  }
+  if (doc.contains("primitive")) {
+    FileContext::Enter e(c, "primitive");
+    if (doc.size() > (doc.contains("name") ? 2u : 1u)) c.Fail("a primitive alone (no vertex data beside it)");
+    std::string p;
+    FieldTraits<std::string>::Load(p, doc["primitive"], c);
+    auto type = Mesh::PrimitiveByName(p);
+    if (!type) c.Fail("one of Cube, Sphere, Cylinder, Capsule, Quad, Plane (\"" + p + "\" is not one)");
+    return std::make_shared<Mesh>(name, *type);
+  } else {
+    MeshData d;
+    std::vector<int> triangles;
+    auto read = [&](const char* key, auto& into) {
+      if (!doc.contains(key)) return;
+      FileContext::Enter e(c, key);
+      FieldTraits<std::remove_reference_t<decltype(into)>>::Load(into, doc[key], c);
+    };
+    if (!doc.contains("vertices") || !doc.contains("triangles")) c.Fail("a mesh with a primitive, or vertices and triangles");
+    read("vertices", d.positions);
+    read("triangles", triangles);
+    read("normals", d.normals);
+    read("uvs", d.uvs);
+    return MakeMesh(c, std::move(name), std::move(d), triangles);
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
   if (auto it = meshes_.find(path); it != meshes_.end()) return it->second;
   RequireRoot(path);
@@ -210,56 +276,14 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
     mesh = std::make_shared<Mesh>(Mesh::PrimitiveName(*type), *type);
   } else {
     const std::string file = path + Extension<Mesh>();
-    nlohmann::json doc = ParseContentJson(ReadText(file, KindName<Mesh>()), file);
+    const std::string text = ReadText(file, KindName<Mesh>());
     FileContext c(file, this);
-    if (!doc.is_object()) c.Fail("a mesh: an object with a primitive, or vertices and triangles");
-    c.CheckKeys(doc, {"name", "primitive", "vertices", "triangles", "normals", "uvs"});
-    std::string name = BaseName(path);
-    if (doc.contains("name")) {
-      FileContext::Enter e(c, "name");
-      FieldTraits<std::string>::Load(name, doc["name"], c);
-    }
-    if (doc.contains("primitive")) {
-      FileContext::Enter e(c, "primitive");
-      if (doc.size() > (doc.contains("name") ? 2u : 1u)) c.Fail("a primitive alone (no vertex data beside it)");
-      std::string p;
-      FieldTraits<std::string>::Load(p, doc["primitive"], c);
-      auto type = Mesh::PrimitiveByName(p);
-      if (!type) c.Fail("one of Cube, Sphere, Cylinder, Capsule, Quad, Plane (\"" + p + "\" is not one)");
-      mesh = std::make_shared<Mesh>(name, *type);
+    MeshText fast;
+    if (ReadMeshFast(text, fast) && fast.hasVertices && fast.hasTriangles) {
+      // The plain vertex file, read straight into the mesh data.
+      mesh = MakeMesh(c, fast.hasName ? std::move(fast.name) : BaseName(path), std::move(fast.data), fast.triangles);
     } else {
-      MeshData d;
-      std::vector<int> triangles;
-      auto read = [&](const char* key, auto& into) {
-        if (!doc.contains(key)) return;
-        FileContext::Enter e(c, key);
-        FieldTraits<std::remove_reference_t<decltype(into)>>::Load(into, doc[key], c);
-      };
-      if (!doc.contains("vertices") || !doc.contains("triangles")) c.Fail("a mesh with a primitive, or vertices and triangles");
-      read("vertices", d.positions);
-      read("triangles", triangles);
-      read("normals", d.normals);
-      read("uvs", d.uvs);
-      {
-        FileContext::Enter e(c, "triangles");
-        if (triangles.size() % 3 != 0) c.Fail("a multiple of 3 vertex indices");
-        for (size_t i = 0; i < triangles.size(); ++i) {
-          if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= d.positions.size()) {
-            FileContext::Enter at(c, i);
-            c.Fail("a vertex index in [0, " + std::to_string(d.positions.size()) + ")");
-          }
-          d.indices.push_back(static_cast<uint32_t>(triangles[i]));
-        }
-      }
-      if (!d.normals.empty() && d.normals.size() != d.positions.size()) {
-        FileContext::Enter e(c, "normals");
-        c.Fail("one normal per vertex (" + std::to_string(d.positions.size()) + ")");
-      }
-      if (!d.uvs.empty() && d.uvs.size() != d.positions.size()) {
-        FileContext::Enter e(c, "uvs");
-        c.Fail("one uv per vertex (" + std::to_string(d.positions.size()) + ")");
-      }
-      mesh = std::make_shared<Mesh>(name, std::move(d));
+      mesh = ReadMeshDocument(c, ParseContentJson(text, file), BaseName(path));
     }
   }
   mesh->assetPath_ = path;

@@ -19,9 +19,28 @@ def write_json(rel, data):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        if rel.endswith(".mesh.json") and isinstance(data, dict):
+            f.write(_mesh_text(data))
+        else:
+            json.dump(data, f, indent=1)
+            f.write("\n")
     written.append(rel)
+
+
+def _mesh_text(data):
+    """A mesh file with one vertex (or triangle) to a line: a third of the indented text, as
+    readable in a diff."""
+    parts = []
+    for key, value in data.items():
+        if isinstance(value, list) and value and isinstance(value[0], list):
+            rows = ",\n  ".join(json.dumps(v, separators=(", ", ": ")) for v in value)
+            parts.append(" %s: [\n  %s\n ]" % (json.dumps(key), rows))
+        elif key == "triangles" and isinstance(value, list):
+            rows = ",\n  ".join(", ".join(str(i) for i in value[k:k + 3]) for k in range(0, len(value), 3))
+            parts.append(" %s: [\n  %s\n ]" % (json.dumps(key), rows))
+        else:
+            parts.append(" %s: %s" % (json.dumps(key), json.dumps(value)))
+    return "{\n" + ",\n".join(parts) + "\n}\n"
 
 
 def write_png(rel, w, h, pixel):
