@@ -196,8 +196,22 @@ void GameManager::StartCamFinished() {
     anim->SetEnabled(false);
     engine::Destroy(anim);
   }
+  KeepStillFace(p);
   StartTask(WaitFrame<Handle<Object>>(Handle<Object>(HeadOf(p)),
                                       [this](Handle<Object> repo) { CustomisePreview(std::move(repo)); }));
+}
+
+void GameManager::KeepStillFace(Object& figure) {
+  // The face material is shared with the customer, whose face blinks and pulls: the preview's
+  // renderers get a copy of it at rest instead.
+  auto face = figure.GetComponentInChildren<PeopleAnim>();
+  if (!face || !face->matPeople) return;
+  auto still = face->matPeople->Instance();
+  if (face->textBase) still->SetMainTexture(face->textBase);
+  for (engine::Renderer* r : figure.GetComponentsInChildren<engine::Renderer>(true))
+    for (int slot = 0; slot < r->MaterialCount(); ++slot)
+      if (r->GetSharedMaterial(slot) == face->matPeople) r->SetSharedMaterial(still, slot);
+  face->matPeople = still;
 }
 
 void GameManager::CustomisePreview(Handle<Object> hairRepository) {

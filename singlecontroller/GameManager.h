@@ -200,6 +200,8 @@ class GameManager : public engine::Behaviour {
   void ShowProgress(float fill, const std::string& text, engine::VerticalWrapMode wrap);
   // Start or stop the clipper's sound.
   void Buzz(bool on);
+  // Give the preview figure a face of its own that stays at rest.
+  void KeepStillFace(engine::Object& figure);
 
   // The shaving stage's own state.
   bool shaving_ = false;

@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/PeopleAnim.h"
+#include "customers/PeopleAnim.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "singlecontroller/GameManager.h"
@@ -122,6 +124,24 @@ TEST_F(DemoControls, TheWaitingCustomersFaceBlinksOnTheHeadsDecal) {
   ASSERT_FALSE(face->yeux.empty());
   EXPECT_TRUE(RunUntil([&] { return shown() == face->yeux.back(); }, 600)) << "the eyes never shut";
   EXPECT_TRUE(RunUntil([&] { return shown() == face->textBase; }, 600)) << "the face never came back to rest";
+}
+
+TEST_F(DemoControls, ThePreviewKeepsAStillFaceWhileTheCustomersFacePulls) {
+  ASSERT_TRUE(world.LoadSceneNow("Demo"));
+  ASSERT_TRUE(RunUntil([&] { return Find("Canvas/AcceptCustomer").ActiveInHierarchy(); }));
+  auto* gm = world.ActiveScene().FindObjectOfType<salon::GameManager>().Get();
+  auto face = gm->actualCustomer->GetComponentInChildren<salon::PeopleAnim>();
+  face->StartTask(face->VisageEnter());
+  Frames(30);
+  // What each figure's face decal shows.
+  auto shown = [](engine::Object& figure) {
+    for (engine::Renderer* r : figure.GetComponentsInChildren<engine::Renderer>())
+      if (r->GetObject().Name() == "Face") return r->GetSharedMaterial()->MainTexture();
+    return std::shared_ptr<engine::Texture>();
+  };
+  ASSERT_TRUE(shown(*gm->preview));
+  EXPECT_EQ(shown(*gm->actualCustomer), face->visageTondeuse.back());
+  EXPECT_EQ(shown(*gm->preview), face->textBase);
 }
 
 TEST_F(DemoControls, TheSalonEndMenuLoadsTheDemoAndTheDemoEndMenuLeadsBack) {
