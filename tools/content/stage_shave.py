@@ -4,8 +4,9 @@ and the progress bar panel."""
 
 import math
 
-from .blocks import asset, comp, image, mesh, obj, rect, ref, shape, text, ui
+from .blocks import asset, comp, image, obj, rect, ref, text, ui
 from .hair import HAIR, HEAD_R, on_head
+from .tool_look import tool_mesh
 
 # Where a seated customer's head is: the seat places the figure at (3.8, 2.0, -20) turned
 # (-165.5, -90, 180), and the head node sits 0.77 above the figure's root, so its centre is here.
@@ -29,10 +30,16 @@ def clipper():
         startSize=0.03, mesh=asset("Builtin/Cube"), material=asset(HAIR))])
     return obj("Tondeuse", scale=(CLIPPER_SCALE,) * 3, active=False, comps=[
         comp("tondeuse"), comp("BoxCollider", isTrigger=True, center=[0, 0, 0.55], size=[1.0, 1.7, 0.5])], children=[
-        shape("Body", "Cube", "Materials/Steel", (0, 0, -0.3), (0.55, 0.7, 1.3)),
-        shape("Grip", "Cube", "Materials/Leather", (0, 0, -0.55), (0.6, 0.75, 0.6)),
-        shape("Blade", "Cube", "Materials/Chrome", (0, 0, 0.42), (0.9, 1.6, 0.12)),
+        # A coral body with a cream grip band, a polished head and a row of teeth at the blade.
+        obj("Body", pos=(0, 0, -0.3), scale=(0.74, 1.0, 1.35), comps=tool_mesh("Pillow", "ToolCoral")),
+        obj("Grip", pos=(0, 0, -0.62), scale=(0.8, 1.06, 0.34), comps=tool_mesh("RoundedBox", "ToolCream")),
+        obj("Blade", pos=(0, 0, 0.42), scale=(0.62, 1.6, 0.14), comps=tool_mesh("RoundedBox", "ToolSteel")),
         hair_spray,
+        obj("Teeth", pos=(0, 0, 0.5), children=[
+            obj("Tooth%d" % k, pos=(0, -0.7 + 1.4 * k / 8, 0), scale=(0.4, 0.08, 0.14), comps=tool_mesh("Wedge", "ToolSteel"))
+            for k in range(9)]),
+        obj("Switch", pos=(-0.37, 0, -0.2), scale=(0.1, 0.3, 0.34), comps=tool_mesh("Pillow", "ToolCream")),
+        obj("Light", pos=(-0.35, 0, 0.1), scale=(0.08, 0.1, 0.1), comps=tool_mesh("Ball", "ToolGreen")),
     ])
 
 
