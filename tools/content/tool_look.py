@@ -113,7 +113,7 @@ def bristle_pins(cols=5, rows=6):
 def write_tool_look():
     for name, c in TOOL_MATERIALS.items():
         write_json("Materials/%s.material.json" % name, {"name": name, "color": list(c) + [1]})
-    write_png("Textures/Tools/PlankGrain.png", 256, 32, plank_grain)
+    write_png("Textures/Tools/PlankGrain.png", 64, 256, plank_grain)
     write_json("Materials/ToolPlank.material.json", {"name": "ToolPlank", "color": [1, 1, 1, 1],
                                                      "textures": {"_MainTex": asset("Textures/Tools/PlankGrain")}})
     meshes = {
@@ -137,10 +137,11 @@ def write_tool_look():
 
 
 def plank_grain(x, y):
-    """A light wooden board: thin wavy grain lines along its length, boards' shade varying a little."""
-    wave = y + 2.5 * math.sin(x * 0.05 + y * 0.4)
-    line = 1.0 if int(wave) % 5 == 0 else 0.0
-    k = 1 - 0.05 * math.sin(x * 0.02 + y) - 0.16 * line
+    """A light wooden board: soft wavy grain lines along its length (the picture's height, which
+    the cube's top face lays along the board) and a gentle shade across."""
+    wave = x + 1.5 * math.sin(y * 0.06 + x * 0.5)
+    line = (0.5 + 0.5 * math.cos(2 * math.pi * wave / 6)) ** 6
+    k = 1 - 0.04 * math.sin(y * 0.03 + x * 0.7) - 0.14 * line
     return bytes([int(238 * k), int(186 * k), int(126 * k), 255])
 
 
@@ -153,15 +154,17 @@ def write_accessory_meshes():
     ball = lathe(SPHERE, 12)
     loop = lathe([(0, -0.5), (0.22, -0.42), (0.5, 0.0), (0.42, 0.32), (0, 0.5)], 12)
     bow = in_unit([
-        (loop, (0.07, 0.085, 0.035), (0, 0, 70), (-0.045, 0.006, 0)),
-        (loop, (0.07, 0.085, 0.035), (0, 0, -70), (0.045, 0.006, 0)),
-        (loop, (0.025, 0.07, 0.02), (0, 0, 25), (-0.02, -0.035, -0.004)),
-        (loop, (0.025, 0.07, 0.02), (0, 0, -25), (0.02, -0.035, -0.004)),
+        (loop, (0.07, 0.085, 0.06), (0, 0, 70), (-0.045, 0.006, 0)),
+        (loop, (0.07, 0.085, 0.06), (0, 0, -70), (0.045, 0.006, 0)),
+        (loop, (0.028, 0.07, 0.035), (0, 0, 25), (-0.02, -0.035, -0.004)),
+        (loop, (0.028, 0.07, 0.035), (0, 0, -25), (0.02, -0.035, -0.004)),
     ], BOW_SCALE)
     petal = lathe(PETAL, 10)
-    flower = in_unit([(petal, (0.045, 0.06, 0.015), (0, 0, 72 * k), (0.03 * -math.sin(math.radians(72 * k)),
-                                                                       0.03 * math.cos(math.radians(72 * k)), 0))
-                      for k in range(5)], FLOWER_SCALE)
+    # Two rings of plump petals, the back ring turned half a petal and a little larger.
+    flower = in_unit([(petal, (0.045 * k, 0.06 * k, 0.03), (0, 0, a), (0.03 * k * -math.sin(math.radians(a)),
+                                                                     0.03 * k * math.cos(math.radians(a)), z))
+                      for k, z, turn in ((1.15, -0.012, 36), (1.0, 0.0, 0)) for a in range(turn, 360 + turn, 72)],
+                     FLOWER_SCALE)
     point = lathe(POINT, 8, crease=70)
     band = ring(0.5, 0.08, 28, 8)
     crown = in_unit([(band, (0.13, 0.25, 0.13), (0, 0, 0), (0, -0.01, 0)),
