@@ -92,9 +92,9 @@ def hair_templates():
     # Each accessory keeps its root's scale (the slingshot grows it from that); its mesh is made
     # in real units and baked into that scale (tool_look.py), and its "Gem" is the bow's knot,
     # the flower's heart or the crown's jewel.
-    from .tool_look import BOW_SCALE, CROWN_SCALE, FLOWER_SCALE, tool_mesh
-    shapes = [("Bow", BOW_SCALE, "Accessory1", (0, 0, 0.1), (0.26, 0.75, 1.4), "ToolRed"),
-              ("Flower", FLOWER_SCALE, "ToolPetal", (0, 0, 0.35), (0.42, 0.42, 1.0), "ToolGold"),
+    from .tool_look import BOW_LIFT, BOW_SCALE, CROWN_SCALE, FLOWER_LIFT, FLOWER_SCALE, tool_mesh
+    shapes = [("Bow", BOW_SCALE, "Accessory1", (0, BOW_LIFT / BOW_SCALE[1], 0.1), (0.26, 0.75, 1.4), "ToolRed"),
+              ("Flower", FLOWER_SCALE, "ToolPetal", (0, FLOWER_LIFT / FLOWER_SCALE[1], 0.35), (0.42, 0.42, 1.0), "ToolGold"),
               ("Crown", CROWN_SCALE, "ToolGold", (0, -0.1, 0.46), (0.22, 0.6, 0.16), "ToolJewel")]
     for i, (n, s, m, gem_at, gem_size, gem) in enumerate(shapes):
         write_json("Resources/Accessories/%d_%s.template.json" % (i + 1, n),

@@ -76,8 +76,7 @@ def bake(parts):
 
 def in_unit(parts, root_scale):
     """Parts placed in real units, baked into the space of an object scaled by root_scale."""
-    return bake([(d, tuple(s / r for s, r in zip(sc, root_scale)), rot, tuple(p / r for p, r in zip(pos, root_scale)))
-                 for d, sc, rot, pos in parts])
+    return bake([(bake(parts), tuple(1 / r for r in root_scale), (0, 0, 0), (0, 0, 0))])
 
 
 SPHERE = [(0, -0.5)] + [(0.5 * math.sin(math.radians(a)), -0.5 * math.cos(math.radians(a))) for a in range(30, 180, 30)] + [(0, 0.5)]
@@ -148,21 +147,23 @@ def plank_grain(x, y):
 # The accessories keep their root's scale (the slingshot grows them from it); their meshes are
 # made in real units and baked into that scale.
 BOW_SCALE, FLOWER_SCALE, CROWN_SCALE = (0.16, 0.06, 0.04), (0.09, 0.09, 0.04), (0.14, 0.05, 0.14)
+# The bow and the flower sit up out of the hair rather than around their root.
+BOW_LIFT, FLOWER_LIFT = 0.025, 0.03
 
 
 def write_accessory_meshes():
     ball = lathe(SPHERE, 12)
     loop = lathe([(0, -0.5), (0.22, -0.42), (0.5, 0.0), (0.42, 0.32), (0, 0.5)], 12)
     bow = in_unit([
-        (loop, (0.07, 0.085, 0.06), (0, 0, 70), (-0.045, 0.006, 0)),
-        (loop, (0.07, 0.085, 0.06), (0, 0, -70), (0.045, 0.006, 0)),
-        (loop, (0.028, 0.07, 0.035), (0, 0, 25), (-0.02, -0.035, -0.004)),
-        (loop, (0.028, 0.07, 0.035), (0, 0, -25), (0.02, -0.035, -0.004)),
+        (loop, (0.07, 0.085, 0.06), (0, 0, 70), (-0.045, BOW_LIFT + 0.006, 0)),
+        (loop, (0.07, 0.085, 0.06), (0, 0, -70), (0.045, BOW_LIFT + 0.006, 0)),
+        (loop, (0.028, 0.07, 0.035), (0, 0, 25), (-0.02, BOW_LIFT - 0.035, -0.004)),
+        (loop, (0.028, 0.07, 0.035), (0, 0, -25), (0.02, BOW_LIFT - 0.035, -0.004)),
     ], BOW_SCALE)
     petal = lathe(PETAL, 10)
     # Two rings of plump petals, the back ring turned half a petal and a little larger.
     flower = in_unit([(petal, (0.045 * k, 0.06 * k, 0.03), (0, 0, a), (0.03 * k * -math.sin(math.radians(a)),
-                                                                     0.03 * k * math.cos(math.radians(a)), z))
+                                                                     FLOWER_LIFT + 0.03 * k * math.cos(math.radians(a)), z))
                       for k, z, turn in ((1.15, -0.012, 36), (1.0, 0.0, 0)) for a in range(turn, 360 + turn, 72)],
                      FLOWER_SCALE)
     point = lathe(POINT, 8, crease=70)
