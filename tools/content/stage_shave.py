@@ -30,15 +30,17 @@ def clipper():
         startSize=0.03, mesh=asset("Builtin/Cube"), material=asset(HAIR))])
     return obj("Tondeuse", scale=(CLIPPER_SCALE,) * 3, active=False, comps=[
         comp("tondeuse"), comp("BoxCollider", isTrigger=True, center=[0, 0, 0.55], size=[1.0, 1.7, 0.5])], children=[
-        # A coral body with a cream grip band, a polished head and a row of teeth at the blade.
-        obj("Body", pos=(0, 0, -0.3), scale=(0.74, 1.0, 1.35), comps=tool_mesh("Pillow", "ToolCoral")),
-        obj("Grip", pos=(0, 0, -0.62), scale=(0.8, 1.06, 0.34), comps=tool_mesh("RoundedBox", "ToolCream")),
+        # A teal body as wide as its head, a cream grip band and badge, a polished head and a row of teeth.
+        obj("Body", pos=(0, 0, -0.35), scale=(0.8, 1.3, 1.4), comps=tool_mesh("Pillow", "ToolTeal")),
+        obj("Grip", pos=(0, 0, -0.66), scale=(0.86, 1.36, 0.3), comps=tool_mesh("RoundedBox", "ToolCream")),
         obj("Blade", pos=(0, 0, 0.42), scale=(0.62, 1.6, 0.14), comps=tool_mesh("RoundedBox", "ToolSteel")),
         hair_spray,
         obj("Teeth", pos=(0, 0, 0.5), children=[
             obj("Tooth%d" % k, pos=(0, -0.7 + 1.4 * k / 8, 0), scale=(0.4, 0.08, 0.14), comps=tool_mesh("Wedge", "ToolSteel"))
             for k in range(9)]),
-        obj("Switch", pos=(-0.37, 0, -0.2), scale=(0.1, 0.3, 0.34), comps=tool_mesh("Pillow", "ToolCream")),
+        obj("Switch", pos=(-0.4, 0, -0.25), scale=(0.1, 0.3, 0.34), comps=tool_mesh("Pillow", "ToolCream")),
+        # The badge on its back end, the face the player mostly sees.
+        obj("Badge", pos=(0, 0, -1.04), scale=(0.4, 0.6, 0.06), comps=tool_mesh("Ball", "ToolCream")),
         obj("Light", pos=(-0.35, 0, 0.1), scale=(0.08, 0.1, 0.1), comps=tool_mesh("Ball", "ToolGreen")),
     ])
 

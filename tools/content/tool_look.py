@@ -19,6 +19,8 @@ TOOL_MATERIALS = {
     "ToolHoney": (0.88, 0.6, 0.32), "ToolBrown": (0.5, 0.28, 0.16), "ToolGold": (1.0, 0.8, 0.28),
     "ToolPetal": (1.0, 0.6, 0.7), "ToolBristle": (0.99, 0.95, 0.86), "ToolRubber": (0.32, 0.2, 0.18),
     "ToolJewel": (0.35, 0.75, 0.85), "ToolGreen": (0.35, 0.66, 0.32),
+    # The teal of the salon's bottles: the clipper stands out against the red chairs.
+    "ToolTeal": (0.24, 0.62, 0.64),
 }
 
 
