@@ -1,8 +1,6 @@
 """The colouring stage of a boy: the helmet template, the bottle panel and the working chair's
 stand, which the stage moves next to the other chair."""
 
-import math
-
 from .blocks import asset, button, call, comp, image, obj, rect, ref, shape, text, ui
 from .hair import HEAD_R
 from .props import CHAIR_REST, FLOOR_Y, chair
@@ -25,7 +23,7 @@ def chair_stand():
     return obj("ChairStand", pos=CHAIR_PIVOT, children=[chair("MovingChair", (0, 0, 0), CHAIR_REST, SEAT_OFFSET)])
 
 
-HOOD_Y, HOOD_R, HOOD_H = 0.05, 0.25, 0.34  # the hood's lip height on the head, its radius, its height
+from .tool_look import HOOD_H, HOOD_R, HOOD_Y
 
 
 def helmet():
@@ -39,11 +37,7 @@ def helmet():
         obj("Shell", pos=(0, HOOD_Y, -0.01), scale=(2 * HOOD_R, HOOD_H, 2 * HOOD_R), comps=tool_mesh("Hood", "ToolHood")),
         obj("Rim", pos=(0, HOOD_Y + 0.02, -0.01), scale=(0.6, 0.15, 0.6), comps=tool_mesh("Ring", "ToolCream")),
         obj("Knob", pos=(0, HOOD_Y + 0.97 * HOOD_H, -0.01), scale=(0.08, 0.05, 0.08), comps=tool_mesh("Ball", "ToolGold")),
-        obj("Vents", pos=(0, HOOD_Y, -0.01), children=[
-            # On the dome's shoulder (profile point 0.34, 0.78 of the hood), lying on its slope.
-            obj("Vent%d" % k, pos=(0.68 * HOOD_R * math.sin(math.radians(a)), 0.78 * HOOD_H, 0.68 * HOOD_R * math.cos(math.radians(a))),
-                rot=(45, a, 0), scale=(0.06, 0.02, 0.035), comps=tool_mesh("Pillow", "ToolCoral"))
-            for k, a in enumerate(range(0, 360, 40))]),
+        obj("Vents", pos=(0, HOOD_Y, -0.01), scale=(2 * HOOD_R, HOOD_H, 2 * HOOD_R), comps=tool_mesh("HoodVents", "ToolCoral")),
     ])
 
 

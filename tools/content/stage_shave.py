@@ -35,9 +35,7 @@ def clipper():
         obj("Grip", pos=(0, 0, -0.66), scale=(0.86, 1.36, 0.3), comps=tool_mesh("RoundedBox", "ToolCream")),
         obj("Blade", pos=(0, 0, 0.42), scale=(0.62, 1.6, 0.14), comps=tool_mesh("RoundedBox", "ToolSteel")),
         hair_spray,
-        obj("Teeth", pos=(0, 0, 0.5), children=[
-            obj("Tooth%d" % k, pos=(0, -0.7 + 1.4 * k / 8, 0), scale=(0.4, 0.08, 0.14), comps=tool_mesh("Wedge", "ToolSteel"))
-            for k in range(9)]),
+        obj("Teeth", pos=(0, 0, 0.5), comps=tool_mesh("ClipperTeeth", "ToolSteel")),
         obj("Switch", pos=(-0.4, 0, -0.25), scale=(0.1, 0.3, 0.34), comps=tool_mesh("Pillow", "ToolCream")),
         # The badge on its back end, the face the player mostly sees.
         obj("Badge", pos=(0, 0, -1.04), scale=(0.4, 0.6, 0.06), comps=tool_mesh("Ball", "ToolCream")),

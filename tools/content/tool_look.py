@@ -97,6 +97,20 @@ PIN = [(0, 0), (0.18, 0), (0.18, 0.75), (0.4, 0.8), (0.42, 0.92), (0.3, 1.0), (0
 POINT = [(0, 0), (0.5, 0), (0.3, 0.6), (0.18, 0.85), (0, 1.0)]
 
 
+# The colouring hood's place on the head: its lip's height, its radius and its height.
+HOOD_Y, HOOD_R, HOOD_H = 0.05, 0.25, 0.34
+
+
+def hood_vents():
+    """A ring of vents on the hood's shoulder (its profile point 0.34, 0.78), lying on its slope,
+    in the hood's unit space (the hood's own scale undoes the real sizes here)."""
+    size = (2 * HOOD_R, HOOD_H, 2 * HOOD_R)
+    pillow = rounded_box(0.6, 0.45)
+    return in_unit([(pillow, (0.06, 0.02, 0.035), (45, a, 0),
+                     (0.68 * HOOD_R * math.sin(math.radians(a)), 0.78 * HOOD_H, 0.68 * HOOD_R * math.cos(math.radians(a))))
+                    for a in range(0, 360, 40)], size)
+
+
 def bristle_pins(cols=5, rows=6):
     """The brush's bristles: ball-tipped pins on a grid over the pad's face, pointing along -z,
     in the pad's unit box (-0.5..0.5 in x and y)."""
@@ -131,6 +145,10 @@ def write_tool_look():
         "Prong": lathe(PRONG, 10),
         "Ball": lathe(SPHERE, 12),
         "Pins": bristle_pins(),
+        # The clipper's teeth: a row of small wedges across its blade (in the clipper's units).
+        "ClipperTeeth": bake([(wedge((0.5, 0.5), (0.5, 0.5)), (0.4, 0.08, 0.14), (0, 0, 0), (0, -0.7 + 1.4 * k / 8, 0))
+                              for k in range(9)]),
+        "HoodVents": hood_vents(),
     }
     for name, data in meshes.items():
         write_json("Meshes/Tools/%s.mesh.json" % name, data)
