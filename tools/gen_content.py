@@ -24,12 +24,14 @@ from content.scenes import project  # noqa: E402
 from content.stage_axe import write_axe  # noqa: E402
 from content.stage_brushing import write_brushing  # noqa: E402
 from content.textures import materials, textures  # noqa: E402
+from content.tool_look import write_tool_look  # noqa: E402
 
 
 def generate():
     materials()
     room_materials()
     write_meshes()
+    write_tool_look()
     textures()
     write_faces()
     hair_templates()

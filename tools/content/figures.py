@@ -20,10 +20,11 @@ import math
 import os
 import struct
 
-from .blocks import animator, asset, clip, comp, key, mesh, obj, particle, shape, state, track
+from .blocks import animator, asset, clip, comp, key, mesh, obj, particle, state, track
 from .faces import FACE_MESH, SKULL_MESH, decal_face, face_frames, face_material, face_mesh, skull_mesh
 from .hair import HAIR, HEAD_R, on_head
 from .props import CUSTOMER_START
+from .tool_look import scissor_blades
 from .writer import write_json
 
 FACE_FRAMES = "Textures/Face"
@@ -119,8 +120,7 @@ def figure(name, customer):
             # Falling cut hair: shown (and so playing) while the scissors work.
             particle("Particle System Emitter Hair", HAIR, rate=30, start_size=0.03, play=True) | {"active": False},
             obj("Ciseau", pos=(0.3, 0.1, 0.1), active=False, children=[
-                shape("BladeA", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, 15, 0)),
-                shape("BladeB", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, -15, 0))]),
+                *scissor_blades()]),
             # Solid: only the tools' trigger volumes meet it (never the hair pieces, which are solid too).
             obj("HeadCollider", layer="People", tag="Player", comps=[comp("SphereCollider", radius=HEAD_R)]),
         ]

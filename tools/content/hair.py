@@ -89,10 +89,14 @@ def hair_templates():
 
     # The brushable hair, named "Brush", is the brushing stage's (stage_brushing.py).
 
-    shapes = [("Bow", "Cube", (0.16, 0.06, 0.04), "Materials/Accessory1"),
-              ("Flower", "Sphere", (0.09, 0.09, 0.04), "Materials/Accessory2"),
-              ("Crown", "Cylinder", (0.14, 0.05, 0.14), "Materials/Accessory3")]
-    for i, (n, kind, s, m) in enumerate(shapes):
+    # Each accessory keeps its root's scale (the slingshot grows it from that); its mesh is made
+    # in real units and baked into that scale (tool_look.py), and its "Gem" is the bow's knot,
+    # the flower's heart or the crown's jewel.
+    from .tool_look import BOW_LIFT, BOW_SCALE, CROWN_SCALE, FLOWER_LIFT, FLOWER_SCALE, tool_mesh
+    shapes = [("Bow", BOW_SCALE, "Accessory1", (0, BOW_LIFT / BOW_SCALE[1], 0.1), (0.26, 0.75, 1.4), "ToolRed"),
+              ("Flower", FLOWER_SCALE, "ToolPetal", (0, FLOWER_LIFT / FLOWER_SCALE[1], 0.35), (0.42, 0.42, 1.0), "ToolGold"),
+              ("Crown", CROWN_SCALE, "ToolGold", (0, -0.1, 0.46), (0.22, 0.6, 0.16), "ToolJewel")]
+    for i, (n, s, m, gem_at, gem_size, gem) in enumerate(shapes):
         write_json("Resources/Accessories/%d_%s.template.json" % (i + 1, n),
-                   obj(n, pos=(0, HEAD_R + 0.02, 0), comps=mesh(kind, m), children=[
-                       obj("Gem", pos=(0, 0.6, 0), scale=(0.3, 0.3, 0.3), comps=mesh("Sphere", "Materials/Gold"))]) | {"scale": r3(s)})
+                   obj(n, pos=(0, HEAD_R + 0.02, 0), comps=tool_mesh(n, m), children=[
+                       obj("Gem", pos=gem_at, scale=gem_size, comps=tool_mesh("Ball", gem))]) | {"scale": r3(s)})

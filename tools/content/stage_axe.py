@@ -10,6 +10,7 @@ from .blocks import asset, comp, mesh, obj, ref
 from .figures import figure
 from .hair import HAIR
 from .seated import camera_pose, head_node, to_head_local
+from .tool_look import tool_mesh
 from .writer import write_json
 
 AXE_START = (-6.0, 12.7, -22.74)
@@ -60,16 +61,26 @@ def long_hair():
 def plank():
     length = SEGMENTS * SEGMENT_LENGTH + 0.8
     width = STRAND_GAP * (STRANDS - 1) + 1.0
+    # A pale grained board with a darker cleat across each end.
+    cleat = lambda n, x: obj(n, pos=(x, 0, 0), scale=(0.28, 0.22, width + 0.04), comps=tool_mesh("RoundedBox", "ToolBrown"))
     o = obj("Planche", children=[
-        obj("Board", scale=(length, 0.2, width), comps=mesh("Cube", "Materials/Wood"))])
+        obj("Board", scale=(length, 0.2, width), comps=[comp("MeshFilter", mesh=asset("Builtin/Cube")),
+                                                        comp("MeshRenderer", materials=[asset("Materials/ToolPlank")])]),
+        cleat("CleatL", -length / 2 + 0.35), cleat("CleatR", length / 2 - 0.35)])
     return _under_head(o, (CENTRE[0], SEGMENT_Y - SEGMENT_THICK / 2 - 0.1, CENTRE[2]))
 
 
 def stand():
-    legs = []
+    # Two trestles: a beam under the plank on two pairs of splayed legs.
+    depth = STRAND_GAP * (STRANDS - 1) + 0.6
+    legs, extra = [], []
     for n, dx in (("TrestleL", -2.2), ("TrestleR", 2.2)):
-        legs.append(obj(n, pos=(dx, -0.45, 0), scale=(0.15, 0.9, STRAND_GAP * (STRANDS - 1) + 0.6),
-                        comps=mesh("Cube", "Materials/WoodDark")))
+        legs.append(obj(n, pos=(dx, -0.1, 0), scale=(0.34, 0.2, depth), comps=tool_mesh("RoundedBox", "ToolHoney")))
+        for side in (-1, 1):
+            for lean in (-1, 1):
+                extra.append(obj("Leg%s%d%d" % (n[-1], side + 1, lean + 1), pos=(dx + 0.14 * lean, -0.6, side * (depth / 2 - 0.2)),
+                                 rot=(0, 0, -14 * lean), scale=(0.12, 1.0, 0.12), comps=tool_mesh("RoundedBox", "ToolBrown")))
+    legs += extra
     o = obj("Pied", children=legs)
     return _under_head(o, (CENTRE[0], SEGMENT_Y - SEGMENT_THICK / 2 - 0.2, CENTRE[2]))
 
@@ -83,12 +94,16 @@ def axe():
     return obj("Axe", pos=(AXE_START[0], AXE_START[1] + 2, AXE_START[2]), rot=(0, 0, -15), active=False,
                comps=[comp("Axe"), comp("BoxCollider", isTrigger=True, center=[0, -0.55, blade_z], size=[0.24, 1.1, 0.4])],
                children=[
-                   obj("Blade", pos=(0, 0.2, blade_z), scale=(0.06, 0.4, 0.5), comps=mesh("Cube", "Materials/Steel")),
-                   obj("Handle", pos=(0, 0.35, blade_z - 0.9), rot=(80, 0, 0), scale=(0.08, 0.8, 0.08),
-                       comps=mesh("Cylinder", "Materials/Wood")),
+                   # A red head with a bright steel edge on a honey handle, its end bound in leather.
+                   obj("Blade", pos=(0, 0.2, blade_z), scale=(0.16, 0.42, 0.6), comps=tool_mesh("AxeHead", "ToolRed")),
+                   obj("Handle", pos=(0, 0.18, blade_z - 0.85), rot=(-100, 0, 0), scale=(0.09, 0.9, 0.09),
+                       comps=tool_mesh("Handle", "ToolHoney")),
                    obj("Effect", pos=(0, 0.05, blade_z), active=False, children=[
                        obj("Chip%d" % i, pos=(0.12 * (i - 1.5), 0.08 * (i % 2), 0.15 * ((i * 7) % 3 - 1)),
                            scale=(0.05, 0.05, 0.05), comps=mesh("Sphere", "Materials/Particle")) for i in range(4)]),
+                   obj("Edge", pos=(0, 0.02, blade_z), scale=(0.05, 0.06, 0.6), comps=tool_mesh("Wedge", "ToolSteel")),
+                   obj("Wrap", pos=(0, 0.04, blade_z - 1.55), rot=(-100, 0, 0), scale=(0.11, 0.2, 0.11),
+                       comps=tool_mesh("Pillow", "ToolBrown")),
                ])
 
 
@@ -106,7 +121,6 @@ def cut_axe_component():
 
 def write_axe():
     write_json("Materials/Marker.material.json", {"name": "Marker", "color": [1, 1, 1, 1]})
-    write_json("Materials/WoodDark.material.json", {"name": "WoodDark", "color": [0.35, 0.22, 0.14, 1]})
     write_json("Templates/LongHairPlank.template.json", long_hair())
     write_json("Templates/Planche.template.json", plank())
     write_json("Templates/Pied.template.json", stand())

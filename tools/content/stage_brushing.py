@@ -13,6 +13,7 @@ from .figures import figure
 from .hair import HAIR, HEAD_R
 from .rotation import euler_of, q_axis, q_inverse, q_mul, q_rotate
 from .seated import camera_point, camera_pose, head_node
+from .tool_look import tool_mesh
 from .writer import write_json
 
 GOAL_DEPTH = 7.48
@@ -85,10 +86,13 @@ def brush_template():
         comp("Brosse"),
         # Deep along the view (local z in the working pose) so the tufts all round the head are reached.
         comp("BoxCollider", isTrigger=True, size=[0.26, 0.3, 1.3])], children=[
-        obj("Pad", pos=(0, 0, 0.02), scale=(0.26, 0.34, 0.07), comps=mesh("Sphere", "Materials/BrushWood")),
-        obj("Bristles", pos=(0, 0, -0.04), scale=(0.2, 0.28, 0.06), comps=mesh("Cube", "Materials/Bristles")),
+        # A coral paddle brush: an oval pad on a turned handle, a dark cushion of ball-tipped pins.
+        obj("Pad", pos=(0, 0, 0.02), scale=(0.28, 0.36, 0.08), comps=tool_mesh("Pillow", "ToolCoral")),
+        obj("Bristles", pos=(0, 0, -0.025), scale=(0.22, 0.3, 0.03), comps=tool_mesh("Pillow", "ToolRubber")),
         obj("Handle", pos=(0, 0.17 + (handle - 0.17) / 2, 0.03), scale=(0.07, (handle - 0.17) / 2, 0.05),
-            comps=mesh("Cylinder", "Materials/BrushWood")),
+            comps=tool_mesh("Handle", "ToolCoral")),
+        obj("Pins", pos=(0, 0, -0.03), scale=(0.24, 0.32, 0.06), comps=tool_mesh("Pins", "ToolBristle")),
+        obj("Collar", pos=(0, 0.19, 0.03), scale=(0.09, 0.1, 0.07), comps=tool_mesh("Ring", "ToolCream")),
     ])
 
 
@@ -99,7 +103,5 @@ def brush_component():
 
 
 def write_brushing():
-    write_json("Materials/BrushWood.material.json", {"name": "BrushWood", "color": [0.72, 0.45, 0.3, 1]})
-    write_json("Materials/Bristles.material.json", {"name": "Bristles", "color": [0.95, 0.92, 0.85, 1]})
     write_json("Templates/Brosse.template.json", brush_template())
     write_json("Resources/Brush/Brush.template.json", obj("Brush", children=tufts()))

@@ -5,6 +5,7 @@ from .blocks import asset, button, call, comp, image, obj, rect, ref, shape, tex
 from .hair import HEAD_R
 from .props import CHAIR_REST, FLOOR_Y, chair
 from .stage_shave import SEATED_HEAD
+from .tool_look import tool_mesh
 
 DARK = (0.2, 0.12, 0.25, 1)
 # The turning chair's pivot stands under the seated customer's head, so every turn of the
@@ -22,6 +23,9 @@ def chair_stand():
     return obj("ChairStand", pos=CHAIR_PIVOT, children=[chair("MovingChair", (0, 0, 0), CHAIR_REST, SEAT_OFFSET)])
 
 
+from .tool_look import HOOD_H, HOOD_R, HOOD_Y
+
+
 def helmet():
     """The colouring helmet, placed on the head node; child 0 is the colour foam shown while the colour sets."""
     foam = obj("Foam", active=False, children=[
@@ -29,8 +33,11 @@ def helmet():
         for k, (x, z) in enumerate([(-0.12, 0.05), (0.1, 0.08), (0.0, -0.12), (0.13, -0.06), (-0.08, -0.1)])])
     return obj("Casque", children=[
         foam,
-        shape("Shell", "Sphere", "Materials/Accessory3", (0, HEAD_R * 0.5, -0.01), (0.48, 0.34, 0.48)),
-        shape("Rim", "Cylinder", "Materials/Chrome", (0, HEAD_R * 0.3, -0.01), (0.5, 0.015, 0.5)),
+        # A hood dryer: a peach shell with a cream rim, a row of coral vents, a gold knob.
+        obj("Shell", pos=(0, HOOD_Y, -0.01), scale=(2 * HOOD_R, HOOD_H, 2 * HOOD_R), comps=tool_mesh("Hood", "ToolHood")),
+        obj("Rim", pos=(0, HOOD_Y + 0.02, -0.01), scale=(0.6, 0.15, 0.6), comps=tool_mesh("Ring", "ToolCream")),
+        obj("Knob", pos=(0, HOOD_Y + 0.97 * HOOD_H, -0.01), scale=(0.08, 0.05, 0.08), comps=tool_mesh("Ball", "ToolGold")),
+        obj("Vents", pos=(0, HOOD_Y, -0.01), scale=(2 * HOOD_R, HOOD_H, 2 * HOOD_R), comps=tool_mesh("HoodVents", "ToolCoral")),
     ])
 
 

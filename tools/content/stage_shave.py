@@ -4,8 +4,9 @@ and the progress bar panel."""
 
 import math
 
-from .blocks import asset, comp, image, mesh, obj, rect, ref, shape, text, ui
+from .blocks import asset, comp, image, obj, rect, ref, text, ui
 from .hair import HAIR, HEAD_R, on_head
+from .tool_look import tool_mesh
 
 # Where a seated customer's head is: the seat places the figure at (3.8, 2.0, -20) turned
 # (-165.5, -90, 180), and the head node sits 0.77 above the figure's root, so its centre is here.
@@ -29,10 +30,16 @@ def clipper():
         startSize=0.03, mesh=asset("Builtin/Cube"), material=asset(HAIR))])
     return obj("Tondeuse", scale=(CLIPPER_SCALE,) * 3, active=False, comps=[
         comp("tondeuse"), comp("BoxCollider", isTrigger=True, center=[0, 0, 0.55], size=[1.0, 1.7, 0.5])], children=[
-        shape("Body", "Cube", "Materials/Steel", (0, 0, -0.3), (0.55, 0.7, 1.3)),
-        shape("Grip", "Cube", "Materials/Leather", (0, 0, -0.55), (0.6, 0.75, 0.6)),
-        shape("Blade", "Cube", "Materials/Chrome", (0, 0, 0.42), (0.9, 1.6, 0.12)),
+        # A teal body as wide as its head, a cream grip band and badge, a polished head and a row of teeth.
+        obj("Body", pos=(0, 0, -0.35), scale=(0.8, 1.3, 1.4), comps=tool_mesh("Pillow", "ToolTeal")),
+        obj("Grip", pos=(0, 0, -0.66), scale=(0.86, 1.36, 0.3), comps=tool_mesh("RoundedBox", "ToolCream")),
+        obj("Blade", pos=(0, 0, 0.42), scale=(0.62, 1.6, 0.14), comps=tool_mesh("RoundedBox", "ToolSteel")),
         hair_spray,
+        obj("Teeth", pos=(0, 0, 0.5), comps=tool_mesh("ClipperTeeth", "ToolSteel")),
+        obj("Switch", pos=(-0.4, 0, -0.25), scale=(0.1, 0.3, 0.34), comps=tool_mesh("Pillow", "ToolCream")),
+        # The badge on its back end, the face the player mostly sees.
+        obj("Badge", pos=(0, 0, -1.04), scale=(0.4, 0.6, 0.06), comps=tool_mesh("Ball", "ToolCream")),
+        obj("Light", pos=(-0.35, 0, 0.1), scale=(0.08, 0.1, 0.1), comps=tool_mesh("Ball", "ToolGreen")),
     ])
 
 

@@ -2,13 +2,13 @@
 states "extend" and "shoot" and its pouch at child 0, the camera pose of the stage
 ("ToAccessory", facing her once the chair has turned) and the LancePierre component."""
 
-from .blocks import animator, clip, comp, key, mesh, obj, ref, state, track
+from .blocks import animator, clip, comp, key, obj, ref, state, track
 from .figures import figure
 from .props import CHAIR_REST
 from .rotation import q_euler, q_inverse, q_mul, q_rotate
 from .seated import camera_point, camera_pose, head_node
 from .stage_coloring import CHAIR_PIVOT
-from .stage_coloring import CHAIR_PIVOT
+from .tool_look import tool_mesh
 
 CHAIR_WORKING = (-90, 180, 0)  # where the chair turns for the accessory
 FOV = 74                       # the main camera's field of view from the end of the axe stage on
@@ -44,16 +44,19 @@ def slingshot():
     ]
     anim = animator("Rest", [state("Rest", "rest"), state("extend", "extend"), state("shoot", "shoot")], clips)
     anim["enabled"] = False
+    # A honey wood fork with a red grip, red rubber bands and a leather pouch.
     prong = lambda n, x: obj(n, pos=(x, 0.15, 0), rot=(0, 0, -12 if x > 0 else 12), scale=(0.05, 0.15, 0.05),
-                             comps=mesh("Cylinder", "Materials/Wood"))
-    band = lambda n, x: obj(n, pos=(x * 0.5, 0.3, -0.01), rot=(0, 0, 90), scale=(0.015, abs(x) * 0.5, 0.015),
-                            comps=mesh("Cylinder", "Materials/Leather"))
+                             comps=tool_mesh("Prong", "ToolHoney"))
+    band = lambda n, x: obj(n, pos=(x, 0.3, -0.01), rot=(0, 0, 90), scale=(0.022, 0.065, 0.022),
+                            comps=tool_mesh("Handle", "ToolRed"))
     # Upright, facing along the camera's view, so the pouch is pulled back towards the player.
     return obj("LancePierre", pos=at, rot=(0, accessory_pose()[1][1], 0), active=False, comps=[anim], children=[
-        obj("Pouch", pos=POUCH_REST, scale=(0.12, 0.05, 0.06), comps=mesh("Sphere", "Materials/Leather")),
-        obj("Handle", pos=(0, -0.2, 0), scale=(0.06, 0.2, 0.06), comps=mesh("Cylinder", "Materials/Wood")),
+        obj("Pouch", pos=POUCH_REST, scale=(0.12, 0.06, 0.07), comps=tool_mesh("Pillow", "ToolBrown")),
+        obj("Handle", pos=(0, -0.2, 0), rot=(0, 0, 180), scale=(0.06, 0.2, 0.06), comps=tool_mesh("Handle", "ToolHoney")),
         prong("ProngL", -0.09), prong("ProngR", 0.09),
-        band("BandL", -0.2), band("BandR", 0.2),
+        band("BandL", -0.065), band("BandR", 0.065),
+        obj("Fork", pos=(0, 0.0, 0), scale=(0.2, 0.09, 0.075), comps=tool_mesh("Pillow", "ToolHoney")),
+        obj("Grip", pos=(0, -0.22, 0), scale=(0.075, 0.12, 0.075), comps=tool_mesh("Pillow", "ToolRed")),
     ])
 
 
