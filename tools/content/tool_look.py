@@ -105,7 +105,7 @@ def hood_vents():
     """A ring of vents on the hood's shoulder (its profile point 0.34, 0.78), lying on its slope,
     in the hood's unit space (the hood's own scale undoes the real sizes here)."""
     size = (2 * HOOD_R, HOOD_H, 2 * HOOD_R)
-    pillow = rounded_box(0.6, 0.45)
+    pillow = rounded_box(0.6, 0.45, rows=6, segments=10)  # small on screen: few faces do
     return in_unit([(pillow, (0.06, 0.02, 0.035), (45, a, 0),
                      (0.68 * HOOD_R * math.sin(math.radians(a)), 0.78 * HOOD_H, 0.68 * HOOD_R * math.cos(math.radians(a))))
                     for a in range(0, 360, 40)], size)
@@ -114,7 +114,7 @@ def hood_vents():
 def bristle_pins(cols=5, rows=6):
     """The brush's bristles: ball-tipped pins on a grid over the pad's face, pointing along -z,
     in the pad's unit box (-0.5..0.5 in x and y)."""
-    pin = lathe(PIN, 8, crease=70)
+    pin = lathe(PIN, 6, crease=70)
     parts = []
     for i in range(cols):
         for j in range(rows):

@@ -27,13 +27,21 @@ def write_json(rel, data):
     written.append(rel)
 
 
+def _short(x):
+    """A vertex number to a tenth of a millimetre (a mesh's data needs no more)."""
+    if isinstance(x, float):
+        x = round(x, 4)
+        return 0.0 if x == 0 else x
+    return x
+
+
 def _mesh_text(data):
     """A mesh file with one vertex (or triangle) to a line: a third of the indented text, as
     readable in a diff."""
     parts = []
     for key, value in data.items():
         if isinstance(value, list) and value and isinstance(value[0], list):
-            rows = ",\n  ".join(json.dumps(v, separators=(", ", ": ")) for v in value)
+            rows = ",\n  ".join(json.dumps([_short(x) for x in v], separators=(", ", ": ")) for v in value)
             parts.append(" %s: [\n  %s\n ]" % (json.dumps(key), rows))
         elif key == "triangles" and isinstance(value, list):
             rows = ",\n  ".join(", ".join(str(i) for i in value[k:k + 3]) for k in range(0, len(value), 3))
