@@ -67,53 +67,50 @@ void BM_Teardown(benchmark::State& state) {
 }
 BENCHMARK(BM_Teardown)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One parent with `n` children, destroyed at the end of a frame.
-void BM_DestroyWideParent(benchmark::State& state) {
+// One parent with `n` children.
+Object& WideParent(Scene& scene, int n) {
+  Object& parent = scene.CreateObject("parent");
+  for (int i = 0; i < n; ++i) scene.CreateObject("child", &parent).AddComponent<Tenant>();
+  return parent;
+}
+
+// Time the end of a frame in which `ask(scene, n)` (after the scene is made)
+// asked for destructions.
+template <class Ask>
+void TimeOneFrameOfDestroys(benchmark::State& state, Ask ask) {
   const int n = static_cast<int>(state.range(0));
   PerObject timer(state, n);
   for (auto _ : state) {
     World world;
     Scene& scene = world.ActiveScene();
-    Object& parent = scene.CreateObject("parent");
-    for (int i = 0; i < n; ++i) scene.CreateObject("child", &parent).AddComponent<Tenant>();
-    scene.Destroy(parent);
+    ask(scene, n);
     timer.Start();
     scene.ProcessDestroys();
     timer.Stop();
   }
+}
+
+// One parent with `n` children, destroyed at the end of a frame.
+void BM_DestroyWideParent(benchmark::State& state) {
+  TimeOneFrameOfDestroys(state, [](Scene& scene, int n) { scene.Destroy(WideParent(scene, n)); });
 }
 BENCHMARK(BM_DestroyWideParent)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // `n` root objects, each asked to be destroyed in the same frame, in scene order.
 void BM_DestroyEachRoot(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  PerObject timer(state, n);
-  for (auto _ : state) {
-    World world;
-    Scene& scene = world.ActiveScene();
+  TimeOneFrameOfDestroys(state, [](Scene& scene, int n) {
     for (int i = 0; i < n; ++i) scene.CreateObject("o").AddComponent<Tenant>();
     for (const auto& r : scene.Roots()) scene.Destroy(*r);
-    timer.Start();
-    scene.ProcessDestroys();
-    timer.Stop();
-  }
+  });
 }
 BENCHMARK(BM_DestroyEachRoot)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The `n` children of one parent, each asked to be destroyed in the same frame, in scene order.
 void BM_DestroyEachChild(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  PerObject timer(state, n);
-  for (auto _ : state) {
-    World world;
-    Scene& scene = world.ActiveScene();
-    Object& parent = scene.CreateObject("parent");
-    for (int i = 0; i < n; ++i) scene.CreateObject("child", &parent).AddComponent<Tenant>();
+  TimeOneFrameOfDestroys(state, [](Scene& scene, int n) {
+    Object& parent = WideParent(scene, n);
     for (int i = 0; i < n; ++i) scene.Destroy(parent.GetChild(i));
-    timer.Start();
-    scene.ProcessDestroys();
-    timer.Stop();
-  }
+  });
 }
 BENCHMARK(BM_DestroyEachChild)->Arg(1000)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -126,8 +123,7 @@ void BM_DestroyChildPerFrame(benchmark::State& state) {
   for (auto _ : state) {
     World world;
     Scene& scene = world.ActiveScene();
-    Object& parent = scene.CreateObject("parent");
-    for (int i = 0; i < n; ++i) scene.CreateObject("child", &parent).AddComponent<Tenant>();
+    Object& parent = WideParent(scene, n);
     timer.Start();
     while (parent.ChildCount() > 0) {
       scene.Destroy(parent.GetChild(lastFirst ? parent.ChildCount() - 1 : 0));
