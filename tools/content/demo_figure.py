@@ -10,10 +10,11 @@ features on a clear picture over it, on the face animation's material (Materials
 each frame it shows is drawn. The body's slots: 0 the shirt, 1 the face animation's slot (a stub
 nobody sees), 2 the shoes, 3 the skin (hands and neck), 4 the trousers."""
 
-from .blocks import animator, asset, clip, comp, key, obj, particle, shape, state, track
+from .blocks import animator, asset, clip, comp, key, obj, particle, state, track
 from .faces import FACE_MESH, SKULL_MESH, decal_face, face_frames, face_material
 from .figures import CHEST, FACE_FRAMES, HEAD, MODEL, NECK, RIG, SHOES, TROUSERS, arm, bone, calf, repeat, thigh
 from .hair import HAIR, HEAD_R
+from .tool_look import scissor_blades
 from .writer import write_json
 
 FACE = "Materials/DemoFace"
@@ -113,9 +114,8 @@ def head_children():
         obj("Particle System Emitter Hair", active=False, comps=[comp(
             "ParticleSystem", playOnAwake=True, rate=30, lifetime=0.8, startSpeed=0.4, gravity=0.5, startSize=0.03,
             mesh=asset("Builtin/Cube"), material=asset(HAIR))]),
-        obj("Ciseau", pos=(0.3, 0.1, 0.1), active=False, children=[
-            shape("BladeA", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, 15, 0)),
-            shape("BladeB", "Cube", "Materials/Steel", (0, 0, 0), (0.02, 0.01, 0.18), rot=(0, -15, 0))]),
+        # The salon's scissors: steel blades, red shanks and rings, a gold screw.
+        obj("Ciseau", pos=(0.3, 0.1, 0.1), active=False, children=scissor_blades()),
         # What the start ray and the clipper find: the head surface, and a no-hair zone over the face.
         obj("HeadCollider", layer="People", tag="Player", comps=[comp("SphereCollider", isTrigger=True, radius=HEAD_R)]),
         obj("FaceZone", pos=(0, 0, 0.2), tag="StopParticle", comps=[comp("BoxCollider", isTrigger=True, size=[0.18, 0.25, 0.08])]),

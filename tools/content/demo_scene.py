@@ -9,7 +9,8 @@ from .demo_figure import demo_customer
 from .demo_interface import demo_interface
 from .hair import HAIR
 from .props import CHAIR_REST, FLOOR_Y, chair, salon_room
-from .stage_shave import SIDE_HAIR, side_hair
+from .stage_coloring import helmet
+from .stage_shave import SIDE_HAIR, clipper as salon_clipper, side_hair
 from .stage_topcut import top_hair
 from .writer import write_json
 
@@ -27,6 +28,10 @@ POSE_COLORING = ((5.0, 2.75, -20.2), (10, 180, 0))
 SHELF = (4.87, -0.05, -33.95)              # puts a bottle copy's slide end (0.13, 0.73, 10.95) over the head
 CLIPPER_REST = ((3.61, 2.25, -19.38), (0, 180, 270))  # beside the seated head; local +z in, local -x up
 MATERIALS = ["a_blond", "b_brun", "c_noir", "d_roux"]
+CASQUE_Y = 0.12                        # the helmet's place over the head bone
+# The salon's clipper at the Demo clipper's size, turned a quarter about z so that its blade lies
+# across local x, the long side of the Demo clipper's trigger.
+CLIPPER_LOOK = 0.2
 
 
 def pose_clip(name, a, b, length, events=()):
@@ -84,14 +89,36 @@ def hair_folders():
     return finished, spoiled
 
 
+def clipper_look():
+    """The salon clipper's drawn parts in the Demo clipper's units: "Body" and "Blade" first (the
+    Demo clipper's own two), then the others."""
+    k = CLIPPER_LOOK
+    parts = [c for c in salon_clipper()["children"] if any(m["type"] == "MeshFilter" for m in c["components"])]
+    parts.sort(key=lambda c: c["name"] not in ("Body", "Blade"))
+    for c in parts:
+        x, y, z = c.get("position", [0, 0, 0])
+        c["position"] = [round(-k * y, 4) + 0.0, round(k * x, 4), round(k * z, 4)]
+        c["rotation"] = [0, 0, 90]
+        c["scale"] = [round(k * s, 4) for s in c.get("scale", [1, 1, 1])]
+    return parts
+
+
+def casque():
+    """The salon's hood dryer over the Demo's colour drip (child 0); its shell keeps the name "Dome"."""
+    hood = helmet()["children"][1:]
+    for part in hood:
+        part["position"][1] = round(part["position"][1] - CASQUE_Y, 4)
+    hood[0]["name"] = "Dome"
+    return obj("Casque", pos=(0, CASQUE_Y, 0), children=[
+        obj("Colour", active=False, children=[shape("Drip", "Sphere", "Materials/Particle", (0, 0.05, 0), (0.3, 0.08, 0.3))]),
+        *hood])
+
+
 def small_templates():
     # The plank objects the seating puts on the head: markers only, nothing to see on a boy.
     for name in ("DemoPlanche", "DemoPiedPlanche", "DemoCurved"):
         write_json("Templates/%s.template.json" % name, obj(name))
-    write_json("Templates/DemoCasque.template.json", obj("Casque", pos=(0, 0.12, 0), children=[
-        obj("Colour", active=False, children=[shape("Drip", "Sphere", "Materials/Particle", (0, 0.05, 0), (0.3, 0.08, 0.3))]),
-        shape("Dome", "Sphere", "Materials/Chrome", (0, 0.08, 0), (0.5, 0.34, 0.5)),
-    ]))
+    write_json("Templates/DemoCasque.template.json", casque())
 
 
 def low_chair(name, pos, rest):
@@ -192,8 +219,7 @@ def demo_scene():
                                comp("ClipperTouch", gameManager=ref(RIG))], children=[
             obj("Hair Particles", comps=[comp("ParticleSystem", playOnAwake=False, rate=40, lifetime=0.8, startSpeed=0.8,
                                               gravity=0.6, startSize=0.03, mesh=asset("Builtin/Cube"), material=asset(HAIR))]),
-            shape("Body", "Cube", "Materials/Leather", (0, 0, -0.05), (0.3, 0.12, 0.22)),
-            shape("Blade", "Cube", "Materials/Steel", (0, 0, 0.08), (0.32, 0.14, 0.04))]),
+            *clipper_look()]),
         # The end of the clipper's climb over the head.
         obj("EndShave", pos=(-0.32, 0, 0.55), tag="EndShave", comps=[comp("BoxCollider", isTrigger=True, size=[0.06, 0.5, 0.5])]),
     ])
