@@ -85,6 +85,14 @@ engine::Handle<Manager> Bot::FindManager(engine::World& world) {
   return manager_;
 }
 
+template <class T>
+engine::Handle<T> Bot::PlayingGame(engine::World& world) {
+  auto manager = FindManager(world);
+  if (!manager) return {};
+  auto game = manager->GetObject().GetComponent<T>();
+  return game && game->Enabled() ? game : engine::Handle<T>();
+}
+
 void Bot::BeforeFrame(engine::World& world) {
   if (done_) return;
   if (visitsDrawn_ != visit_.index) {
@@ -179,13 +187,11 @@ void Bot::PlaySalon(engine::World& world) {
 // climbs over the head, let go at the end of the head until it is back at
 // rest, then hold again.
 bool Bot::PlayShave(engine::World& world) {
-  auto manager = FindManager(world);
-  if (!manager) return false;
-  auto shave = manager->GetObject().GetComponent<ShaveTopDown>();
-  if (!shave || !shave->Enabled() || !shave->shaving) return false;
+  auto shave = PlayingGame<ShaveTopDown>(world);
+  if (!shave || !shave->shaving) return false;
   const double now = world.TimeNow();
   const double dt = world.DeltaTime();
-  auto head = world.Service<engine::InputSystem>().WorldToScreen(manager->HairRepository->Position());
+  auto head = world.Service<engine::InputSystem>().WorldToScreen(FindManager(world)->HairRepository->Position());
   if (!head) return true;
   if (!shave->startShaving) {
     // The stage starts at a release on the customer.
@@ -217,10 +223,8 @@ bool Bot::PlayShave(engine::World& world) {
 // The top cut: pick the asked-for cut, then stop the arrow in the perfect zone.
 bool Bot::PlayTopCut(engine::World& world) {
   engine::Scene& scene = world.ActiveScene();
-  auto manager = FindManager(world);
-  if (!manager) return false;
-  auto cut = manager->GetObject().GetComponent<ChooseGoodTopCut>();
-  if (!cut || !cut->Enabled()) return false;
+  auto cut = PlayingGame<ChooseGoodTopCut>(world);
+  if (!cut) return false;
   finger_.Lift(world);
   const double now = world.TimeNow();
   auto choices = scene.Find(kCutChoices);
@@ -254,10 +258,8 @@ bool Bot::PlayTopCut(engine::World& world) {
 // The colouring: tap the bottle that holds the wanted colour.
 bool Bot::PlayColoring(engine::World& world) {
   engine::Scene& scene = world.ActiveScene();
-  auto manager = FindManager(world);
-  if (!manager) return false;
-  auto coloring = manager->GetObject().GetComponent<Coloring>();
-  if (!coloring || !coloring->Enabled()) return false;
+  auto coloring = PlayingGame<Coloring>(world);
+  if (!coloring) return false;
   finger_.Lift(world);
   auto bottles = scene.Find(kBottles);
   if (coloring->Tapped() || !Shown(bottles) || coloring->goodColorNbr >= bottles->ChildCount()) return true;
@@ -269,10 +271,8 @@ bool Bot::PlayColoring(engine::World& world) {
 // The brush: hold the finger 400 pixels left of a tuft, so that the brush's
 // goal point lies on it, and move on from tuft to tuft.
 bool Bot::PlayBrush(engine::World& world) {
-  auto manager = FindManager(world);
-  if (!manager) return false;
-  auto brush = manager->GetObject().GetComponent<Brush>();
-  if (!brush || !brush->Enabled() || !brush->hairParent) return false;
+  auto brush = PlayingGame<Brush>(world);
+  if (!brush || !brush->hairParent) return false;
   const int n = brush->hairParent->ChildCount();
   if (n == 0) return true;
   const double dt = world.DeltaTime();
@@ -293,10 +293,8 @@ bool Bot::PlayBrush(engine::World& world) {
 
 // The axe: tap so that the axe stops over the strand's marked segment.
 bool Bot::PlayAxe(engine::World& world) {
-  auto manager = FindManager(world);
-  if (!manager) return false;
-  auto cut = manager->GetObject().GetComponent<CutAxe>();
-  if (!cut || !cut->Enabled()) return false;
+  auto cut = PlayingGame<CutAxe>(world);
+  if (!cut) return false;
   finger_.Lift(world);
   if (!cut->canMove || cut->index > 3 || !cut->axe) return true;
   const int line = cut->tabLines[static_cast<size_t>(cut->index)];
@@ -314,10 +312,8 @@ bool Bot::PlayAxe(engine::World& world) {
 
 // The slingshot: shoot when the gauge is in its middle.
 bool Bot::PlaySlingshot(engine::World& world) {
-  auto manager = FindManager(world);
-  if (!manager) return false;
-  auto sling = manager->GetObject().GetComponent<LancePierre>();
-  if (!sling || !sling->Enabled()) return false;
+  auto sling = PlayingGame<LancePierre>(world);
+  if (!sling) return false;
   finger_.Lift(world);
   if (!sling->isStart) return true;
   auto ui = world.ActiveScene().FindObjectOfType<UI_Manager>();

@@ -87,6 +87,9 @@ class Bot {
   static engine::Vec2 AnyPoint();
   // Return the salon's manager (absent outside the salon), searched once per scene.
   engine::Handle<Manager> FindManager(engine::World& world);
+  // Return the stage game T on the salon's visit controller while it is enabled, else none.
+  template <class T>
+  engine::Handle<T> PlayingGame(engine::World& world);
 
   Options options_;
   Finger finger_;

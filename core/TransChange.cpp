@@ -79,6 +79,18 @@ Task TransChange::Scaling(Target GO, Vec3 targetScale, float totalTime) {
   co_await NextFrame();
 }
 
+Task TransChange::Sliding(Target GO, Vec3 targetPos, float totalTime) {
+  float curTime = totalTime;
+  const Vec3 totalDist = targetPos - GO->LocalPosition();
+  while (curTime > 0) {
+    const float dt = Time::DeltaTime();
+    GO->SetLocalPosition(GO->LocalPosition() + (dt * totalDist) / totalTime);
+    curTime -= dt;
+    co_await NextFrame();
+  }
+  GO->SetLocalPosition(targetPos);
+}
+
 Task TransChange::Rotating(Target GO, Vec3 targetRot, float totalTime) {
   float timeAdd = 0;
   const Vec3 startRot = GO->LocalEulerAngles();

@@ -66,6 +66,10 @@ class TransChange {
   static engine::Task Scaling(Target GO, Vec3 targetScale, float totalTime);
   // Return a task turning GO's local Euler angles to targetRot (degrees) in totalTime.
   static engine::Task Rotating(Target GO, Vec3 targetRot, float totalTime);
+  // Return a task sliding GO's local position to targetPos in totalTime, adding the frame's
+  // share to the live position (as Scaling does); it snaps there and ends in that step, with
+  // no frame after, so the caller goes on at once (the colouring helmet's slide).
+  static engine::Task Sliding(Target GO, Vec3 targetPos, float totalTime);
 
   // -- move, then call back ------------------------------------------------------
   // Return a task that moves, then calls method1, method2, method3 up to the first absent one.

@@ -585,15 +585,7 @@ engine::Task GameManager::RemoveCasque(Handle<Object> GO, Vec3 targetPos, float 
 }
 
 engine::Task GameManager::RemovingCasque(Handle<Object> GO, Vec3 targetPos, float totalTime) {
-  float curTime = totalTime;
-  const Vec3 totalDist = targetPos - GO->LocalPosition();
-  while (curTime > 0) {
-    const float dt = engine::Time::DeltaTime();
-    GO->SetLocalPosition(GO->LocalPosition() + (dt * totalDist) / totalTime);
-    curTime -= dt;
-    co_await engine::NextFrame();
-  }
-  GO->SetLocalPosition(targetPos);
+  co_await TransChange::Sliding(GO, targetPos, totalTime);
   engine::Destroy(instCasque);
   co_await engine::NextFrame();
 }

@@ -5,6 +5,28 @@
 
 namespace salon::app::viewer {
 
+namespace {
+
+// Give the bound framebuffer a depth and stencil buffer of that size; return its completeness.
+GLenum AttachDepth(int width, int height, GLuint& depth) {
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+// Free an incomplete framebuffer's objects and raise the viewer error naming it.
+[[noreturn]] void Incomplete(int width, int height, const char* what, GLenum status, GLuint depth, GLuint fbo) {
+  glDeleteRenderbuffers(1, &depth);
+  glDeleteFramebuffers(1, &fbo);
+  throw ViewerError("the " + std::to_string(width) + " x " + std::to_string(height) + " " + what +
+                    " is incomplete (status " + std::to_string(status) + ")");
+}
+
+}  // namespace
+
 Framebuffer::Framebuffer(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0)
     throw ViewerError("framebuffer size must be positive, got " + std::to_string(width) + " x " +
@@ -20,19 +42,11 @@ Framebuffer::Framebuffer(int width, int height) : width_(width), height_(height)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum status = AttachDepth(width, height, depth_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    glDeleteRenderbuffers(1, &depth_);
     glDeleteTextures(1, &colour_);
-    glDeleteFramebuffers(1, &fbo_);
-    throw ViewerError("the " + std::to_string(width) + " x " + std::to_string(height) +
-                      " offscreen framebuffer is incomplete (status " + std::to_string(status) + ")");
+    Incomplete(width, height, "offscreen framebuffer", status, depth_, fbo_);
   }
 }
 
@@ -74,19 +88,9 @@ TextureTarget::TextureTarget(std::string name, int width, int height)
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_.Id(), 0);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum status = AttachDepth(width, height, depth_);
   glBindFramebuffer(GL_FRAMEBUFFER, previous);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    glDeleteRenderbuffers(1, &depth_);
-    glDeleteFramebuffers(1, &fbo_);
-    throw ViewerError("the " + std::to_string(width) + " x " + std::to_string(height) +
-                      " texture target is incomplete (status " + std::to_string(status) + ")");
-  }
+  if (status != GL_FRAMEBUFFER_COMPLETE) Incomplete(width, height, "texture target", status, depth_, fbo_);
 }
 
 TextureTarget::~TextureTarget() {

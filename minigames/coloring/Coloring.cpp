@@ -78,16 +78,8 @@ engine::Task Coloring::RemoveCasque(engine::Handle<engine::Object> GO, engine::V
 }
 
 engine::Task Coloring::RemovingCasque(engine::Handle<engine::Object> GO, engine::Vec3 targetPos, float totalTime) {
-  float curTime = totalTime;
-  const engine::Vec3 totalDist = targetPos - GO->LocalPosition();
-  while (curTime > 0) {
-    // Unlike the tween library's move, this slide uses the frame's time and adds to the live position.
-    const float dt = engine::Time::DeltaTime();
-    GO->SetLocalPosition(GO->LocalPosition() + (dt * totalDist) / totalTime);
-    curTime -= dt;
-    co_await engine::NextFrame();
-  }
-  GO->SetLocalPosition(targetPos);
+  // Unlike the tween library's move, this slide uses the frame's time and adds to the live position.
+  co_await TransChange::Sliding(GO, targetPos, totalTime);
   engine::Destroy(instCasque);
   co_await engine::NextFrame();
 }

@@ -2,10 +2,9 @@
 bottles, transition panel, end menu with the score bars, and the closing transition."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
-from .interface import TRACK
+from .interface import BUBBLE_POP, DARK, TRACK, preview_bubble
 from .sound_controls import mute_toggle
 
-DARK = (0.2, 0.12, 0.25, 1)
 WHITE = (1, 1, 1, 1)
 PINK = (0.98, 0.55, 0.7, 1)
 STAGES = ["Shaving", "Cutting", "Coloring"]
@@ -20,17 +19,8 @@ def big_button(name, rt, calls, label, colour=PINK, size=64):
 
 def demo_interface(rig):
     gm = lambda op, arg=None: call(rig, "GameManager", op, arg)
-    bubble = ui("Bulle", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
-        "Idle", [state("Idle"), state("PreviewBulle", "pop")],
-        [clip("pop", 0.35, tracks=[track("", "localScale", [key(0, [0, 0, 0]), key(0.25, [1.08, 1.08, 1]), key(0.35, [1, 1, 1])])])])],
-        children=[
-            ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
-            ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", DARK, 56)]),
-            # The preview camera's view of the wanted cut, turning.
-            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 1), texture=asset("Textures/DemoPreviewView"))], children=[
-                # Hangs from the frame's bottom edge: a caption under the small bubble of the stages.
-                ui("Label", rect((0.5, 0), pivot=(0.5, 1), size=(600, 80), pos=(0, 120)), comps=[text("this haircut!", DARK, 48)])]),
-        ])
+    bubble = preview_bubble(animator("Idle", [state("Idle"), state("PreviewBulle", "pop")], [BUBBLE_POP]),
+                            "Textures/DemoPreviewView", active=False)
     answer = ui("AcceptCustomer", rect(size=(1080, 260), pos=(0, -700)), active=False, children=[
         big_button("Yes", rect(size=(400, 200), pos=(-240, 0)), [gm("AcceptCustomer")], "Yes!", (0.35, 0.78, 0.45, 1), 72),
         big_button("No", rect(size=(400, 200), pos=(240, 0)), [gm("DeclineCustomer")], "No", (0.92, 0.36, 0.4, 1), 72),

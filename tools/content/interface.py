@@ -18,6 +18,24 @@ def stage_hint(name, component, words, pos=(0, 110), extra=None, unless=()):
                   image((1, 0.97, 0.98, 0.88)), text(words, (0.2, 0.12, 0.25, 1), 50)])])
 
 
+DARK = (0.2, 0.12, 0.25, 1)
+# The bubble popping in, slightly past its size and back.
+BUBBLE_POP = clip("pop", 0.35, tracks=[track("", "localScale", [key(0, [0, 0, 0]), key(0.25, [1.08, 1.08, 1]), key(0.35, [1, 1, 1])])])
+
+
+def preview_bubble(anim, view, active=None):
+    """The wish bubble of both salons: its dots (child 0) and title (child 1), then the frame
+    (child 2) showing the preview camera's picture `view`, the wanted cut turning. The label hangs
+    from the frame's bottom edge: in the small bubble of the stages (the frame moved and its child
+    grown by the controller) it reads as a caption under the card."""
+    return ui("Bulle", rect((0, 0), (1, 1), size=(0, 0)), active=active, comps=[anim], children=[
+        ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
+        ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", DARK, 56)]),
+        ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 1), texture=asset(view))], children=[
+            ui("Label", rect((0.5, 0), pivot=(0.5, 1), size=(600, 80), pos=(0, 120)), comps=[text("this haircut!", DARK, 48)])]),
+    ])
+
+
 def popping(panel):
     """The panel pops in each time it is shown."""
     panel.setdefault("components", []).append(comp("PopIn", duration=0.28))
@@ -25,21 +43,11 @@ def popping(panel):
 
 
 def interface():
-    dark = (0.2, 0.12, 0.25, 1)
+    dark = DARK
     canvas_ref = "Canvas"
-    bubble = ui("Bulle", rect((0, 0), (1, 1), size=(0, 0)), comps=[animator(
+    bubble = preview_bubble(animator(
         "Hidden", [state("Hidden", "hidden"), state("PreviewBulle", "pop")],
-        [clip("hidden", 0.1, tracks=[track("", "localScale", [key(0, [0, 0, 0])])]),
-         clip("pop", 0.35, tracks=[track("", "localScale", [key(0, [0, 0, 0]), key(0.25, [1.08, 1.08, 1]), key(0.35, [1, 1, 1])])])])],
-        children=[
-            ui("Dots", rect(size=(70, 70), pos=(90, 170)), comps=[image((1, 1, 1, 0.9), texture=asset("Textures/UI/Round"))]),
-            ui("Title", rect(size=(600, 90), pos=(-150, 860)), comps=[text("I would like...", dark, 56)]),
-            # The preview camera's view of the wanted cut, turning.
-            # The label hangs from the frame's bottom edge: in the small bubble of the stages
-            # (moved and grown by the interface controller) it reads as a caption under the card.
-            ui("Frame", rect(size=(720, 720), pos=(-150, 450)), comps=[image((1, 1, 1, 1), texture=asset("Textures/PreviewView"))], children=[
-                ui("Label", rect((0.5, 0), pivot=(0.5, 1), size=(600, 80), pos=(0, 120)), comps=[text("this haircut!", dark, 48)])]),
-        ])
+        [clip("hidden", 0.1, tracks=[track("", "localScale", [key(0, [0, 0, 0])])]), BUBBLE_POP]), "Textures/PreviewView")
     answer = ui("AcceptCustomer", rect(size=(1080, 260), pos=(0, -700)), active=False, children=[
         ui("Yes", rect(size=(400, 200), pos=(-240, 0)), comps=[image((0.35, 0.78, 0.45, 1)), button([call(canvas_ref, "UI_Manager", "AnswerButton", True)])],
            children=[ui("Text", rect(size=(400, 200)), comps=[text("Yes!", (1, 1, 1, 1), 72)])]),

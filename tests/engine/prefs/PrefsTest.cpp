@@ -54,6 +54,42 @@ class PrefsStore : public ::testing::Test {
  protected:
   fs::path File() const { return dir_ / "prefs.json"; }
 
+  // Run `writer` in a child process, which writes the store for ever and calls `ready()` once
+  // its first write is done, and kill it at a random moment after that; return its wait status.
+  int KillAWriterAtRandom(std::mt19937& rng, const std::function<void(const std::function<void()>& ready)>& writer) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return 0;
+    }
+    pid_t pid = ::fork();
+    if (pid < 0) {
+      ADD_FAILURE() << "no child process";
+      return 0;
+    }
+    if (pid == 0) {
+      ::close(ready[0]);
+      try {
+        writer([&] {
+          char c = 1;
+          if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+        });
+      } catch (...) {
+      }
+      ::_exit(1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ssize_t got = ::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(got, 1) << "the writer died before its first write";
+    return status;
+  }
+
   salon::test::TempDir temp_;
   const fs::path& dir_ = temp_.Root();
 };
@@ -157,34 +193,15 @@ TEST_F(PrefsStore, AWriterKilledAtAnyMomentNeverLeavesATornFile) {
   int last = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // Child: carry on from the saved count and write as fast as it can,
-      // telling the parent once the first write is done.
-      ::close(ready[0]);
-      try {
-        Prefs p(File());
-        int v = p.GetInt("count");
-        p.SetInt("count", ++v);
-        char c = 1;
-        if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-        while (true) p.SetInt("count", ++v);
-      } catch (...) {
-      }
-      ::_exit(1);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ssize_t got = ::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_EQ(got, 1) << "the writer died before its first write";
+    // The writer carries on from the saved count and writes as fast as it can.
+    const int status = KillAWriterAtRandom(rng, [&](const std::function<void()>& ready) {
+      Prefs p(File());
+      int v = p.GetInt("count");
+      p.SetInt("count", ++v);
+      ready();
+      while (true) p.SetInt("count", ++v);
+    });
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     const std::string text = ReadText(File());
@@ -504,38 +521,20 @@ TEST_F(PrefsStore, ABackgroundWriterKilledAtAnyMomentNeverLeavesATornFile) {
   int last = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // Child: one commit a "frame", as fast as it can; the first one waited for.
-      ::close(ready[0]);
-      try {
-        Prefs p(File(), Prefs::Saving::Background);
-        int v = p.GetInt("count");
+    // One commit a "frame", as fast as it can; the first one waited for.
+    KillAWriterAtRandom(rng, [&](const std::function<void()>& ready) {
+      Prefs p(File(), Prefs::Saving::Background);
+      int v = p.GetInt("count");
+      p.SetInt("count", ++v);
+      p.Flush();
+      ready();
+      while (true) {
         p.SetInt("count", ++v);
-        p.Flush();
-        char c = 1;
-        if (::write(ready[1], &c, 1) != 1) ::_exit(2);
-        while (true) {
-          p.SetInt("count", ++v);
-          p.SetInt("other", v);
-          p.Commit();
-        }
-      } catch (...) {
+        p.SetInt("other", v);
+        p.Commit();
       }
-      ::_exit(1);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ssize_t got = ::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_EQ(got, 1) << "the writer died before its first write";
+    });
+    ASSERT_FALSE(HasFailure());
 
     const std::string text = ReadText(File());
     auto doc = nlohmann::json::parse(text, nullptr, false);
