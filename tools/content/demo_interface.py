@@ -2,7 +2,7 @@
 bottles, transition panel, end menu with the score bars, and the closing transition."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
-from .interface import BUBBLE_POP, DARK, TRACK, preview_bubble
+from .interface import BUBBLE_POP, DARK, TRACK, preview_bubble, transition_panel
 from .sound_controls import mute_toggle
 
 WHITE = (1, 1, 1, 1)
@@ -57,24 +57,8 @@ def demo_interface(rig):
         ui("Bottle%d" % (i + 1), rect(size=(260, 340), pos=(-340 + i * 340, 170)), comps=[image((1, 1, 1, 0.85)), button([gm("Coloring", i)])],
            children=[ui("Swatch", rect(size=(160, 200), pos=(0, -30)), comps=[image(bottle_colours[i], raycastTarget=False)])])
         for i in range(3)])
-    checks = lambda on: [track("Objectifs/Check%d" % (i + 1), "active", [key(0, i < on)]) for i in range(3)]
-    pop = [track("Objectifs", "localScale", [key(0, [0.6, 0.6, 1]), key(0.2, [1.05, 1.05, 1]), key(0.3, [1, 1, 1])])]
-    transition = ui("Transition", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
-        "Closed", [state("Closed"), state("Open", "open"), state("Tick1", "tick1"), state("Tick2", "tick2"), state("Tick3", "tick3")],
-        [clip("open", 0.3, tracks=pop + checks(0)), clip("tick1", 0.3, tracks=pop + checks(1)),
-         clip("tick2", 0.3, tracks=pop + checks(2)), clip("tick3", 0.3, tracks=pop + checks(3))],
-        ["ChangeGame", "Checked1", "Checked2", "Checked3"],
-        [{"from": "*", "trigger": "ChangeGame", "to": "Open"}] +
-        [{"from": "*", "trigger": "Checked%d" % i, "to": "Tick%d" % i} for i in (1, 2, 3)])],
-        children=[
-            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((0.1, 0.05, 0.15, 0.45))]),
-            ui("Objectifs", rect(size=(860, 900), pos=(0, 120)), comps=[image((1, 0.97, 0.98, 1))], children=
-               [ui("Heading", rect(size=(800, 120), pos=(0, 350)), comps=[text("Today's plan", DARK, 72)])] +
-               [ui("Text_objectif%d" % (i + 1), rect(size=(560, 120), pos=(-60, 160 - i * 190)), comps=[text(STAGES[i], DARK, 60, "MiddleLeft")]) for i in range(3)] +
-               [ui("Check%d" % (i + 1), rect(size=(110, 110), pos=(320, 160 - i * 190)), active=False,
-                   comps=[image((0.35, 0.78, 0.45, 1), texture=asset("Textures/UI/Round"))]) for i in range(3)]),
-            big_button("Close", rect(size=(520, 180), pos=(0, -520)), [gm("CloseTransition")], "Let's go!"),
-        ])
+    transition = transition_panel(STAGES, big_button("Close", rect(size=(520, 180), pos=(0, -520)), [gm("CloseTransition")], "Let's go!"),
+                                  open_clears=True)
     rows = []
     for i in range(3):
         # The row is the bar's empty track; the bar fills over it.

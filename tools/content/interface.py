@@ -36,6 +36,30 @@ def preview_bubble(anim, view, active=None):
     ])
 
 
+def transition_panel(titles, close, open_clears=False):
+    """Today's plan, shown between the stages: the stage titles (child 1's "Text_objectif1..3",
+    `titles` at first), a tick per finished stage ("Checked1..3" tick that many) and the control
+    `close` that goes on. `open_clears`: opening it with "ChangeGame" alone also clears the ticks."""
+    checks = lambda on: [track("Objectifs/Check%d" % (i + 1), "active", [key(0, i < on)]) for i in range(3)]
+    pop = [track("Objectifs", "localScale", [key(0, [0.6, 0.6, 1]), key(0.2, [1.05, 1.05, 1]), key(0.3, [1, 1, 1])])]
+    return ui("Transition", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
+        "Closed", [state("Closed"), state("Open", "open"), state("Tick1", "tick1"), state("Tick2", "tick2"), state("Tick3", "tick3")],
+        [clip("open", 0.3, tracks=pop + (checks(0) if open_clears else [])), clip("tick1", 0.3, tracks=pop + checks(1)),
+         clip("tick2", 0.3, tracks=pop + checks(2)), clip("tick3", 0.3, tracks=pop + checks(3))],
+        ["ChangeGame", "Checked1", "Checked2", "Checked3"],
+        [{"from": "*", "trigger": "ChangeGame", "to": "Open"}] +
+        [{"from": "*", "trigger": "Checked%d" % i, "to": "Tick%d" % i} for i in (1, 2, 3)])],
+        children=[
+            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((0.1, 0.05, 0.15, 0.45))]),
+            ui("Objectifs", rect(size=(860, 900), pos=(0, 120)), comps=[image((1, 0.97, 0.98, 1))], children=
+               [ui("Heading", rect(size=(800, 120), pos=(0, 350)), comps=[text("Today's plan", DARK, 72)])] +
+               [ui("Text_objectif%d" % (i + 1), rect(size=(560, 120), pos=(-60, 160 - i * 190)), comps=[text(titles[i], DARK, 60, "MiddleLeft")]) for i in range(3)] +
+               [ui("Check%d" % (i + 1), rect(size=(110, 110), pos=(320, 160 - i * 190)), active=False,
+                   comps=[image((0.35, 0.78, 0.45, 1), texture=asset("Textures/UI/Round"))]) for i in range(3)]),
+            close,
+        ])
+
+
 def popping(panel):
     """The panel pops in each time it is shown."""
     panel.setdefault("components", []).append(comp("PopIn", duration=0.28))
@@ -54,25 +78,9 @@ def interface():
         ui("No", rect(size=(400, 200), pos=(240, 0)), comps=[image((0.92, 0.36, 0.4, 1)), button([call(canvas_ref, "UI_Manager", "AnswerButton", False)])],
            children=[ui("Text", rect(size=(400, 200)), comps=[text("No", (1, 1, 1, 1), 72)])]),
     ])
-    checks = lambda on: [track("Objectifs/Check%d" % (i + 1), "active", [key(0, i < on)]) for i in range(3)]
-    pop = [track("Objectifs", "localScale", [key(0, [0.6, 0.6, 1]), key(0.2, [1.05, 1.05, 1]), key(0.3, [1, 1, 1])])]
-    transition = ui("Transition", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[animator(
-        "Closed", [state("Closed"), state("Open", "open"), state("Tick1", "tick1"), state("Tick2", "tick2"), state("Tick3", "tick3")],
-        [clip("open", 0.3, tracks=pop), clip("tick1", 0.3, tracks=pop + checks(1)),
-         clip("tick2", 0.3, tracks=pop + checks(2)), clip("tick3", 0.3, tracks=pop + checks(3))],
-        ["ChangeGame", "Checked1", "Checked2", "Checked3"],
-        [{"from": "*", "trigger": "ChangeGame", "to": "Open"}] +
-        [{"from": "*", "trigger": "Checked%d" % i, "to": "Tick%d" % i} for i in (1, 2, 3)])],
-        children=[
-            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((0.1, 0.05, 0.15, 0.45))]),
-            ui("Objectifs", rect(size=(860, 900), pos=(0, 120)), comps=[image((1, 0.97, 0.98, 1))], children=
-               [ui("Heading", rect(size=(800, 120), pos=(0, 350)), comps=[text("Today's plan", dark, 72)])] +
-               [ui("Text_objectif%d" % (i + 1), rect(size=(560, 120), pos=(-60, 160 - i * 190)), comps=[text("", dark, 60, "MiddleLeft")]) for i in range(3)] +
-               [ui("Check%d" % (i + 1), rect(size=(110, 110), pos=(320, 160 - i * 190)), active=False,
-                   comps=[image((0.35, 0.78, 0.45, 1), texture=asset("Textures/UI/Round"))]) for i in range(3)]),
-            ui("Close", rect(size=(520, 180), pos=(0, -520)), comps=[image((0.98, 0.55, 0.7, 1)), button([call(canvas_ref, "UI_Manager", "CloseTransitionPanel")])],
-               children=[ui("Text", rect(size=(520, 180)), comps=[text("Let's go!", (1, 1, 1, 1), 64)])]),
-        ])
+    close = ui("Close", rect(size=(520, 180), pos=(0, -520)), comps=[image((0.98, 0.55, 0.7, 1)), button([call(canvas_ref, "UI_Manager", "CloseTransitionPanel")])],
+               children=[ui("Text", rect(size=(520, 180)), comps=[text("Let's go!", (1, 1, 1, 1), 64)])])
+    transition = transition_panel(["", "", ""], close)
     progress = progress_bar()
     cuts = choice_panel()
     colours = bottle_panel()
