@@ -119,6 +119,7 @@ int RunSim(const SimOptions& given) {
   SessionOptions sessionOptions = o.session;
   sessionOptions.prefsInMemory = true;  // a tool run never touches the player's own store
   sessionOptions.fps = o.fps;
+  sessionOptions.drawn = false;
   // A recording replays on the screen it was made on (a viewer's window may differ from the headless size).
   const bool ownScreen = !sized && screen && (screen->first != engine::Screen::Width() || screen->second != engine::Screen::Height());
   if (ownScreen) engine::Screen::SetSize(screen->first, screen->second);

@@ -6,6 +6,7 @@
 #include "app/GameTypes.h"
 #include "app/InputScript.h"
 #include "engine/audio/Audio.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -55,6 +56,7 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   engine::World& world = *s->world_;
   try {
     engine::UseContent(world, root);
+    world.Service<engine::AssetCache>().SetVertexDataOnDemand(!o.drawn);
     if (!o.input.empty()) {
       InputScript script = InputScript::Load(o.input);
       const InputDirectives& d = script.Directives();

@@ -34,6 +34,7 @@ struct SessionOptions {
   double fps = 60;       // the fixed frame rate, for the recording's header
   std::optional<std::map<std::string, int>> startPrefs;  // without --prefs: the in-memory store starts with these
   std::string madeBy;    // the recording's note of what made it
+  bool drawn = true;     // false (headless): meshes' vertex data is read only if something draws it
 };
 
 class Session {

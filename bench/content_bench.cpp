@@ -114,9 +114,13 @@ BENCHMARK(BM_Instantiate300PieceTemplate)->Unit(benchmark::kMicrosecond);
 
 namespace game {
 
-// A world on the game's content tree, as the runner makes it.
+// A world on the game's content tree, as the headless runner makes it (vertex
+// data read only when drawn), or with `drawn` as the viewer makes it.
 struct ContentWorld {
-  ContentWorld() : world(engine::LoadProject(SALON_CONTENT_DIR)) { engine::UseContent(world, SALON_CONTENT_DIR); }
+  explicit ContentWorld(bool drawn = false) : world(engine::LoadProject(SALON_CONTENT_DIR)) {
+    engine::UseContent(world, SALON_CONTENT_DIR);
+    world.Service<engine::AssetCache>().SetVertexDataOnDemand(!drawn);
+  }
   engine::World world;
 };
 
@@ -135,12 +139,14 @@ void BM_ParseSalonText(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSalonText)->Unit(benchmark::kMicrosecond);
 
-// The salon's first load in a fresh world (frame 1 of a visit): its file, its templates and assets, going live.
+// The salon's first load in a fresh world (frame 1 of a visit): its file, its
+// templates and assets, going live; headless (0) and with the vertex data
+// the viewer reads (1).
 void BM_SalonFirstLoad(benchmark::State& state) {
   RegisterAll();
   for (auto _ : state) {
     state.PauseTiming();
-    auto w = std::make_unique<ContentWorld>();
+    auto w = std::make_unique<ContentWorld>(state.range(0) != 0);
     state.ResumeTiming();
     if (!w->world.LoadSceneNow("Salon")) state.SkipWithError("the salon did not load");
     state.PauseTiming();
@@ -148,7 +154,18 @@ void BM_SalonFirstLoad(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SalonFirstLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SalonFirstLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The salon loaded again in the world that loaded it (the next visit): the
+// document and the templates are there, the objects are built and go live.
+void BM_SalonLoadAgain(benchmark::State& state) {
+  RegisterAll();
+  ContentWorld w;
+  if (!w.world.LoadSceneNow("Salon")) state.SkipWithError("the salon did not load");
+  for (auto _ : state)
+    if (!w.world.LoadSceneNow("Salon")) state.SkipWithError("the salon did not load");
+}
+BENCHMARK(BM_SalonLoadAgain)->Unit(benchmark::kMicrosecond);
 
 // The boy's hair folder loaded in a fresh world (what frame 2 of a boy's visit reads).
 void BM_HairBoyFolder(benchmark::State& state) {

@@ -80,6 +80,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
     o.seed = 1;
     o.autoplay = true;
     o.prefs = SeedBoyPrefs().string();
+    o.drawn = false;  // headless, as `salon sim` runs
     state.ResumeTiming();
 
     const auto start = Clock::now();

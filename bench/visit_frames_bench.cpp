@@ -48,6 +48,7 @@ void BM_VisitFrames(benchmark::State& state) {
     options.autoplay = true;
     options.visits = 2;
     options.prefsInMemory = true;
+    options.drawn = false;  // headless, as `salon sim` runs
     std::string error;
     auto session = salon::app::Session::Open(options, error);
     if (!session) {

@@ -173,7 +173,24 @@ Mesh::Mesh(std::string name, MeshData data) : name_(std::move(name)), hasData_(t
   bounds_ = BoundsOf(data_.positions);
 }
 
+Mesh::Mesh(std::string name, std::function<Mesh()> read) : name_(std::move(name)), read_(std::move(read)) {}
+
+void Mesh::ReadNow() const {
+  // Taken first: a failed read leaves the mesh empty and is not tried again.
+  std::function<Mesh()> read = std::move(read_);
+  read_ = nullptr;
+  hasData_ = true;
+  Mesh m = read();
+  m.Ready();
+  name_ = std::move(m.name_);
+  primitive_ = m.primitive_;
+  bounds_ = m.bounds_;
+  hasData_ = m.hasData_;
+  data_ = std::move(m.data_);
+}
+
 int Mesh::SubMeshCount() const {
+  Ready();
   return hasData_ && !data_.subMeshes.empty() ? static_cast<int>(data_.subMeshes.size()) : 1;
 }
 
@@ -202,6 +219,7 @@ const char* Mesh::PrimitiveName(PrimitiveType type) {
 }
 
 const MeshData& Mesh::Data() const {
+  Ready();
   if (!hasData_) {
     data_ = BuildPrimitive(*primitive_);
     hasData_ = true;

@@ -1,7 +1,9 @@
 #pragma once
 // Meshes: the built-in primitives (cube, sphere, cylinder, capsule, quad,
-// plane) and meshes of content files. Bounds are known at once; vertex data
-// is generated on first use (the viewer), so headless runs never build it.
+// plane) and meshes of content files. A primitive's bounds are known at once
+// and its vertex data is generated on first use (the viewer), so headless
+// runs never build it. A content mesh may likewise be read on first use
+// (`Mesh(path, read)`): everything but HasData and AssetPath reads it then.
 //
 // Primitive sizes, in local units: cube 1 x 1 x 1; sphere diameter 1;
 // cylinder and capsule diameter 1, height 2 along y; quad 1 x 1 in the xy
@@ -10,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,36 +59,59 @@ class Mesh {
   // Make a mesh from vertex data (normals, uvs and skinning may be empty); raises
   // the engine error for bad indices, sub-meshes or joints.
   Mesh(std::string name, MeshData data);
+  // Make a mesh whose data `read` gives on first use: the mesh it returns
+  // (name and data) becomes this one; its errors (LoadError for bad content)
+  // reach whoever first asked. `name` stands until then.
+  Mesh(std::string name, std::function<Mesh()> read);
 
   // Return the primitive type of a built-in name ("Cube", "cube", ...), or nothing.
   static std::optional<PrimitiveType> PrimitiveByName(const std::string& name);
   // Return the name of a primitive type ("Cube", ...).
   static const char* PrimitiveName(PrimitiveType type);
 
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const {
+    Ready();
+    return name_;
+  }
   void SetName(std::string n) { name_ = std::move(n); }
   // Return the content path it was loaded from ("" when made in code).
   const std::string& AssetPath() const { return assetPath_; }
   // Return the primitive type, or nothing for a mesh of vertex data.
-  std::optional<PrimitiveType> Primitive() const { return primitive_; }
+  std::optional<PrimitiveType> Primitive() const {
+    Ready();
+    return primitive_;
+  }
   // Return the bounds in local space.
-  const Bounds& GetBounds() const { return bounds_; }
+  const Bounds& GetBounds() const {
+    Ready();
+    return bounds_;
+  }
   // Return the vertex data, generating a primitive's on first use.
   const MeshData& Data() const;
   // Return the number of sub-meshes (1 when the data names none).
   int SubMeshCount() const;
   // Return whether the mesh is skinned (joints, weights and bind poses).
-  bool Skinned() const { return hasData_ && !data_.bindPoses.empty() && !data_.joints.empty(); }
-  // Return whether the vertex data exists yet.
+  bool Skinned() const {
+    Ready();
+    return hasData_ && !data_.bindPoses.empty() && !data_.joints.empty();
+  }
+  // Return whether the vertex data exists yet (nothing is read or made).
   bool HasData() const { return hasData_; }
 
  private:
   friend class AssetCache;
-  std::string name_, assetPath_;
-  std::optional<PrimitiveType> primitive_;
-  Bounds bounds_;
+  // Read data still to be read (a primitive's is made by Data alone).
+  void Ready() const {
+    if (read_) ReadNow();
+  }
+  void ReadNow() const;
+  mutable std::string name_;
+  std::string assetPath_;
+  mutable std::optional<PrimitiveType> primitive_;
+  mutable Bounds bounds_;
   mutable bool hasData_ = false;
   mutable MeshData data_;
+  mutable std::function<Mesh()> read_;  // set until the data is read
 };
 
 // Return the vertex data of a primitive.

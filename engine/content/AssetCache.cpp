@@ -262,6 +262,16 @@ std::shared_ptr<Mesh> ReadMeshDocument(FileContext& c, const nlohmann::json& doc
   }
 }
 
+// Read a mesh file's text: the plain vertex file straight into the mesh
+// data, anything else through the general reader.
+std::shared_ptr<Mesh> ReadMeshText(const std::string& text, const std::string& file, std::string defaultName) {
+  FileContext c(file, nullptr);
+  MeshText fast;
+  if (ReadMeshFast(text, fast) && fast.hasVertices && fast.hasTriangles)
+    return MakeMesh(c, fast.hasName ? std::move(fast.name) : std::move(defaultName), std::move(fast.data), fast.triangles);
+  return ReadMeshDocument(c, ParseContentJson(text, file), std::move(defaultName));
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
@@ -274,17 +284,18 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
       throw AssetPathError(path, "a built-in mesh: Builtin/ followed by Cube, Sphere, Cylinder, Capsule, Quad or Plane (\"" +
                                      path + "\" is not one)");
     mesh = std::make_shared<Mesh>(Mesh::PrimitiveName(*type), *type);
+  } else if (const std::string file = path + Extension<Mesh>(); vertexDataOnDemand_ && dir_ && dir_->IsPlain(file)) {
+    // A plain file below the root (no symlink: the joined path is its real
+    // one), read when first drawn. Anything less plain is read now, so that
+    // a path problem is still named at load.
+    mesh = std::make_shared<Mesh>(BaseName(path), [real = root_ / file, file, name = BaseName(path)] {
+      std::string text;
+      const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || !ReadWholeFile(fd, text)) throw LoadError(file, "", "a readable file");
+      return std::move(*ReadMeshText(text, file, name));
+    });
   } else {
-    const std::string file = path + Extension<Mesh>();
-    const std::string text = ReadText(file, KindName<Mesh>());
-    FileContext c(file, this);
-    MeshText fast;
-    if (ReadMeshFast(text, fast) && fast.hasVertices && fast.hasTriangles) {
-      // The plain vertex file, read straight into the mesh data.
-      mesh = MakeMesh(c, fast.hasName ? std::move(fast.name) : BaseName(path), std::move(fast.data), fast.triangles);
-    } else {
-      mesh = ReadMeshDocument(c, ParseContentJson(text, file), BaseName(path));
-    }
+    mesh = ReadMeshText(ReadText(file, KindName<Mesh>()), file, BaseName(path));
   }
   mesh->assetPath_ = path;
   meshes_[path] = mesh;
@@ -302,7 +313,7 @@ std::string AssetCache::ModelFile(const std::string& path) const {
 
 void AssetCache::LoadModel(const std::string& path, const std::string& file) {
   // One read for both: the template and the clips.
-  LoadedModel m = LoadGltfModel(root_, file, BaseName(path));
+  LoadedModel m = LoadGltfModel(root_, file, BaseName(path), vertexDataOnDemand_);
   m.clips->assetPath_ = path;
   templates_[path] = std::move(m.root);
   clips_[path] = std::move(m.clips);

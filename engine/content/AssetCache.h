@@ -73,6 +73,13 @@ class AssetCache : public System {
   template <class T>
   static const char* KindName();
 
+  // Read the vertex data of meshes (mesh files and models' meshes) on first
+  // use rather than at load: a run that draws nothing never reads it, and a
+  // bad vertex file is found when it is first drawn. Off unless set: the
+  // viewer and the content check read everything at load.
+  void SetVertexDataOnDemand(bool on) { vertexDataOnDemand_ = on; }
+  bool VertexDataOnDemand() const { return vertexDataOnDemand_; }
+
   // Return the project settings content is checked against (tags, layers).
   const ProjectSettings& Settings() const;
   // Return how many assets are loaded.
@@ -134,6 +141,7 @@ class AssetCache : public System {
   // large one takes a good part of a millisecond to free, which a quiet frame has to spare.
   std::vector<std::unique_ptr<nlohmann::json>> spent_, toFree_;
   int sceneBuilds_ = 0;
+  bool vertexDataOnDemand_ = false;
 };
 
 // ---- templates -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include <fcntl.h>
 #include <tiny_gltf.h>
 
 #include <algorithm>
@@ -169,14 +170,16 @@ class ModelContext final : public FileContext {
   std::map<std::string, Object*>* objects_;
 };
 
-class Reader {
+// The file's data, read through its accessors: what the tree is built from
+// and, when vertex data is read on first use, what a mesh keeps for later.
+class ModelAccess {
  public:
-  Reader(const tinygltf::Model& m, std::string file, ImageBytes& images)
-      : m_(m), file_(std::move(file)), images_(images) {}
+  ModelAccess(std::shared_ptr<const tinygltf::Model> m, std::string file) : model_(std::move(m)), m_(*model_), file_(std::move(file)) {}
 
-  LoadedModel Build(const std::string& rootName, const std::vector<std::string>& extensions);
+  // The vertex data of a mesh (with a skin's bind poses), checked; the mesh is named `name`.
+  Mesh MakeMesh(int mesh, int skin, const std::string& name) const;
 
- private:
+ protected:
   [[noreturn]] void Fail(const std::string& expected) const { throw LoadError(file_, "", expected); }
 
   // An accessor's elements, checked against its buffer view and buffer.
@@ -191,6 +194,19 @@ class Reader {
   uint32_t Uint(const View& v, size_t i, int c) const;
   std::vector<float> Floats(const View& v) const;
 
+  std::shared_ptr<const tinygltf::Model> model_;
+  const tinygltf::Model& m_;
+  std::string file_;
+};
+
+class Reader : ModelAccess {
+ public:
+  Reader(std::shared_ptr<const tinygltf::Model> m, std::string file, ImageBytes& images, bool vertexDataOnDemand)
+      : ModelAccess(std::move(m), std::move(file)), images_(images), onDemand_(vertexDataOnDemand) {}
+
+  LoadedModel Build(const std::string& rootName, const std::vector<std::string>& extensions);
+
+ private:
   void BuildNode(int node, Object& parent, const std::string& parentPath, int depth);
   std::shared_ptr<Mesh> MeshFor(int mesh, int skin, std::vector<int>& materials);
   std::shared_ptr<Material> MaterialFor(int material);
@@ -200,9 +216,8 @@ class Reader {
   std::shared_ptr<ModelClips> Clips();
   void Ignore(const std::string& what) { ignored_.insert(what); }
 
-  const tinygltf::Model& m_;
-  std::string file_;
   ImageBytes& images_;
+  bool onDemand_;
   Scene scratch_{"(model)"};
   std::vector<Object*> objects_;      // by node; nullptr when not in the tree
   std::vector<std::string> paths_;    // by node: slash path from the root
@@ -229,7 +244,7 @@ int ComponentSize(int type) {
   }
 }
 
-Reader::View Reader::Accessor(int index, const std::string& what, std::initializer_list<int> types) const {
+ModelAccess::View ModelAccess::Accessor(int index, const std::string& what, std::initializer_list<int> types) const {
   const std::string at = what + " (accessor " + std::to_string(index) + ")";
   if (index < 0 || static_cast<size_t>(index) >= m_.accessors.size()) Fail("an accessor for " + at + " that exists");
   const tinygltf::Accessor& a = m_.accessors[static_cast<size_t>(index)];
@@ -265,7 +280,7 @@ Reader::View Reader::Accessor(int index, const std::string& what, std::initializ
   return v;
 }
 
-float Reader::Float(const View& v, size_t i, int c) const {
+float ModelAccess::Float(const View& v, size_t i, int c) const {
   if (!v.data) return 0;
   const uint8_t* p = v.data + v.stride * i + static_cast<size_t>(c) * static_cast<size_t>(ComponentSize(v.componentType));
   switch (v.componentType) {
@@ -298,7 +313,7 @@ float Reader::Float(const View& v, size_t i, int c) const {
   return 0;
 }
 
-uint32_t Reader::Uint(const View& v, size_t i, int c) const {
+uint32_t ModelAccess::Uint(const View& v, size_t i, int c) const {
   if (!v.data) return 0;
   const uint8_t* p = v.data + v.stride * i + static_cast<size_t>(c) * static_cast<size_t>(ComponentSize(v.componentType));
   switch (v.componentType) {
@@ -317,7 +332,7 @@ uint32_t Reader::Uint(const View& v, size_t i, int c) const {
   return UINT32_MAX;  // not an unsigned type: callers refuse it first
 }
 
-std::vector<float> Reader::Floats(const View& v) const {
+std::vector<float> ModelAccess::Floats(const View& v) const {
   std::vector<float> out;
   out.reserve(v.count * static_cast<size_t>(v.components));
   for (size_t i = 0; i < v.count; ++i)
@@ -381,29 +396,53 @@ void Reader::BuildNode(int index, Object& parent, const std::string& parentPath,
 
 // ---- meshes -------------------------------------------------------------------------
 
+bool Drawn(const tinygltf::Primitive& p) {
+  return p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == TINYGLTF_MODE_TRIANGLE_STRIP || p.mode == TINYGLTF_MODE_TRIANGLE_FAN;
+}
+
+int Attribute(const tinygltf::Primitive& p, const char* name) {
+  auto it = p.attributes.find(name);
+  return it == p.attributes.end() ? -1 : it->second;
+}
+
+// What a mesh needs at once (its material slots and what is left out of it),
+// and its vertex data now or, on demand, when it is first drawn.
 std::shared_ptr<Mesh> Reader::MeshFor(int meshIndex, int skinIndex, std::vector<int>& slots) {
   if (meshIndex < 0 || static_cast<size_t>(meshIndex) >= m_.meshes.size()) Fail("meshes that exist (mesh " + std::to_string(meshIndex) + " does not)");
+  const tinygltf::Mesh& gm = m_.meshes[static_cast<size_t>(meshIndex)];
+  slots.clear();
+  for (size_t p = 0; p < gm.primitives.size(); ++p) {
+    const tinygltf::Primitive& prim = gm.primitives[p];
+    if (!Drawn(prim)) {
+      Ignore("points and lines");
+      continue;
+    }
+    if (!prim.targets.empty()) Ignore("morph targets");
+    if (Attribute(prim, "POSITION") < 0) Fail("a POSITION attribute on mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p));
+    if (Attribute(prim, "TEXCOORD_1") >= 0) Ignore("second uv sets");
+    if (Attribute(prim, "COLOR_0") >= 0) Ignore("vertex colours");
+    if (Attribute(prim, "JOINTS_1") >= 0) Ignore("more than four joints a vertex");
+    slots.push_back(prim.material);
+  }
+  std::string name = gm.name.empty() ? "Mesh " + std::to_string(meshIndex) : gm.name;
+  if (!onDemand_) return std::make_shared<Mesh>(MakeMesh(meshIndex, skinIndex, name));
+  return std::make_shared<Mesh>(name, [access = ModelAccess(model_, file_), meshIndex, skinIndex, name] {
+    return access.MakeMesh(meshIndex, skinIndex, name);
+  });
+}
+
+Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name) const {
   const tinygltf::Mesh& gm = m_.meshes[static_cast<size_t>(meshIndex)];
   const tinygltf::Skin* skin = skinIndex >= 0 ? &m_.skins[static_cast<size_t>(skinIndex)] : nullptr;
   MeshData d;
   bool anyUv = false;
-  slots.clear();
   for (size_t p = 0; p < gm.primitives.size(); ++p)
     anyUv = anyUv || gm.primitives[p].attributes.count("TEXCOORD_0");
   for (size_t p = 0; p < gm.primitives.size(); ++p) {
     const tinygltf::Primitive& prim = gm.primitives[p];
     const std::string what = "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p);
-    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
-        prim.mode != TINYGLTF_MODE_TRIANGLE_FAN) {
-      Ignore("points and lines");
-      continue;
-    }
-    if (!prim.targets.empty()) Ignore("morph targets");
-    auto attr = [&](const char* name) {
-      auto it = prim.attributes.find(name);
-      return it == prim.attributes.end() ? -1 : it->second;
-    };
-    if (attr("POSITION") < 0) Fail("a POSITION attribute on " + what);
+    if (!Drawn(prim)) continue;
+    auto attr = [&](const char* name) { return Attribute(prim, name); };
     View pos = Accessor(attr("POSITION"), what + " POSITION", {TINYGLTF_TYPE_VEC3});
     const size_t n = pos.count, base = d.positions.size();
     if (base + n > kMaxCount) Fail("at most 16777216 vertices a mesh");
@@ -429,9 +468,6 @@ std::shared_ptr<Mesh> Reader::MeshFor(int meshIndex, int skinIndex, std::vector<
     } else if (anyUv) {
       d.uvs.resize(base + n, Vec2(0));
     }
-    if (attr("TEXCOORD_1") >= 0) Ignore("second uv sets");
-    if (attr("COLOR_0") >= 0) Ignore("vertex colours");
-    if (attr("JOINTS_1") >= 0) Ignore("more than four joints a vertex");
     if (skin) {
       if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0) Fail("JOINTS_0 and WEIGHTS_0 on " + what + " (its node has a skin)");
       View jv = Accessor(attr("JOINTS_0"), what + " JOINTS_0", {TINYGLTF_TYPE_VEC4});
@@ -506,7 +542,6 @@ std::shared_ptr<Mesh> Reader::MeshFor(int meshIndex, int skinIndex, std::vector<
         d.normals[k] = l > 0 ? d.normals[k] / l : Vec3(0, 1, 0);
       }
     d.subMeshes.push_back(sm);
-    slots.push_back(prim.material);
   }
   if (skin) {
     const size_t joints = skin->joints.size();
@@ -522,9 +557,8 @@ std::shared_ptr<Mesh> Reader::MeshFor(int meshIndex, int skinIndex, std::vector<
       }
     }
   }
-  std::string name = gm.name.empty() ? "Mesh " + std::to_string(meshIndex) : gm.name;
   try {
-    return std::make_shared<Mesh>(name, std::move(d));
+    return Mesh(name, std::move(d));
   } catch (const Error& e) {
     Fail(std::string("consistent mesh data (") + e.what() + ")");
   }
@@ -616,8 +650,7 @@ void Reader::AddRenderers() {
     if (!mesh) mesh = MeshFor(n.mesh, skin, slots);
     else
       for (const auto& p : m_.meshes[static_cast<size_t>(n.mesh)].primitives)
-        if (p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == TINYGLTF_MODE_TRIANGLE_STRIP || p.mode == TINYGLTF_MODE_TRIANGLE_FAN)
-          slots.push_back(p.material);
+        if (Drawn(p)) slots.push_back(p.material);
     if (slots.empty()) continue;  // nothing drawable: points and lines only
     const std::string meshRef = "#mesh/" + std::to_string(n.mesh) + "/" + std::to_string(skin);
     refAssets_[meshRef] = mesh;
@@ -763,14 +796,14 @@ LoadedModel Reader::Build(const std::string& rootName, const std::vector<std::st
 
 }  // namespace
 
-LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const std::string& name) {
+LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand) {
   fs::path real = ResolveContentPath(root, file, "a model");
   std::error_code ec;
   const uintmax_t size = fs::file_size(real, ec);
   if (ec || size > kMaxFileBytes) throw LoadError(file, "", "a readable model file of at most 256 MiB");
-  std::ifstream in(real, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) throw LoadError(file, "", "a readable model file");
+  std::string bytes;
+  const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || !ReadWholeFile(fd, bytes, static_cast<long long>(size))) throw LoadError(file, "", "a readable model file");
 
   const size_t slash = file.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
@@ -779,14 +812,14 @@ LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const s
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadWholeFile, &WriteWholeFile, &access});
   loader.SetImageLoader(&KeepImage, &images);
-  tinygltf::Model model;
-  images.model = &model;
+  auto model = std::make_shared<tinygltf::Model>();
+  images.model = model.get();
   std::string err, warn;
   const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
   bool ok;
   try {
-    ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), dir)
-                : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+    ok = binary ? loader.LoadBinaryFromMemory(model.get(), &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()), dir)
+                : loader.LoadASCIIFromString(model.get(), &err, &warn, bytes.data(),
                                              static_cast<unsigned>(bytes.size()), dir);
   } catch (const std::exception& e) {
     // The parser's own exceptions (malformed numbers and the like).
@@ -800,10 +833,11 @@ LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const s
     throw LoadError(file, "", std::string(binary ? "a glTF 2.0 binary" : "a glTF 2.0 file") + " (" +
                                   (err.empty() ? std::string("unreadable") : err.substr(0, 300)) + ")");
   }
-  if (!model.extensionsRequired.empty())
-    throw LoadError(file, "", "a model that requires no extension (it requires " + model.extensionsRequired[0] + ")");
-  Reader reader(model, file, images);
-  return reader.Build(name, model.extensionsUsed);
+  if (!model->extensionsRequired.empty())
+    throw LoadError(file, "", "a model that requires no extension (it requires " + model->extensionsRequired[0] + ")");
+  const std::vector<std::string> extensions = model->extensionsUsed;
+  Reader reader(std::move(model), file, images, vertexDataOnDemand);
+  return reader.Build(name, extensions);
 }
 
 }  // namespace engine

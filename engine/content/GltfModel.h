@@ -39,6 +39,9 @@ struct LoadedModel {
 
 // Read the model `file` (content-root relative, with its extension) under the
 // canonical `root`; the template root is named `name`. Raises LoadError.
-LoadedModel LoadGltfModel(const std::filesystem::path& root, const std::string& file, const std::string& name);
+// With `vertexDataOnDemand` the meshes' vertex data is read from the file's
+// buffers (kept for it) when first drawn, and its errors are found then.
+LoadedModel LoadGltfModel(const std::filesystem::path& root, const std::string& file, const std::string& name,
+                          bool vertexDataOnDemand = false);
 
 }  // namespace engine

@@ -1,0 +1,135 @@
+// Vertex data read when first drawn: a headless run's meshes (mesh files and
+// models' meshes) are loaded without their vertices, give the same data as a
+// load that reads everything once asked, and a bad vertex file is the same
+// error, found then. Path problems are still found at load.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/assets/Mesh.h"
+#include "engine/content/AssetCache.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Error.h"
+#include "engine/scene/Object.h"
+#include "engine/world/World.h"
+#include "tests/support/ContentTree.h"
+
+using namespace engine;
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void ExpectSameData(const Mesh& a, const Mesh& b) {
+  EXPECT_EQ(a.Name(), b.Name());
+  const MeshData &x = a.Data(), &y = b.Data();
+  EXPECT_EQ(x.positions, y.positions);
+  EXPECT_EQ(x.normals, y.normals);
+  EXPECT_EQ(x.uvs, y.uvs);
+  EXPECT_EQ(x.indices, y.indices);
+  EXPECT_EQ(x.joints, y.joints);
+  EXPECT_EQ(x.weights, y.weights);
+  EXPECT_EQ(x.bindPoses, y.bindPoses);
+  EXPECT_EQ(a.SubMeshCount(), b.SubMeshCount());
+  EXPECT_EQ(a.Skinned(), b.Skinned());
+  EXPECT_EQ(a.GetBounds().center, b.GetBounds().center);
+  EXPECT_EQ(a.GetBounds().size, b.GetBounds().size);
+}
+
+TEST(VertexDataOnDemand, MeshFilesAreReadWhenFirstAskedWithTheSameDataAndErrors) {
+  salon::test::ContentTree tree;
+  tree.Write("project.json", R"({"scenes": []})");
+  tree.Write("Meshes/Tri.mesh.json", R"({"name": "Tri", "vertices": [[0, 0, 0], [1, 0, 0], [0, 2, 0]], "triangles": [0, 1, 2]})");
+  tree.Write("Meshes/Odd.mesh.json", R"({"vertices": [[0, 0, 0]], "triangles": [0, 0, 0], "uvs": [[0, 1]], "name": "a\u0062"})");
+  tree.Write("Meshes/Box.mesh.json", R"({"primitive": "Cube"})");
+  tree.Write("Meshes/Bad.mesh.json", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 3]})");
+  auto eagerWorld = tree.MakeWorld();
+  auto& eager = eagerWorld->Service<AssetCache>();
+  auto lazyWorld = tree.MakeWorld();
+  auto& lazy = lazyWorld->Service<AssetCache>();
+  lazy.SetVertexDataOnDemand(true);
+
+  for (const char* path : {"Meshes/Tri", "Meshes/Odd", "Meshes/Box"}) {
+    SCOPED_TRACE(path);
+    auto later = lazy.Load<Mesh>(path);
+    EXPECT_FALSE(later->HasData());
+    EXPECT_EQ(later->AssetPath(), path);
+    ExpectSameData(*later, *eager.Load<Mesh>(path));
+  }
+  EXPECT_EQ(lazy.Load<Mesh>("Meshes/Odd")->Name(), "ab");  // the file's name, once read
+
+  // A bad vertex file loads, and the first use raises the error a full load gives.
+  auto bad = lazy.Load<Mesh>("Meshes/Bad");
+  const std::string error = ErrorOf([&] { eager.Load<Mesh>("Meshes/Bad"); });
+  EXPECT_EQ(error, "Meshes/Bad.mesh.json at /triangles/2: expected a vertex index in [0, 3)");
+  EXPECT_EQ(ErrorOf([&] { bad->Data(); }), error);
+  // Once: the mesh is then empty and draws nothing.
+  EXPECT_EQ(ErrorOf([&] { bad->Data(); }), "");
+  EXPECT_TRUE(bad->Data().positions.empty());
+  EXPECT_EQ(bad->SubMeshCount(), 1);
+
+  // A missing file is still an error at load, worded as before.
+  const std::string missing = ErrorOf([&] { eager.Load<Mesh>("Meshes/Nope"); });
+  EXPECT_NE(missing, "");
+  EXPECT_EQ(ErrorOf([&] { lazy.Load<Mesh>("Meshes/Nope"); }), missing);
+}
+
+// Every mesh of a model: none read at load, each the same as a full load once asked.
+TEST(VertexDataOnDemand, ModelMeshesAreReadFromTheKeptBuffersWhenFirstAsked) {
+  for (const char* path : {"Models/Figure", "Binary/Figure"}) {
+    SCOPED_TRACE(path);
+    auto eagerWorld = salon::test::MakeContentWorld(salon::test::FixtureDir("gltf"));
+    auto lazyWorld = salon::test::MakeContentWorld(salon::test::FixtureDir("gltf"));
+    lazyWorld->Service<AssetCache>().SetVertexDataOnDemand(true);
+    Handle<Object> lazy = lazyWorld->Service<AssetCache>().Load<Object>(path);
+    Handle<Object> eager = eagerWorld->Service<AssetCache>().Load<Object>(path);
+    ASSERT_TRUE(lazy && eager);
+    for (const char* node : {"Body", "Rig/Hips/Spine/Head/Hat"}) {
+      SCOPED_TRACE(node);
+      auto meshOf = [&](const Object& root) -> std::shared_ptr<Mesh> {
+        const Object& o = *root.Find(node);
+        if (auto s = o.GetComponent<SkinnedMeshRenderer>()) return s->mesh;
+        if (auto f = o.GetComponent<MeshFilter>()) return f->mesh;
+        return nullptr;
+      };
+      auto later = meshOf(*lazy), now = meshOf(*eager);
+      ASSERT_TRUE(later && now);
+      EXPECT_FALSE(later->HasData());
+      EXPECT_TRUE(now->HasData());
+      ExpectSameData(*later, *now);
+    }
+  }
+}
+
+// A model whose vertex accessor is broken loads its tree, and its mesh's first use names the file and the fault.
+TEST(VertexDataOnDemand, ABrokenModelMeshIsFoundWhenFirstAsked) {
+  auto world = salon::test::MakeContentWorld(salon::test::FixtureDir("gltf"));
+  world->Service<AssetCache>().SetVertexDataOnDemand(true);
+  Handle<Object> model = world->Service<AssetCache>().Load<Object>("Models/BrokenAccessor");
+  ASSERT_TRUE(model);
+  std::shared_ptr<Mesh> mesh;
+  std::vector<Object*> stack{model.Get()};
+  while (!stack.empty() && !mesh) {
+    Object* o = stack.back();
+    stack.pop_back();
+    if (auto s = o->GetComponent<SkinnedMeshRenderer>()) mesh = s->mesh;
+    else if (auto f = o->GetComponent<MeshFilter>()) mesh = f->mesh;
+    for (int i = 0; i < o->ChildCount(); ++i) stack.push_back(&o->GetChild(i));
+  }
+  ASSERT_TRUE(mesh);
+  const std::string error = ErrorOf([&] { mesh->Data(); });
+  EXPECT_NE(error.find("Models/BrokenAccessor.gltf"), std::string::npos) << error;
+  EXPECT_NE(error.find("an accessor inside its buffer view"), std::string::npos) << error;
+}
+
+}  // namespace
