@@ -9,6 +9,9 @@
 // load of the salon, the visit's
 // game time over its wall time (x real time).
 //
+// With SALON_BENCH_FRAMES=FILE in the environment, the last visit's frame
+// times are written to FILE, one "frame microseconds" line each.
+//
 // BM_SimStartToFirstFrame: `salon sim --frames 1` as a whole process, from
 // its start to its exit after one frame (so an upper bound on start to first
 // frame), with its shared-library count from the dynamic loader.
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,6 +113,10 @@ void BM_BoyVisitFrames(benchmark::State& state) {
       }
       t0 = t1;
       ++n;
+    }
+    if (const char* out = std::getenv("SALON_BENCH_FRAMES")) {
+      std::ofstream f(out, std::ios::trunc);
+      for (size_t i = 0; i < byFrame.size(); ++i) f << i + 1 << " " << byFrame[i].back() << "\n";
     }
     allDone = allDone && session->BotDone();
     visitWorsts.push_back(visitWorst);

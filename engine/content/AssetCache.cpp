@@ -31,6 +31,9 @@ bool EndsWith(const std::string& s, std::string_view end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// What opening a file costs in ReadCost, in bytes' worth.
+constexpr unsigned long long kFileCost = 4096;
+
 }  // namespace
 
 AssetCache::AssetCache() = default;
@@ -59,6 +62,7 @@ void AssetCache::Clear() {
   clips_.clear();
   spent_.clear();
   toFree_.clear();
+  preparedDocs_.clear();
 }
 
 void AssetCache::EndFrame(Services&) {
@@ -78,6 +82,12 @@ void AssetCache::RequireRoot(const std::string& path) const {
 }
 
 std::string AssetCache::ReadText(const std::string& path, const std::string& what) {
+  std::string text = ReadFile(path, what);
+  loadCost_ += text.size() + kFileCost;
+  return text;
+}
+
+std::string AssetCache::ReadFile(const std::string& path, const std::string& what) {
   if (root_.empty()) throw AssetPathError(path, "a content root to read \"" + path + "\" from (none is set)");
   long long size = -1;
   int fd = dir_ ? dir_->OpenFile(path, &size) : -1;
@@ -112,7 +122,17 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
     LoadModel(path, model);
     return Handle<Object>(templates_.at(path).get());
   }
-  nlohmann::json doc = ParseContentJson(ReadText(file, KindName<Object>()), file);
+  nlohmann::json doc;
+  unsigned long long bytes = 0;
+  if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) {
+    doc = std::move(it->second.first);
+    bytes = it->second.second;
+    preparedDocs_.erase(it);
+  } else {
+    const std::string text = ReadText(file, KindName<Object>());
+    bytes = text.size();
+    doc = ParseContentJson(text, file);
+  }
 
   building_.insert(path);
   struct Done {
@@ -127,8 +147,32 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   std::unique_ptr<Object> owned = scratch.Release(root);
   Handle<Object> h(owned.get());
   templates_[path] = std::move(owned);
+  loadCost_ += bytes;  // building costs about what reading did
   if (sceneBuilds_ == 0) spent_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
   return h;
+}
+
+const nlohmann::json* AssetCache::PrepareAt(const std::string& path) {
+  if (path.rfind("Builtin/", 0) == 0 || IsLoaded(path) || !dir_) return nullptr;
+  RequireRoot(path);
+  if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) return &it->second.first;
+  const std::string file = path + Extension<Object>();
+  const bool model = !ModelFile(path).empty();
+  if (dir_->Exists(file) && !model) {
+    const std::string text = ReadText(file, KindName<Object>());
+    nlohmann::json doc = ParseContentJson(text, file);
+    return &preparedDocs_.emplace(path, std::make_pair(std::move(doc), text.size())).first->second.first;
+  }
+  if (model) LoadTemplate(path);
+  if (dir_->Exists(path + Extension<Material>())) LoadMaterial(path);
+  if (dir_->Exists(path + Extension<Texture>()) || dir_->Exists(path + kRenderTargetExtension)) LoadTexture(path);
+  if (dir_->Exists(path + Extension<Mesh>())) LoadMesh(path);
+  return nullptr;
+}
+
+bool AssetCache::IsLoaded(const std::string& path) const {
+  return templates_.count(path) || materials_.count(path) || textures_.count(path) || meshes_.count(path) ||
+         clips_.count(path);
 }
 
 // ---- materials ------------------------------------------------------------------
@@ -178,6 +222,7 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
     const std::string file = path + Extension<Texture>();
     fs::path real = dir_ && dir_->IsPlain(file) ? root_ / file : ResolveContentPath(root_, file, KindName<Texture>());
     t = Texture::OpenPng(BaseName(path), real.string(), path);
+    loadCost_ += kFileCost;  // its header only
   }
   textures_[path] = t;
   return t;
@@ -295,8 +340,12 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
       return std::move(*ReadMeshText(text, file, name));
     });
   } else {
-    mesh = ReadMeshText(ReadText(file, KindName<Mesh>()), file, BaseName(path));
+    mesh = ReadMeshText(ReadFile(file, KindName<Mesh>()), file, BaseName(path));
   }
+  // The opening alone, whether the vertices are read now or when drawn: a run
+  // prepares its scenes in the same frames drawn or not (a recording made in
+  // the viewer replays headless).
+  loadCost_ += kFileCost;
   mesh->assetPath_ = path;
   meshes_[path] = mesh;
   return mesh;
@@ -314,6 +363,8 @@ std::string AssetCache::ModelFile(const std::string& path) const {
 void AssetCache::LoadModel(const std::string& path, const std::string& file) {
   // One read for both: the template and the clips.
   LoadedModel m = LoadGltfModel(root_, file, BaseName(path), vertexDataOnDemand_);
+  std::error_code ec;
+  loadCost_ += kFileCost + static_cast<unsigned long long>(fs::file_size(root_ / file, ec));
   m.clips->assetPath_ = path;
   templates_[path] = std::move(m.root);
   clips_[path] = std::move(m.clips);
@@ -332,27 +383,40 @@ std::shared_ptr<ModelClips> AssetCache::LoadClips(const std::string& path) {
 
 // ---- folders --------------------------------------------------------------------
 
-std::vector<std::string> AssetCache::ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
-                                              const std::string& what) {
+std::vector<std::pair<std::string, std::string>> AssetCache::ScanFolder(const std::string& folder,
+                                                                        std::initializer_list<std::string_view> exts,
+                                                                        const std::string& what) {
   RequireRoot(folder);
   fs::path real = dir_ && dir_->IsPlain(folder, true) ? root_ / folder : ResolveContentPath(root_, folder, "a folder of assets", true);
-  std::vector<std::pair<std::string, size_t>> names;  // file name, length of its extension
+  std::vector<std::pair<std::string, std::string>> names;  // file name, its extension
   std::error_code ec;
   for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     for (std::string_view ext : exts)
       if (EndsWith(name, ext)) {
-        if (it->is_regular_file(ec)) names.emplace_back(std::move(name), ext.size());
+        if (it->is_regular_file(ec)) names.emplace_back(std::move(name), ext);
         break;
       }
   }
   if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
   // Byte-wise order of file names: stable on every machine and file system.
   std::sort(names.begin(), names.end());
+  for (auto& [n, ext] : names) n = folder + "/" + n.substr(0, n.size() - ext.size());
+  return names;
+}
+
+std::vector<std::string> AssetCache::ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
+                                              const std::string& what) {
   std::vector<std::string> out;
-  out.reserve(names.size());
-  for (const auto& [n, ext] : names) out.push_back(folder + "/" + n.substr(0, n.size() - ext));
+  for (auto& [path, ext] : ScanFolder(folder, exts, what)) out.push_back(std::move(path));
   return out;
+}
+
+std::vector<std::pair<std::string, std::string>> AssetCache::ListFolder(const std::string& folder) {
+  return ScanFolder(folder,
+                    {Extension<Object>(), ".glb", ".gltf", Extension<Material>(), Extension<Texture>(),
+                     kRenderTargetExtension, Extension<Mesh>()},
+                    "assets");
 }
 
 }  // namespace engine

@@ -80,6 +80,25 @@ class AssetCache : public System {
   void SetVertexDataOnDemand(bool on) { vertexDataOnDemand_ = on; }
   bool VertexDataOnDemand() const { return vertexDataOnDemand_; }
 
+  // -- preparing loads ahead (engine/content/ScenePrep.h) ---------------------
+  // Return whether an asset of any kind is loaded at the path.
+  bool IsLoaded(const std::string& path) const;
+  // Load ahead of its use what is at an asset path, of every kind that has a
+  // file there; a template file (.template.json) is only parsed, and kept
+  // for its load: its document is returned, for the caller to prepare what
+  // it names before it loads the template. Null otherwise. Raises
+  // AssetPathError / LoadError as the loads would.
+  const nlohmann::json* PrepareAt(const std::string& path);
+  // The asset files directly in a folder, every kind: (asset path, extension
+  // with its dot), in byte-wise order of file names.
+  std::vector<std::pair<std::string, std::string>> ListFolder(const std::string& folder);
+  // Return how much loading has been done so far, in bytes' worth: the bytes
+  // of the files read, 4 KB more for each file opened (a small file costs its
+  // opening more than its bytes) and a template's bytes again for its build.
+  // Mesh files count their opening only, so that the count is the same
+  // whether their vertices are read at load or when drawn.
+  unsigned long long LoadCost() const { return loadCost_; }
+
   // Return the project settings content is checked against (tags, layers).
   const ProjectSettings& Settings() const;
   // Return how many assets are loaded.
@@ -87,7 +106,7 @@ class AssetCache : public System {
   // Forget every loaded asset (templates are destroyed).
   void Clear();
 
-  // Read a content file as text; raises AssetPathError / LoadError.
+  // Read a content file as text (counted in LoadCost); raises AssetPathError / LoadError.
   std::string ReadText(const std::string& path, const std::string& what);
   // Return a scene file's parsed text, read and parsed on first use (a scene
   // loaded again, as the salon is for each visit, is not parsed again).
@@ -126,7 +145,13 @@ class AssetCache : public System {
   // Return the asset paths of the files directly in a folder whose names end in one of `exts`, in byte-wise order of file names.
   std::vector<std::string> ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
                                     const std::string& what);
+  // The files of ListKind with the extension each ends in.
+  std::vector<std::pair<std::string, std::string>> ScanFolder(const std::string& folder,
+                                                              std::initializer_list<std::string_view> exts,
+                                                              const std::string& what);
   void RequireRoot(const std::string& path) const;
+  // ReadText without its count in LoadCost.
+  std::string ReadFile(const std::string& path, const std::string& what);
 
   std::filesystem::path root_;
   std::unique_ptr<ContentDir> dir_;  // the root held open
@@ -142,6 +167,9 @@ class AssetCache : public System {
   std::vector<std::unique_ptr<nlohmann::json>> spent_, toFree_;
   int sceneBuilds_ = 0;
   bool vertexDataOnDemand_ = false;
+  // Template documents parsed ahead of their load, with their files' sizes.
+  std::map<std::string, std::pair<nlohmann::json, unsigned long long>> preparedDocs_;
+  unsigned long long loadCost_ = 0;
 };
 
 // ---- templates -----------------------------------------------------------------

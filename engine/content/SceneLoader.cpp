@@ -10,6 +10,7 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/content/AssetCache.h"
+#include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
 #include "engine/scene/Scene.h"
 
@@ -40,7 +41,22 @@ class FileBuilder : public FileContext {
 
   void BuildScene(const json& doc) {
     if (!doc.is_object()) Fail("a scene: an object {\"objects\": [...]}");
-    CheckKeys(doc, {"objects"});
+    CheckKeys(doc, {"objects", "preload"});
+    if (auto it = doc.find("preload"); it != doc.end()) {
+      // Folders whose assets the scene's load prepares (engine/content/ScenePrep.h).
+      Enter e(*this, "preload");
+      if (!it->is_array()) Fail("an array of the content paths of folders, e.g. [\"HairBoy\"]");
+      for (size_t i = 0; i < it->size(); ++i) {
+        Enter at(*this, i);
+        const json& f = (*it)[i];
+        if (!f.is_string()) Fail("the content path of a folder, e.g. \"HairBoy\"");
+        try {
+          ResolveContentPath(assets_->Root(), f.get<std::string>(), "a folder of assets", true);
+        } catch (const Error& problem) {
+          Fail(std::string("a folder of assets (") + problem.what() + ")");
+        }
+      }
+    }
     if (auto it = doc.find("objects"); it != doc.end()) {
       Enter e(*this, "objects");
       if (!it->is_array()) Fail("an array of object nodes");

@@ -86,8 +86,8 @@ void World::Frame(double dt) {
 
   // 9. Destructions, then a pending scene load.
   scene_->ProcessDestroys();
-  if (pending_) {
-    Pending p = *pending_;
+  if (pending_ && (!pending_->prepare || pending_->prepare())) {
+    Pending p = std::move(*pending_);
     pending_.reset();
     Replace(p.name, p.index);
   }
@@ -108,7 +108,7 @@ void World::LoadScene(int buildIndex) {
     LoadFailed("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not in the build list");
     return;
   }
-  pending_ = Pending{settings_.buildList[static_cast<size_t>(buildIndex)].name, buildIndex};
+  pending_ = MakePending(settings_.buildList[static_cast<size_t>(buildIndex)].name, buildIndex);
 }
 
 void World::LoadScene(const std::string& name) {
@@ -118,7 +118,15 @@ void World::LoadScene(const std::string& name) {
     LoadFailed("Scene '" + name + "' couldn't be loaded: it is not in the build list");
     return;
   }
-  pending_ = Pending{name, idx};
+  pending_ = MakePending(name, idx);
+}
+
+World::Pending World::MakePending(std::string name, int index) {
+  Pending p{std::move(name), index, {}};
+  // A scene built in code (registered) has nothing to prepare.
+  const bool registered = std::any_of(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == p.name; });
+  if (!registered && index >= 0 && preparer_) p.prepare = preparer_(settings_.buildList[static_cast<size_t>(index)]);
+  return p;
 }
 
 bool World::LoadSceneNow(const std::string& name) {

@@ -7,6 +7,12 @@
 //  5. Start  6. Update  7. delayed calls, then frame tasks   8. animation
 //  9. destructions, then a pending scene load    10. the front end draws
 //
+// A pending load of a build-list scene first prepares what it will need (the
+// scene preparer, set by the content loader), a share each frame at step 9;
+// it replaces the scene at the end of the frame whose share leaves nothing
+// to do. A scene of little content, or whose content is loaded already,
+// replaces the old one in the frame that asked, as any other load does.
+//
 // Exactly one World is current at a time; game code reaches it through the
 // free functions below (CreateObject, Instantiate, Destroy, LoadScene, ...).
 // The world sits above every engine folder: the settings, the clock and the
@@ -51,10 +57,16 @@ class World : public Services {
   void RegisterScene(const std::string& name, SceneBuilder builder);
   // Set what builds a scene of the build list from its entry (the content loader).
   void SetSceneSource(std::function<SceneBuilder(const SceneEntry&)> source) { source_ = std::move(source); }
+  // One frame's share of preparing a scene: returns true when the scene may be built now.
+  using ScenePrepStep = std::function<bool()>;
+  // Set what prepares a scene of the build list before it is built (none: built at once).
+  void SetScenePreparer(std::function<ScenePrepStep(const SceneEntry&)> preparer) { preparer_ = std::move(preparer); }
   // Ask for the scene at a build index to replace the current one at the end of the frame.
   void LoadScene(int buildIndex);
   // Ask for the scene of that name to replace the current one at the end of the frame.
   void LoadScene(const std::string& name);
+  // Return whether a scene load is asked for and not done yet (being prepared).
+  bool LoadPending() const { return pending_.has_value(); }
   // Replace the scene now (start-up); returns false and logs when it fails to build.
   bool LoadSceneNow(const std::string& name);
   bool LoadSceneNow(int buildIndex);
@@ -65,12 +77,16 @@ class World : public Services {
   struct Pending {
     std::string name;
     int index;
+    ScenePrepStep prepare;  // empty: nothing to prepare
   };
+  // Make a pending load of a build-list scene with its preparation.
+  Pending MakePending(std::string name, int index);
   bool Replace(const std::string& name, int index);
 
   std::unique_ptr<Scene> scene_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::function<SceneBuilder(const SceneEntry&)> source_;
+  std::function<ScenePrepStep(const SceneEntry&)> preparer_;
   std::optional<Pending> pending_;
   World* previous_;
   double fixedAccumulator_ = 0;

@@ -114,7 +114,7 @@ TEST_F(Autoplay, ADeclineSendsTheCustomerAwayAndTheSalonLoadsTheNextOne) {
 
 TEST_F(Autoplay, AnInputScriptTapsTheYesButtonThroughTheRunner) {
   const fs::path script = dir / "tap.txt";
-  std::ofstream(script) << "# the bubble shows at about 3 s\n3.20 press @Canvas/AcceptCustomer/Yes\n3.25 release\n";
+  std::ofstream(script) << "# the bubble shows at about 3.3 s\n3.50 press @Canvas/AcceptCustomer/Yes\n3.55 release\n";
   SimRun r = Sim("--seconds 5 --input '" + script.string() + "'");
   ASSERT_EQ(r.status, 0);
   EXPECT_FALSE(r.HasErrorLine());

@@ -149,13 +149,13 @@ TEST_F(DemoControls, TheSalonEndMenuLoadsTheDemoAndTheDemoEndMenuLeadsBack) {
   Find("Canvas/Menu Fin").SetActive(true);
   Frames(1);
   Tap("Canvas/Menu Fin/Panel/Demo");
-  Frames(1);
+  FramesWhileLoading();
   ASSERT_EQ(world.ActiveScene().Name(), "Demo");
   Frames(1);
   Find("Canvas/Menu Fin").SetActive(true);
   Frames(1);
   Tap("Canvas/Menu Fin/Panel/Salon");
-  Frames(1);
+  FramesWhileLoading();
   EXPECT_EQ(world.ActiveScene().Name(), "Salon");
 }
 

@@ -95,19 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
 // A script a tester writes by hand: taps on named buttons, a press held
 // still, then dragged in steps, released elsewhere, and a second drag.
 constexpr const char* kHandScript = R"(# answer yes, then touch the salon
-3.0 press @Canvas/AcceptCustomer/Yes
-3.05 release
-4.2 press @Canvas/Transition/Close
-4.25 release
-5.0 press 270 480
-5.5 move 300 470
-5.52 move 330 460
-5.54 move 360 450
-6.3 release 380 440
-6.8 press 200 300
-7.0 move 220 320
-7.2 move 240 340
-7.4 release
+3.3 press @Canvas/AcceptCustomer/Yes
+3.35 release
+4.5 press @Canvas/Transition/Close
+4.55 release
+5.3 press 270 480
+5.8 move 300 470
+5.82 move 330 460
+5.84 move 360 450
+6.6 release 380 440
+7.1 press 200 300
+7.3 move 220 320
+7.5 move 240 340
+7.7 release
 )";
 
 TEST(HandWrittenScript, PressesHoldsAndDragsReplayTheSameOnTwoRunsAndFromTheirRecording) {

@@ -31,10 +31,10 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-SimRun Sim(const std::string& args) {
+SimRun Sim(const std::string& args, int frames = 5) {
   salon::test::TempDir temp;
   const fs::path& dir = temp.Root();
-  std::string cmd = std::string("'") + SALON_BINARY + "' sim --frames 5 --prefs '" + (dir / "prefs.json").string() +
+  std::string cmd = std::string("'") + SALON_BINARY + "' sim --frames " + std::to_string(frames) + " --prefs '" + (dir / "prefs.json").string() +
                     "' --events '" + (dir / "events.jsonl").string() + "' " + args + " 2>'" + (dir / "err.txt").string() + "'";
   SimRun r;
   int raw = std::system(cmd.c_str());
@@ -68,7 +68,8 @@ TEST(SimContent, PicksScenesByNameOrIndexAndStillReachesTheDemo) {
   EXPECT_EQ(Scenes(Sim("--content '" + kSample + "' --scene Street")), (std::vector<std::string>{"Street#1"}));
   EXPECT_EQ(Scenes(Sim("--content '" + kSample + "' --scene 1")), (std::vector<std::string>{"Street#1"}));
   EXPECT_EQ(Scenes(Sim("--content '" + kSample + "' --scene Demo")), (std::vector<std::string>{"Demo#-1"}));
-  EXPECT_EQ(Scenes(Sim("")), (std::vector<std::string>{"Boot#0", "Salon#1"}));  // the project's own content/
+  // The project's own content/: the salon's first load reads its content over several frames.
+  EXPECT_EQ(Scenes(Sim("", 60)), (std::vector<std::string>{"Boot#0", "Salon#1"}));
 }
 
 TEST(SimContent, BadContentAtStartUpExitsNonZeroWithFileAndPlace) {

@@ -100,6 +100,7 @@ TEST_F(BoyVisitToTheEndMenu, WalksTheStageTableAndFillsTheEndMenu) {
 
   // The end menu's button brings the next customer: a girl, with the scene loaded again.
   Tap("Canvas/Menu Fin/Panel/Next");
+  FramesWhileLoading();
   Frames(1);
   EXPECT_EQ(manager().customer()->gender(), Customer::Gender::girl);
   EXPECT_EQ(manager().scores, (std::array<float, 3>{0, 0, 0}));

@@ -46,6 +46,10 @@ class SalonWorld {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Frame(kDt);
   }
+  // Run frames while a scene load is being prepared (a first load reads its content a share a frame).
+  void FramesWhileLoading() {
+    ASSERT_TRUE(RunUntil([&] { return !world.LoadPending(); }, 600));
+  }
   // Run frames until `done` holds, at most `limit`; return whether it held.
   template <class F>
   bool RunUntil(F done, int limit = 1200) {

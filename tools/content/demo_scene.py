@@ -235,7 +235,10 @@ def demo_scene():
         obj("BottleShelf", pos=SHELF, children=bottles),
         end_stage(),
         demo_interface(RIG),
-    ]}
+    ],
+        # What the first customer loads by folder, read while the scene loads.
+        "preload": ["Resources/Hairs", "Resources/MaterialsHairs", "Resources/MaleTextureHead", "Resources/MaleTextureBody",
+                    "Resources/FemaleTextureHead", "Resources/FemaleTextureBody"]}
 
 
 FINISHED, SPOILED = None, None

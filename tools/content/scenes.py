@@ -37,7 +37,15 @@ def salon_scene():
         axe(),
         slingshot(),
         interface(),
-    ] + shave_objects()}
+    ] + shave_objects(),
+        # What the visit loads by folder on its first frames, read while the scene loads.
+        "preload": SALON_PRELOAD}
+
+
+# The resource folders a visit draws from as it starts (the customer, the hair, the accessories).
+SALON_PRELOAD = ["Resources/" + f for f in [
+    "MaleTextureHead", "MaleTextureBody", "FemaleTextureHead", "FemaleTextureBody", "Accessories", "Brush",
+    "HairBoy", "HairGirl", "HairGirlFinished"]]
 
 
 PREVIEW_VIEW = "Textures/PreviewView"

@@ -1,0 +1,78 @@
+#include "engine/content/ScenePrep.h"
+
+#include <exception>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/AssetCache.h"
+
+namespace engine {
+
+namespace {
+
+// The asset paths a document names, in document order: {"asset": PATH} and "template": PATH.
+void NamedAssets(const nlohmann::json& j, std::vector<std::string>& out) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if ((it.key() == "asset" || it.key() == "template") && it->is_string()) out.push_back(it->get<std::string>());
+      else NamedAssets(*it, out);
+    }
+  } else if (j.is_array()) {
+    for (const auto& v : j) NamedAssets(v, out);
+  }
+}
+
+}  // namespace
+
+ScenePrep::ScenePrep(AssetCache& cache, std::string sceneFile) : cache_(cache) {
+  queue_.push_back({Kind::Scene, std::move(sceneFile)});
+}
+
+bool ScenePrep::Step() {
+  const unsigned long long start = cache_.LoadCost();
+  while (!queue_.empty() && cache_.LoadCost() - start < kFrameShare) {
+    const Item item = std::move(queue_.front());
+    queue_.pop_front();
+    try {
+      Do(item);
+    } catch (const std::exception&) {
+      // Left for the build, which meets it again and names it where it is.
+    }
+  }
+  return queue_.empty() && cache_.LoadCost() - start < kFrameShare;
+}
+
+void ScenePrep::Do(const Item& item) {
+  std::vector<Item> first;  // done before what is queued already
+  auto named = [&](const nlohmann::json& doc) {
+    std::vector<std::string> paths;
+    NamedAssets(doc, paths);
+    for (auto& p : paths)
+      if (!cache_.IsLoaded(p)) first.push_back({Kind::Asset, std::move(p)});
+  };
+  switch (item.kind) {
+    case Kind::Scene: {
+      const nlohmann::json& doc = cache_.SceneDocument(item.path);
+      named(doc);
+      if (auto it = doc.find("preload"); it != doc.end() && it->is_array())
+        for (const auto& f : *it)
+          if (f.is_string()) first.push_back({Kind::Folder, f.get<std::string>()});
+      break;
+    }
+    case Kind::Asset:
+      if (const nlohmann::json* doc = cache_.PrepareAt(item.path)) {
+        named(*doc);
+        first.push_back({Kind::Template, item.path});
+      }
+      break;
+    case Kind::Template: cache_.Load<Object>(item.path); break;
+    case Kind::Folder:
+      for (auto& [path, ext] : cache_.ListFolder(item.path))
+        if (!cache_.IsLoaded(path)) first.push_back({Kind::Asset, std::move(path)});
+      break;
+  }
+  queue_.insert(queue_.begin(), first.begin(), first.end());
+}
+
+}  // namespace engine
