@@ -152,21 +152,22 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   return h;
 }
 
-const nlohmann::json* AssetCache::PrepareAt(const std::string& path) {
+const nlohmann::json* AssetCache::PrepareAt(const std::string& path, const std::vector<std::string>& exts) {
   if (path.rfind("Builtin/", 0) == 0 || IsLoaded(path) || !dir_) return nullptr;
   RequireRoot(path);
   if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) return &it->second.first;
-  const std::string file = path + Extension<Object>();
-  const bool model = !ModelFile(path).empty();
-  if (dir_->Exists(file) && !model) {
+  auto has = [&](std::string_view ext) { return std::find(exts.begin(), exts.end(), ext) != exts.end(); };
+  const bool model = has(".glb") || has(".gltf");
+  if (has(Extension<Object>()) && !model) {
+    const std::string file = path + Extension<Object>();
     const std::string text = ReadText(file, KindName<Object>());
     nlohmann::json doc = ParseContentJson(text, file);
     return &preparedDocs_.emplace(path, std::make_pair(std::move(doc), text.size())).first->second.first;
   }
   if (model) LoadTemplate(path);
-  if (dir_->Exists(path + Extension<Material>())) LoadMaterial(path);
-  if (dir_->Exists(path + Extension<Texture>()) || dir_->Exists(path + kRenderTargetExtension)) LoadTexture(path);
-  if (dir_->Exists(path + Extension<Mesh>())) LoadMesh(path);
+  if (has(Extension<Material>())) LoadMaterial(path);
+  if (has(Extension<Texture>()) || has(kRenderTargetExtension)) LoadTexture(path);
+  if (has(Extension<Mesh>())) LoadMesh(path);
   return nullptr;
 }
 

@@ -83,12 +83,12 @@ class AssetCache : public System {
   // -- preparing loads ahead (engine/content/ScenePrep.h) ---------------------
   // Return whether an asset of any kind is loaded at the path.
   bool IsLoaded(const std::string& path) const;
-  // Load ahead of its use what is at an asset path, of every kind that has a
-  // file there; a template file (.template.json) is only parsed, and kept
-  // for its load: its document is returned, for the caller to prepare what
-  // it names before it loads the template. Null otherwise. Raises
-  // AssetPathError / LoadError as the loads would.
-  const nlohmann::json* PrepareAt(const std::string& path);
+  // Load ahead of its use what is at an asset path, of every kind whose file
+  // is there (`exts`: the extensions ListFolder gave for it); a template file
+  // (.template.json) is only parsed, and kept for its load: its document is
+  // returned, for the caller to prepare what it names before it loads the
+  // template. Null otherwise. Raises AssetPathError / LoadError as the loads would.
+  const nlohmann::json* PrepareAt(const std::string& path, const std::vector<std::string>& exts);
   // The asset files directly in a folder, every kind: (asset path, extension
   // with its dot), in byte-wise order of file names.
   std::vector<std::pair<std::string, std::string>> ListFolder(const std::string& folder);

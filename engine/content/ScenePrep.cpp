@@ -60,19 +60,38 @@ void ScenePrep::Do(const Item& item) {
           if (f.is_string()) first.push_back({Kind::Folder, f.get<std::string>()});
       break;
     }
-    case Kind::Asset:
-      if (const nlohmann::json* doc = cache_.PrepareAt(item.path)) {
+    case Kind::Asset: {
+      const std::vector<std::string>* exts = FilesAt(item.path);
+      if (!exts) break;  // nothing there: the build names it
+      if (const nlohmann::json* doc = cache_.PrepareAt(item.path, *exts)) {
         named(*doc);
         first.push_back({Kind::Template, item.path});
       }
       break;
+    }
     case Kind::Template: cache_.Load<Object>(item.path); break;
     case Kind::Folder:
       for (auto& [path, ext] : cache_.ListFolder(item.path))
-        if (!cache_.IsLoaded(path)) first.push_back({Kind::Asset, std::move(path)});
+        if (!cache_.IsLoaded(path) && (first.empty() || first.back().path != path)) first.push_back({Kind::Asset, std::move(path)});
       break;
   }
   queue_.insert(queue_.begin(), first.begin(), first.end());
+}
+
+const std::vector<std::string>* ScenePrep::FilesAt(const std::string& path) {
+  if (path.rfind("Builtin/", 0) == 0) return nullptr;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+  auto it = folders_.find(folder);
+  if (it == folders_.end()) {
+    std::map<std::string, std::vector<std::string>> files;
+    // An unlistable folder (or the root itself) leaves its paths to the build.
+    if (!folder.empty())
+      for (auto& [p, ext] : cache_.ListFolder(folder)) files[p].push_back(ext);
+    it = folders_.emplace(folder, std::move(files)).first;
+  }
+  auto f = it->second.find(path);
+  return f == it->second.end() ? nullptr : &f->second;
 }
 
 }  // namespace engine

@@ -17,7 +17,9 @@
 // meets it again and names it as ever.
 
 #include <deque>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -44,9 +46,13 @@ class ScenePrep {
     std::string path;
   };
   void Do(const Item& item);
+  // Return the extensions of the asset files at a path, from one listing of its folder.
+  const std::vector<std::string>* FilesAt(const std::string& path);
 
   AssetCache& cache_;
   std::deque<Item> queue_;  // the front first
+  // Each folder met, listed once: asset path -> the extensions of its files.
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> folders_;
 };
 
 }  // namespace engine

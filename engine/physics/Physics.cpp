@@ -31,6 +31,13 @@ struct ScaledShape {
   float halfLine = 0;  // capsule: half the distance between the cap centres
   int direction = 1;
   bool operator==(const ScaledShape&) const = default;
+  // The same volume to within float noise: a turning parent gives its
+  // children a world scale that differs in its last bits every step.
+  bool Near(const ScaledShape& o) const {
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 4e-7f * std::max(std::fabs(a), std::fabs(b)); };
+    return kind == o.kind && direction == o.direction && near(half.x, o.half.x) && near(half.y, o.half.y) &&
+           near(half.z, o.half.z) && near(radius, o.radius) && near(halfLine, o.halfLine);
+  }
 };
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -354,7 +361,7 @@ struct Physics::Impl {
     // only swaps the shape (turning parents change the world scale in its last bits).
     if (b.listed && trigger != b.trigger) Leave(b);
     b.trigger = trigger;
-    if (!b.btShape || !(scaled == b.scaled)) {
+    if (!b.btShape || !scaled.Near(b.scaled)) {
       Reshape(b.btShape, scaled, b.scaled);
       b.scaled = scaled;
     }
