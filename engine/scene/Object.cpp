@@ -33,8 +33,11 @@ void Object::TransformChanged() {
 }
 
 void Object::UpdateWorld() const {
-  const Mat4 local =
-      glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  Mat4 local(1);
+  for (int i = 0; i < 3; ++i) local[i] = Vec4(r[i] * localScale_[i], 0);
+  local[3] = Vec4(localPosition_, 1);
   if (parent_) {
     world_ = parent_->LocalToWorld() * local;
     worldRotation_ = parent_->worldRotation_ * localRotation_;
