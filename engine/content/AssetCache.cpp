@@ -31,7 +31,11 @@ bool EndsWith(const std::string& s, std::string_view end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// What opening a file costs in ReadCost, in bytes' worth.
+// What opening a file costs in LoadCost, in bytes' worth.
+// The file extensions of every asset kind; none is the end of another.
+constexpr std::string_view kAssetExtensions[] = {".template.json", ".glb",  ".gltf",     ".material.json",
+                                                 ".png",           ".rendertarget.json", ".mesh.json"};
+
 constexpr unsigned long long kFileCost = 4096;
 
 }  // namespace
@@ -63,6 +67,7 @@ void AssetCache::Clear() {
   spent_.clear();
   toFree_.clear();
   preparedDocs_.clear();
+  listings_.clear();
 }
 
 void AssetCache::EndFrame(Services&) {
@@ -388,22 +393,30 @@ std::vector<std::pair<std::string, std::string>> AssetCache::ScanFolder(const st
                                                                         std::initializer_list<std::string_view> exts,
                                                                         const std::string& what) {
   RequireRoot(folder);
-  fs::path real = dir_ && dir_->IsPlain(folder, true) ? root_ / folder : ResolveContentPath(root_, folder, "a folder of assets", true);
-  std::vector<std::pair<std::string, std::string>> names;  // file name, its extension
-  std::error_code ec;
-  for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    for (std::string_view ext : exts)
-      if (EndsWith(name, ext)) {
-        if (it->is_regular_file(ec)) names.emplace_back(std::move(name), ext);
-        break;
-      }
+  auto listed = listings_.find(folder);
+  if (listed == listings_.end()) {
+    // Listed once a run, every kind at once, as assets are loaded once a run.
+    fs::path real = dir_ && dir_->IsPlain(folder, true) ? root_ / folder : ResolveContentPath(root_, folder, "a folder of assets", true);
+    std::vector<std::pair<std::string, std::string>> names;  // file name, its extension
+    std::error_code ec;
+    for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      for (std::string_view ext : kAssetExtensions)
+        if (EndsWith(name, ext)) {
+          if (it->is_regular_file(ec)) names.emplace_back(std::move(name), ext);
+          break;
+        }
+    }
+    if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
+    // Byte-wise order of file names: stable on every machine and file system.
+    std::sort(names.begin(), names.end());
+    for (auto& [n, ext] : names) n = folder + "/" + n.substr(0, n.size() - ext.size());
+    listed = listings_.emplace(folder, std::move(names)).first;
   }
-  if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
-  // Byte-wise order of file names: stable on every machine and file system.
-  std::sort(names.begin(), names.end());
-  for (auto& [n, ext] : names) n = folder + "/" + n.substr(0, n.size() - ext.size());
-  return names;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [path, ext] : listed->second)
+    if (std::find(exts.begin(), exts.end(), ext) != exts.end()) out.emplace_back(path, ext);
+  return out;
 }
 
 std::vector<std::string> AssetCache::ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,

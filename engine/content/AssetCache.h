@@ -13,7 +13,7 @@
 //   model            Models/Figure       -> Models/Figure.glb or Models/Figure.gltf: loaded once, as an object
 //                                           template (Load<Object>) and its clips (Load<ModelClips>)
 // A folder lists the assets of one kind directly in it, in byte-wise order of
-// their file names.
+// their file names; it is read once a run, as the assets are.
 
 #include <algorithm>
 #include <filesystem>
@@ -170,6 +170,8 @@ class AssetCache : public System {
   // Template documents parsed ahead of their load, with their files' sizes.
   std::map<std::string, std::pair<nlohmann::json, unsigned long long>> preparedDocs_;
   unsigned long long loadCost_ = 0;
+  // Each folder listed: its asset files' paths with their extensions, in byte-wise order.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> listings_;
 };
 
 // ---- templates -----------------------------------------------------------------
