@@ -22,6 +22,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
+#include "engine/content/GlbReader.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Object.h"
@@ -794,50 +795,64 @@ LoadedModel Reader::Build(const std::string& rootName, const std::vector<std::st
   return out;
 }
 
-}  // namespace
-
-LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand) {
+// The whole load; `quickGlb` lets .glb files the fast reader is sure of skip tinygltf.
+LoadedModel Load(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand,
+                 bool quickGlb) {
   fs::path real = ResolveContentPath(root, file, "a model");
   std::error_code ec;
   const uintmax_t size = fs::file_size(real, ec);
   if (ec || size > kMaxFileBytes) throw LoadError(file, "", "a readable model file of at most 256 MiB");
   std::string bytes;
   const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || !ReadWholeFile(fd, bytes, static_cast<long long>(size))) throw LoadError(file, "", "a readable model file");
+  if (fd < 0 || !engine::ReadWholeFile(fd, bytes, static_cast<long long>(size))) throw LoadError(file, "", "a readable model file");
 
-  const size_t slash = file.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
-  FileAccess access{root, dir, ""};
-  ImageBytes images;
-  tinygltf::TinyGLTF loader;
-  loader.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadWholeFile, &WriteWholeFile, &access});
-  loader.SetImageLoader(&KeepImage, &images);
-  auto model = std::make_shared<tinygltf::Model>();
-  images.model = model.get();
-  std::string err, warn;
   const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
-  bool ok;
-  try {
-    ok = binary ? loader.LoadBinaryFromMemory(model.get(), &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()), dir)
-                : loader.LoadASCIIFromString(model.get(), &err, &warn, bytes.data(),
-                                             static_cast<unsigned>(bytes.size()), dir);
-  } catch (const std::exception& e) {
-    // The parser's own exceptions (malformed numbers and the like).
-    ok = false;
-    err = e.what();
-  }
-  if (!access.problem.empty()) throw LoadError(file, "", access.problem);
-  if (!ok) {
-    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    std::replace(err.begin(), err.end(), '\n', ';');
-    throw LoadError(file, "", std::string(binary ? "a glTF 2.0 binary" : "a glTF 2.0 file") + " (" +
-                                  (err.empty() ? std::string("unreadable") : err.substr(0, 300)) + ")");
+  ImageBytes images;
+  std::shared_ptr<tinygltf::Model> model = binary && quickGlb ? ReadGlbFast(bytes) : nullptr;
+  if (!model) {
+    const size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);
+    FileAccess access{root, dir, ""};
+    tinygltf::TinyGLTF loader;
+    loader.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadWholeFile, &WriteWholeFile, &access});
+    loader.SetImageLoader(&KeepImage, &images);
+    model = std::make_shared<tinygltf::Model>();
+    images.model = model.get();
+    std::string err, warn;
+    bool ok;
+    try {
+      ok = binary ? loader.LoadBinaryFromMemory(model.get(), &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()), dir)
+                  : loader.LoadASCIIFromString(model.get(), &err, &warn, bytes.data(),
+                                               static_cast<unsigned>(bytes.size()), dir);
+    } catch (const std::exception& e) {
+      // The parser's own exceptions (malformed numbers and the like).
+      ok = false;
+      err = e.what();
+    }
+    if (!access.problem.empty()) throw LoadError(file, "", access.problem);
+    if (!ok) {
+      while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+      std::replace(err.begin(), err.end(), '\n', ';');
+      throw LoadError(file, "", std::string(binary ? "a glTF 2.0 binary" : "a glTF 2.0 file") + " (" +
+                                    (err.empty() ? std::string("unreadable") : err.substr(0, 300)) + ")");
+    }
   }
   if (!model->extensionsRequired.empty())
     throw LoadError(file, "", "a model that requires no extension (it requires " + model->extensionsRequired[0] + ")");
   const std::vector<std::string> extensions = model->extensionsUsed;
   Reader reader(std::move(model), file, images, vertexDataOnDemand);
   return reader.Build(name, extensions);
+}
+
+}  // namespace
+
+LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand) {
+  return Load(root, file, name, vertexDataOnDemand, true);
+}
+
+LoadedModel LoadGltfModelWithTinygltf(const fs::path& root, const std::string& file, const std::string& name,
+                                      bool vertexDataOnDemand) {
+  return Load(root, file, name, vertexDataOnDemand, false);
 }
 
 }  // namespace engine

@@ -22,6 +22,10 @@
 // relative URIs, which follow the content-path rules from the model's folder:
 // absolute paths, ".." and "." parts, and symlinks that leave the root are
 // refused. Every problem is a LoadError naming the model file.
+//
+// A .glb of only what the loader uses (one buffer in its BIN chunk, no
+// images, textures or extensions) is read without tinygltf's parser
+// (GlbReader.h), to the same model; any other file goes through tinygltf.
 
 #include <filesystem>
 #include <memory>
