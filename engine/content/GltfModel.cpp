@@ -809,6 +809,19 @@ LoadedModel Load(const fs::path& root, const std::string& file, const std::strin
   const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
   ImageBytes images;
   std::shared_ptr<tinygltf::Model> model = binary && quickGlb ? ReadGlbFast(bytes) : nullptr;
+  if (!model && binary) {
+    // tinygltf checks a BIN chunk's length without its 8-byte header, and
+    // would read up to 8 bytes past the file: such a file is refused here.
+    auto le32 = [&](size_t at) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+      return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24;
+    };
+    if (bytes.size() >= 20 && bytes.compare(0, 4, "glTF") == 0) {
+      const uint64_t bin = 20 + le32(12);  // where the BIN chunk's header starts
+      if (bin + 8 <= bytes.size() && bin + 8 + le32(static_cast<size_t>(bin)) > bytes.size())
+        throw LoadError(file, "", "a glTF 2.0 binary (its BIN chunk runs past the end of the file)");
+    }
+  }
   if (!model) {
     const size_t slash = file.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : file.substr(0, slash);

@@ -286,6 +286,12 @@ const Variant kVariants[] = {
      })},
     {"a BIN chunk of another type", false, Bytes([](std::string& b) { b[20 + Le32(b, 12) + 4] = 'X'; })},
     {"malformed JSON", false, Bytes([](std::string& b) { b[20] = '['; })},
+    // tinygltf alone would read past the file here: refused before it is asked.
+    {"a BIN chunk length 8 past the end", false, Bytes([](std::string& b) {
+       const size_t at = 20 + Le32(b, 12);
+       const uint32_t longer = Le32(b, at) + 8;
+       std::memcpy(&b[at], &longer, 4);
+     })},
 };
 
 TEST(GltfFastRead, DamagedAndUnusualFilesLoadOrFailAsThroughTinygltf) {
@@ -300,6 +306,9 @@ TEST(GltfFastRead, DamagedAndUnusualFilesLoadOrFailAsThroughTinygltf) {
     const std::string outcome = ExpectSameBothWays(root, "M.glb");
     if (v.quick) {
       EXPECT_EQ(outcome.find("error:"), std::string::npos) << outcome;
+    }
+    if (std::string(v.what) == "a BIN chunk length 8 past the end") {
+      EXPECT_NE(outcome.find("its BIN chunk runs past the end of the file"), std::string::npos) << outcome;
     }
   }
 }
