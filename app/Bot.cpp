@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Screen.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/ErrorBoundary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -60,12 +61,14 @@ bool Shown(const engine::Handle<engine::Object>& o) { return o && o->ActiveInHie
 }  // namespace
 
 Bot::Bot(Options options) : options_(options), finger_(options.skill, options.seed) {
+  // The game's clock, not the event's "t": a session with no event log open
+  // (the viewer, a test, a benchmark) stamps its events with no time.
   listener_ = engine::Events::AddListener([this](const nlohmann::json& e) {
     const std::string kind = e.value("kind", "");
     if (kind == "visit") ++visitsDrawn_;
-    if (kind == "ending") lastEnding_ = e.value("t", 0.0);
+    if (kind == "ending") lastEnding_ = engine::Time::Now();
     if (kind == "visit" || kind == "click" || kind == "stage" || kind == "ending" || kind == "scene")
-      lastProgress_ = e.value("t", lastProgress_);
+      lastProgress_ = engine::Time::Now();
   });
 }
 

@@ -12,6 +12,11 @@
 // With SALON_BENCH_FRAMES=FILE in the environment, the last visit's frame
 // times are written to FILE, one "frame microseconds" line each.
 //
+// BM_LaterVisits: a bot farm's steady state: one session plays six visits
+// (the customers alternate), and the five after the first are timed, each
+// from the frame after the previous visit's end: the salon is loaded again
+// with its content already read. Counters: x real time, worst frame.
+//
 // BM_SimStartToFirstFrame: `salon sim --frames 1` as a whole process, from
 // its start to its exit after one frame (so an upper bound on start to first
 // frame), with its shared-library count from the dynamic loader.
@@ -153,6 +158,54 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   state.counters["frames_total_ms"] = frameSeconds * 1e3 / static_cast<double>(std::max<size_t>(1, visitWorsts.size()));
 }
 BENCHMARK(BM_BoyVisitFrames)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LaterVisits(benchmark::State& state) {
+  constexpr int kVisits = 6;
+  double gameSeconds = 0, wallSeconds = 0, worstUs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    salon::app::SessionOptions o;
+    o.seed = 1;
+    o.autoplay = true;
+    o.visits = kVisits;
+    o.prefs = SeedBoyPrefs().string();
+    o.drawn = false;
+    std::string error;
+    auto session = salon::app::Session::Open(o, error);
+    if (!session) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    // The first visit, untimed.
+    int n = 0;
+    while (n < kMaxFrames * kVisits && session->GetBot()->VisitsEnded() + session->GetBot()->VisitsDeclined() < 1) {
+      session->Frame(kDt);
+      ++n;
+    }
+    state.ResumeTiming();
+    int later = 0;
+    auto t0 = Clock::now();
+    const auto start = t0;
+    while (n < kMaxFrames * kVisits && !session->BotDone()) {
+      session->Frame(kDt);
+      const auto t1 = Clock::now();
+      worstUs = std::max(worstUs, Micros(t1 - t0));
+      t0 = t1;
+      ++n;
+      ++later;
+    }
+    wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    gameSeconds += later * kDt;
+    if (!session->BotDone()) state.SkipWithError("the bot did not finish its visits");
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+  state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+  state.counters["worst_us"] = worstUs;
+  state.counters["game_s_per_visit"] = gameSeconds / static_cast<double>(state.iterations()) / (kVisits - 1);
+}
+BENCHMARK(BM_LaterVisits)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Run the salon binary with `args`; return its wall time and fill its resource use.
 double RunSalon(const std::vector<std::string>& args, rusage& usage, int& status) {

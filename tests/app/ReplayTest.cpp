@@ -95,19 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
 // A script a tester writes by hand: taps on named buttons, a press held
 // still, then dragged in steps, released elsewhere, and a second drag.
 constexpr const char* kHandScript = R"(# answer yes, then touch the salon
-3.3 press @Canvas/AcceptCustomer/Yes
-3.35 release
-4.5 press @Canvas/Transition/Close
-4.55 release
-5.3 press 270 480
-5.8 move 300 470
-5.82 move 330 460
-5.84 move 360 450
-6.6 release 380 440
-7.1 press 200 300
-7.3 move 220 320
-7.5 move 240 340
-7.7 release
+3.5 press @Canvas/AcceptCustomer/Yes
+3.55 release
+4.7 press @Canvas/Transition/Close
+4.75 release
+5.5 press 270 480
+6 move 300 470
+6.02 move 330 460
+6.04 move 360 450
+6.8 release 380 440
+7.3 press 200 300
+7.5 move 220 320
+7.7 move 240 340
+7.9 release
 )";
 
 TEST(HandWrittenScript, PressesHoldsAndDragsReplayTheSameOnTwoRunsAndFromTheirRecording) {

@@ -42,10 +42,11 @@ def salon_scene():
         "preload": SALON_PRELOAD}
 
 
-# The resource folders a visit draws from as it starts (the customer, the hair, the accessories).
+# The resource folders a visit draws from as it starts (the customer, the hair, the accessories)
+# and as the top cut begins (the finished and spoiled cuts).
 SALON_PRELOAD = ["Resources/" + f for f in [
     "MaleTextureHead", "MaleTextureBody", "FemaleTextureHead", "FemaleTextureBody", "Accessories", "Brush",
-    "HairBoy", "HairGirl", "HairGirlFinished"]]
+    "HairBoy", "HairGirl", "HairGirlFinished", "HairFinish", "HairsBad"]]
 
 
 PREVIEW_VIEW = "Textures/PreviewView"
