@@ -45,11 +45,13 @@ bool ScenePrep::Step() {
 
 void ScenePrep::Do(const Item& item) {
   std::vector<Item> first;  // done before what is queued already
+  auto asset = [&](std::string p) {
+    if (!cache_.IsLoaded(p) && seen_.insert(p).second) first.push_back({Kind::Asset, std::move(p)});
+  };
   auto named = [&](const nlohmann::json& doc) {
     std::vector<std::string> paths;
     NamedAssets(doc, paths);
-    for (auto& p : paths)
-      if (!cache_.IsLoaded(p)) first.push_back({Kind::Asset, std::move(p)});
+    for (auto& p : paths) asset(std::move(p));
   };
   switch (item.kind) {
     case Kind::Scene: {
@@ -71,8 +73,7 @@ void ScenePrep::Do(const Item& item) {
     }
     case Kind::Template: cache_.Load<Object>(item.path); break;
     case Kind::Folder:
-      for (auto& [path, ext] : cache_.ListFolder(item.path))
-        if (!cache_.IsLoaded(path) && (first.empty() || first.back().path != path)) first.push_back({Kind::Asset, std::move(path)});
+      for (auto& [path, ext] : cache_.ListFolder(item.path)) asset(std::move(path));
       break;
   }
   queue_.insert(queue_.begin(), first.begin(), first.end());

@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ class ScenePrep {
 
   AssetCache& cache_;
   std::deque<Item> queue_;  // the front first
+  std::set<std::string> seen_;  // paths already queued once (a template inside itself is not followed round)
   // Each folder met, listed once: asset path -> the extensions of its files.
   std::map<std::string, std::map<std::string, std::vector<std::string>>> folders_;
 };

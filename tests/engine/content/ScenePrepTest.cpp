@@ -108,6 +108,21 @@ TEST_F(ScenePrepTest, AProblemIsLeftForTheBuildToName) {
   EXPECT_NE(errors[0].find("Templates/T3.template.json"), std::string::npos) << errors[0];
 }
 
+// A template that holds an instance of itself is followed once: the load ends, and the build names the cycle.
+TEST_F(ScenePrepTest, ATemplateInsideItselfEndsTheLoadWithItsError) {
+  tree.Write("Templates/T2.template.json", R"({"name": "T", "children": [{"template": "Templates/T2"}]})");
+  auto world = tree.MakeWorld();
+  LogCapture capture;
+  EXPECT_TRUE(world->LoadSceneNow("Lobby"));
+  LoadScene("Shop");
+  for (int i = 0; i < 100 && world->LoadPending(); ++i) world->Frame(0.02);
+  EXPECT_FALSE(world->LoadPending());
+  EXPECT_EQ(world->ActiveScene().Name(), "Lobby");
+  const auto errors = capture.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("does not contain an instance of itself"), std::string::npos) << errors[0];
+}
+
 TEST_F(ScenePrepTest, APreloadListNamesFoldersOrIsAnErrorAtItsPlace) {
   struct Case {
     const char* preload;
