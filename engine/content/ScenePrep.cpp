@@ -11,15 +11,19 @@ namespace engine {
 
 namespace {
 
+// Deeper than content is allowed to nest: left for the build to refuse.
+constexpr int kMaxDepth = 256;
+
 // The asset paths a document names, in document order: {"asset": PATH} and "template": PATH.
-void NamedAssets(const nlohmann::json& j, std::vector<std::string>& out) {
+void NamedAssets(const nlohmann::json& j, std::vector<std::string>& out, int depth = 0) {
+  if (depth > kMaxDepth) return;
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       if ((it.key() == "asset" || it.key() == "template") && it->is_string()) out.push_back(it->get<std::string>());
-      else NamedAssets(*it, out);
+      else NamedAssets(*it, out, depth + 1);
     }
   } else if (j.is_array()) {
-    for (const auto& v : j) NamedAssets(v, out);
+    for (const auto& v : j) NamedAssets(v, out, depth + 1);
   }
 }
 
