@@ -198,6 +198,25 @@ def main():
     with open(os.path.join(OUT, "..", "Binary", "Figure.glb"), "wb") as f:
         f.write(glb)
 
+    # Plain.glb: the figure without its texture, of only what the quick .glb reader takes
+    # (a seed for the model loader's fuzzing of that reader).
+    b = Builder()
+    doc = figure(b, {"name": "Checker", "mimeType": "image/png", "bufferView": 0})
+    for key in ("images", "textures", "samplers"):
+        doc.pop(key, None)
+    for m in doc.get("materials", []):
+        m.get("pbrMetallicRoughness", {}).pop("baseColorTexture", None)
+    while len(b.data) % 4:
+        b.data += b"\0"
+    doc["buffers"] = [{"byteLength": len(b.data)}]
+    doc["bufferViews"], doc["accessors"] = b.views, b.accessors
+    js = json.dumps(doc, separators=(",", ":")).encode()
+    js += b" " * (-len(js) % 4)
+    glb = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(js) + 8 + len(b.data))
+    glb += struct.pack("<II", len(js), 0x4E4F534A) + js + struct.pack("<II", len(b.data), 0x004E4942) + bytes(b.data)
+    with open(os.path.join(OUT, "..", "Binary", "Plain.glb"), "wb") as f:
+        f.write(glb)
+
     # Broken models, one fault each, on a one-triangle mesh.
     def triangle(buffer_uri, count=3, extra=None):
         data = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0)

@@ -133,6 +133,9 @@ TEST(GltfFastRead, TheGameFigureAndTheFixtureGiveWhatTinygltfGives) {
   // The game's figure takes the quick way; the fixture (an embedded image) is left to tinygltf.
   EXPECT_NE(ReadGlbFast(ReadBytes(game / "Models/Figure.glb")), nullptr);
   EXPECT_EQ(ReadGlbFast(ReadBytes(fixture / "Binary/Figure.glb")), nullptr);
+  // The fixture without its texture (the fuzzing seed of the quick way) takes it too.
+  EXPECT_NE(ReadGlbFast(ReadBytes(fixture / "Binary/Plain.glb")), nullptr);
+  ExpectSameBothWays(fixture, "Binary/Plain.glb");
   const std::string figure = ExpectSameBothWays(game, "Models/Figure.glb");
   EXPECT_NE(ExpectSameBothWays(fixture, "Binary/Figure.glb").find("texture Checker"), std::string::npos);
   // The comparison sees what matters: the figure has its rig, clips and debug line.
