@@ -42,7 +42,7 @@ mkdir -p "$corpus"
 n=0
 for f in tests/fixtures/content-sample/Scenes/*.json tests/fixtures/content-sample/Templates/*.json \
          tests/fixtures/content-sample/project.json tests/fixtures/content-bad/Scenes/*.json; do
-  for mode in 0 1 2 3; do
+  for mode in 0 1 2 3 4; do
     n=$((n + 1))
     { printf "\\00$mode"; cat "$f"; } > "$corpus/seed-$n"
   done

@@ -1,12 +1,18 @@
 // libFuzzer target of the content loader. The first byte picks what the rest
-// is read as: a scene file, a template file, a project file, or a scene file
-// that then goes live and runs two frames. The asset cache is the sample
-// content tree, so asset references can hit real templates, materials,
-// textures and meshes. Any rejection other than a LoadError is a bug.
+// is read as: a scene file, a template file, a project file, a scene file
+// that then goes live and runs two frames, or a scene file whose content is
+// prepared ahead (which must never raise and must end). The asset cache is a
+// copy of the sample content tree, so asset references can hit real
+// templates, materials, textures and meshes. Any rejection other than a
+// LoadError is a bug.
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +24,7 @@
 #include "engine/content/FileContext.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/content/ScenePrep.h"
 #include "engine/scene/ObjectFields.h"
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
@@ -64,12 +71,23 @@ class FuzzProbe : public Behaviour {
 
 const std::string kRoot = std::string(SALON_FIXTURES_DIR) + "/content-sample";
 
+// The sample content, copied to a folder of the fuzzer's own: an input may
+// be written there as a scene file whose content is prepared ahead.
 World& TheWorld() {
   static World* world = [] {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("salon-content-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(kRoot, root, std::filesystem::copy_options::recursive);
+    static const std::filesystem::path removed = root;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removed, ec);
+    });
     RegisterEngineTypes();
     RegisterTypes<FuzzProbe>();
-    auto* w = new World(LoadProject(kRoot));
-    UseContent(*w, kRoot);
+    auto* w = new World(LoadProject(root));
+    UseContent(*w, root);
     return w;
   }();
   return *world;
@@ -88,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AssetCache& assets = world.Service<AssetCache>();
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
       case 0: {
         Scene scene("fuzz");
         LoadSceneText(scene, text, "fuzz.scene.json", assets);
@@ -118,6 +136,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           world.Frame(1.0 / 60);
           world.Frame(1.0 / 60);
         }
+        break;
+      }
+      case 4: {
+        // The text as a scene file whose content is prepared ahead: preparing
+        // never raises, and always ends.
+        AssetCache& cache = assets;
+        cache.Clear();
+        {
+          std::ofstream out(cache.Root() / "Scenes/Fuzz.scene.json", std::ios::binary | std::ios::trunc);
+          out << text;
+        }
+        ScenePrep prep(cache, "Scenes/Fuzz.scene.json");
+        int shares = 0;
+        while (!prep.Step())
+          if (++shares > 10000) NotALoadError("a preparation that does not end");
         break;
       }
     }
