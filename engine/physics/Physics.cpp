@@ -30,7 +30,6 @@ struct ScaledShape {
   float radius = 0;
   float halfLine = 0;  // capsule: half the distance between the cap centres
   int direction = 1;
-  bool operator==(const ScaledShape&) const = default;
   // The same volume to within float noise: a turning parent gives its
   // children a world scale that differs in its last bits every step.
   bool Near(const ScaledShape& o) const {
