@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace engine {
 
@@ -26,13 +25,6 @@ uint32_t Spread(uint32_t v) {
   v = (v | (v << 4)) & 0x030C30C3;
   v = (v | (v << 2)) & 0x09249249;
   return v;
-}
-
-void MakeEmpty(float lo[3], float hi[3]) {
-  for (int a = 0; a < 3; ++a) {
-    lo[a] = std::numeric_limits<float>::infinity();
-    hi[a] = -std::numeric_limits<float>::infinity();
-  }
 }
 
 }  // namespace
@@ -122,7 +114,7 @@ void BoxTree::Refit() {
 
 void BoxTree::RefitNode(int32_t k) {
   Node& n = nodes_[static_cast<size_t>(k)];
-  MakeEmpty(n.lo, n.hi);
+  detail::MakeEmpty(n.lo, n.hi);
   if (n.count == 0) {
     for (int32_t c = n.first; c < n.first + 2; ++c) Grow(n.lo, n.hi, nodes_[static_cast<size_t>(c)].lo, nodes_[static_cast<size_t>(c)].hi);
   } else {
@@ -144,7 +136,7 @@ void BoxTree::Build() {
   auto source = [&](size_t i) -> const BoxEntry& { return i < inTree ? items_[i] : loose_[i - inTree]; };
   const size_t all = inTree + loose_.size();
   float clo[3], chi[3];
-  MakeEmpty(clo, chi);
+  detail::MakeEmpty(clo, chi);
   for (size_t i = 0; i < all; ++i) {
     const BoxEntry& e = source(i);
     if (e.id == kGap) continue;
@@ -205,7 +197,7 @@ void BoxTree::BuildNode(int32_t node, int32_t first, int32_t count) {
     Node& n = nodes_[static_cast<size_t>(node)];
     n.first = first;
     n.count = count;
-    MakeEmpty(n.lo, n.hi);
+    detail::MakeEmpty(n.lo, n.hi);
     for (int32_t i = first; i < first + count; ++i) {
       const BoxEntry& e = items_[static_cast<size_t>(i)];
       Grow(n.lo, n.hi, e.lo, e.hi);
@@ -235,7 +227,7 @@ void BoxTree::BuildNode(int32_t node, int32_t first, int32_t count) {
   Node& n = nodes_[static_cast<size_t>(node)];
   n.first = left;
   n.count = 0;
-  MakeEmpty(n.lo, n.hi);
+  detail::MakeEmpty(n.lo, n.hi);
   for (int32_t c = left; c < left + 2; ++c) Grow(n.lo, n.hi, nodes_[static_cast<size_t>(c)].lo, nodes_[static_cast<size_t>(c)].hi);
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,14 @@ class BoxTree {
 };
 
 namespace detail {
+// Make [lo, hi] the empty box: growing it by any box gives that box.
+inline void MakeEmpty(float lo[3], float hi[3]) {
+  for (int a = 0; a < 3; ++a) {
+    lo[a] = std::numeric_limits<float>::infinity();
+    hi[a] = -std::numeric_limits<float>::infinity();
+  }
+}
+
 inline bool BoxesMeet(const float alo[3], const float ahi[3], const float blo[3], const float bhi[3]) {
   return !(alo[0] > bhi[0] || ahi[0] < blo[0] || alo[1] > bhi[1] || ahi[1] < blo[1] || alo[2] > bhi[2] ||
            ahi[2] < blo[2]);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -615,10 +614,7 @@ std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint3
   // beyond them there is nothing to hit, and Bullet's shape tests lose their
   // precision over very long rays (hits thousands of units off the collider).
   float lo[3], hi[3];
-  for (int a = 0; a < 3; ++a) {
-    lo[a] = std::numeric_limits<float>::infinity();
-    hi[a] = -std::numeric_limits<float>::infinity();
-  }
+  detail::MakeEmpty(lo, hi);
   impl_->solidTree.GrowBounds(lo, hi);
   if (hitTriggers) impl_->triggerTree.GrowBounds(lo, hi);
   const Vec3 far = ray.origin + dir * len;
