@@ -191,7 +191,7 @@ void BoxTree::Build() {
 }
 
 void BoxTree::BuildNode(int32_t node, int32_t first, int32_t count) {
-  // Halve the run of boxes by count (a balanced tree), then bound each node by its children.
+  // Split the run of boxes in two, then bound each node by its children.
   nodes_[static_cast<size_t>(node)].dirty = false;
   if (count <= kLeafSize) {
     Node& n = nodes_[static_cast<size_t>(node)];
