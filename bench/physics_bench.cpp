@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/TriggerGrid.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/world/World.h"
@@ -59,14 +60,7 @@ BENCHMARK(BM_StaticRoomOneMovingTrigger)->Unit(benchmark::kMicrosecond);
 // A grid of n trigger boxes as the sweep scene has them (half-size 0.4 on a unit grid).
 std::vector<Object*> TriggerGrid(Scene& scene, int n, int cols) {
   std::vector<Object*> cells;
-  for (int i = 0; i < n; ++i) {
-    Object& o = scene.CreateObject("cell");
-    o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
-    auto& b = o.AddComponent<BoxCollider>();
-    b.size = Vec3(0.8f);
-    b.isTrigger = true;
-    cells.push_back(&o);
-  }
+  for (int i = 0; i < n; ++i) cells.push_back(&bench::TriggerCell(scene, i, cols));
   return cells;
 }
 

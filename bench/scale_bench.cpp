@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/physics/Collider.h"
+#include "bench/TriggerGrid.h"
 #include "engine/physics/Physics.h"
 #include "engine/world/World.h"
 
@@ -151,13 +151,7 @@ void BM_BulkPlacement(benchmark::State& state) {
     Physics& physics = world.Service<Physics>();
     physics.Step();
     if (timed) timer.Start();
-    for (int i = 0; i < n; ++i) {
-      Object& o = scene.CreateObject("cell");
-      o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
-      auto& b = o.AddComponent<BoxCollider>();
-      b.size = Vec3(0.8f);
-      b.isTrigger = true;
-    }
+    for (int i = 0; i < n; ++i) bench::TriggerCell(scene, i, cols);
     const auto s0 = Clock::now();
     physics.Step();
     if (timed) {
