@@ -267,8 +267,14 @@ void Scheduler::RunFrame() {
   walking_ = false;
   if (!retired_.empty()) {
     // Cleared during the walk: what the walk put back belongs to the old tasks.
-    std::erase_if(frameQueue_, [](const FrameWait& q) { return q.state->ended; });
-    std::erase_if(timeQueue_, [](const TimeWait& q) { return q.state->ended; });
+    // A state taken out here is no longer queued, so Compact may let it go.
+    auto leave = [](const auto& q) {
+      if (!q.state->ended) return false;
+      q.state->queued = false;
+      return true;
+    };
+    std::erase_if(frameQueue_, leave);
+    std::erase_if(timeQueue_, leave);
     retired_.clear();
   }
   Compact();
