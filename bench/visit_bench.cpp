@@ -119,10 +119,6 @@ void BM_BoyVisitFrames(benchmark::State& state) {
       t0 = t1;
       ++n;
     }
-    if (const char* out = std::getenv("SALON_BENCH_FRAMES")) {
-      std::ofstream f(out, std::ios::trunc);
-      for (size_t i = 0; i < byFrame.size(); ++i) f << i + 1 << " " << byFrame[i].back() << "\n";
-    }
     allDone = allDone && session->BotDone();
     visitWorsts.push_back(visitWorst);
     gameSeconds += n * kDt;
@@ -131,6 +127,11 @@ void BM_BoyVisitFrames(benchmark::State& state) {
     visitFrames = n;
   }
   if (!allDone) state.SkipWithError("the bot did not finish the visit");
+  if (const char* out = std::getenv("SALON_BENCH_FRAMES")) {
+    // The last visit's frames, written once the timing is over.
+    std::ofstream f(out, std::ios::trunc);
+    for (size_t i = 0; i < static_cast<size_t>(visitFrames); ++i) f << i + 1 << " " << byFrame[i].back() << "\n";
+  }
   state.counters["frames"] = static_cast<double>(visitFrames);
   state.counters["median_us"] = Percentile(frames, 0.5);
   state.counters["p99_us"] = Percentile(frames, 0.99);

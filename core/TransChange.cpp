@@ -45,6 +45,22 @@ void CallChain(const Callback& method1, const Callback& method2, const Callback&
   method3();
 }
 
+// Step the value GO reads with `get` and writes with `set` to target in totalTime: each frame
+// adds the frame's share of the whole distance to the live value; at the end it snaps to target,
+// with no frame after.
+Task AddTowards(TransChange::Target GO, Vec3 target, float totalTime, Vec3 (Object::*get)() const,
+                void (Object::*set)(Vec3)) {
+  float curTime = totalTime;
+  const Vec3 totalDist = target - ((*GO).*get)();
+  while (curTime > 0) {
+    const float dt = Time::DeltaTime();
+    ((*GO).*set)(((*GO).*get)() + (dt * totalDist) / totalTime);
+    curTime -= dt;
+    co_await NextFrame();
+  }
+  ((*GO).*set)(target);
+}
+
 }  // namespace
 
 Task TransChange::Moving(Target GO, Vec3 targetPos, float totalTime) {
@@ -66,29 +82,13 @@ Task TransChange::Moving(Target GO, Vec3 targetPos, float totalTime) {
 }
 
 Task TransChange::Scaling(Target GO, Vec3 targetScale, float totalTime) {
-  float curTime = totalTime;
-  const Vec3 totalDist = targetScale - GO->LocalScale();
-  while (curTime > 0) {
-    // Added to the live scale rather than kept aside, so concurrent scalings add up.
-    const float dt = Time::DeltaTime();
-    GO->SetLocalScale(GO->LocalScale() + (dt * totalDist) / totalTime);
-    curTime -= dt;
-    co_await NextFrame();
-  }
-  GO->SetLocalScale(targetScale);
+  // Added to the live scale rather than kept aside, so concurrent scalings add up.
+  co_await AddTowards(GO, targetScale, totalTime, &Object::LocalScale, &Object::SetLocalScale);
   co_await NextFrame();
 }
 
 Task TransChange::Sliding(Target GO, Vec3 targetPos, float totalTime) {
-  float curTime = totalTime;
-  const Vec3 totalDist = targetPos - GO->LocalPosition();
-  while (curTime > 0) {
-    const float dt = Time::DeltaTime();
-    GO->SetLocalPosition(GO->LocalPosition() + (dt * totalDist) / totalTime);
-    curTime -= dt;
-    co_await NextFrame();
-  }
-  GO->SetLocalPosition(targetPos);
+  co_await AddTowards(GO, targetPos, totalTime, &Object::LocalPosition, &Object::SetLocalPosition);
 }
 
 Task TransChange::Rotating(Target GO, Vec3 targetRot, float totalTime) {

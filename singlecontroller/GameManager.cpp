@@ -408,14 +408,14 @@ void GameManager::Update() {
     TurnChair(s * dt / 3);
     count_ += s * dt / 3;
   }
-  // The face pulls while the clipper is on the head and comes back once it is at rest.
-  auto face = actualCustomer->GetComponentInChildren<PeopleAnim>();
-  if (face && !avanceClipper && !facePulled_) {
-    facePulled_ = true;
-    face->StartTask(face->VisageEnter());
-  } else if (face && ShavePosOK && facePulled_) {
-    facePulled_ = false;
-    face->StartTask(face->VisageExit());
+  // The face pulls while the clipper is on the head and comes back once it is at rest (the
+  // face is looked up only when it is to change).
+  const bool pull = !avanceClipper && !facePulled_;
+  if (pull || (ShavePosOK && facePulled_)) {
+    if (auto face = actualCustomer->GetComponentInChildren<PeopleAnim>()) {
+      facePulled_ = pull;
+      face->StartTask(pull ? face->VisageEnter() : face->VisageExit());
+    }
   }
 }
 

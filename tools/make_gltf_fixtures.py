@@ -160,6 +160,21 @@ def write_json(name, doc):
         f.write("\n")
 
 
+def write_glb(name, doc, b):
+    """Write doc as a .glb beside the .gltf fixtures (in ../Binary), b's data its binary chunk."""
+    while len(b.data) % 4:
+        b.data += b"\0"
+    doc["buffers"] = [{"byteLength": len(b.data)}]
+    doc["bufferViews"], doc["accessors"] = b.views, b.accessors
+    js = json.dumps(doc, separators=(",", ":")).encode()
+    js += b" " * (-len(js) % 4)
+    glb = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(js) + 8 + len(b.data))
+    glb += struct.pack("<II", len(js), 0x4E4F534A) + js + struct.pack("<II", len(b.data), 0x004E4942) + bytes(b.data)
+    os.makedirs(os.path.join(OUT, "..", "Binary"), exist_ok=True)
+    with open(os.path.join(OUT, "..", "Binary", name), "wb") as f:
+        f.write(glb)
+
+
 def data_uri(data):
     return "data:application/octet-stream;base64," + base64.b64encode(bytes(data)).decode()
 
@@ -186,17 +201,7 @@ def main():
     b.views.append({"buffer": 0, "byteOffset": len(b.data), "byteLength": len(tex)})
     b.data += tex
     doc["images"][0]["bufferView"] = len(b.views) - 1
-    while len(b.data) % 4:
-        b.data += b"\0"
-    doc["buffers"] = [{"byteLength": len(b.data)}]
-    doc["bufferViews"], doc["accessors"] = b.views, b.accessors
-    js = json.dumps(doc, separators=(",", ":")).encode()
-    js += b" " * (-len(js) % 4)
-    glb = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(js) + 8 + len(b.data))
-    glb += struct.pack("<II", len(js), 0x4E4F534A) + js + struct.pack("<II", len(b.data), 0x004E4942) + bytes(b.data)
-    os.makedirs(os.path.join(OUT, "..", "Binary"), exist_ok=True)
-    with open(os.path.join(OUT, "..", "Binary", "Figure.glb"), "wb") as f:
-        f.write(glb)
+    write_glb("Figure.glb", doc, b)
 
     # Plain.glb: the figure without its texture, of only what the quick .glb reader takes
     # (a seed for the model loader's fuzzing of that reader).
@@ -206,16 +211,7 @@ def main():
         doc.pop(key, None)
     for m in doc.get("materials", []):
         m.get("pbrMetallicRoughness", {}).pop("baseColorTexture", None)
-    while len(b.data) % 4:
-        b.data += b"\0"
-    doc["buffers"] = [{"byteLength": len(b.data)}]
-    doc["bufferViews"], doc["accessors"] = b.views, b.accessors
-    js = json.dumps(doc, separators=(",", ":")).encode()
-    js += b" " * (-len(js) % 4)
-    glb = struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(js) + 8 + len(b.data))
-    glb += struct.pack("<II", len(js), 0x4E4F534A) + js + struct.pack("<II", len(b.data), 0x004E4942) + bytes(b.data)
-    with open(os.path.join(OUT, "..", "Binary", "Plain.glb"), "wb") as f:
-        f.write(glb)
+    write_glb("Plain.glb", doc, b)
 
     # Broken models, one fault each, on a one-triangle mesh.
     def triangle(buffer_uri, count=3, extra=None):

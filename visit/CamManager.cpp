@@ -50,10 +50,6 @@ void CamManager::CenterCustomerEnd(engine::Vec3 Rot) {
   StartTask(TransChange::DoR(engine::Handle<engine::Object>(GetObject()), Rot, 0.5f));
 }
 
-}  // namespace salon
-
-namespace salon {
-
 void CamManager::Zoom(float fov) { StartTask(ZoomTo(fov, ++zooms_)); }
 
 engine::Task CamManager::ZoomTo(float fov, unsigned zoom) {

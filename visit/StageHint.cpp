@@ -1,5 +1,6 @@
 #include "visit/StageHint.h"
 
+#include "engine/reflect/TypeInfo.h"
 #include "engine/runtime/Error.h"
 
 namespace salon {
@@ -13,8 +14,8 @@ void StageHint::Declare(engine::Describe<StageHint>& d) {
 }
 
 void StageHint::Start() {
-  for (const auto& c : stage->Components())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && c->Type().name == component) target_ = engine::Handle<engine::Behaviour>(b);
+  if (const engine::TypeInfo* type = engine::TypeRegistry::Find(component))
+    if (auto* b = dynamic_cast<engine::Behaviour*>(stage->GetComponent(*type))) target_ = engine::Handle<engine::Behaviour>(b);
   if (!target_) throw engine::Error(stage->Name() + ": no behaviour " + component + " for the stage hint");
   Update();
 }
