@@ -73,7 +73,10 @@ def project():
                    {"index": 1, "name": "Salon", "file": "Scenes/Salon.scene.json"},
                    {"index": 2, "name": "Demo", "file": "Scenes/Demo.scene.json"}],
     })
-    write_json("Scenes/Boot.scene.json", {"objects": [obj("Boot", comps=[comp("LoadScene")])]})
+    # While the salon reads its content (a few frames), the screen shows the salon's warm cream, not a dark void.
+    write_json("Scenes/Boot.scene.json", {"objects": [
+        obj("Boot", comps=[comp("LoadScene")]),
+        obj("Boot Camera", tag="MainCamera", comps=[comp("Camera", backgroundColor=[0.98, 0.9, 0.93, 1])])]})
     write_json("Scenes/Salon.scene.json", salon_scene())
     customer = figure("Customer", True)
     customer["position"] = list(CUSTOMER_START)
