@@ -31,11 +31,11 @@ bool EndsWith(const std::string& s, std::string_view end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// What opening a file costs in LoadCost, in bytes' worth.
 // The file extensions of every asset kind; none is the end of another.
 constexpr std::string_view kAssetExtensions[] = {".template.json", ".glb",  ".gltf",     ".material.json",
                                                  ".png",           ".rendertarget.json", ".mesh.json"};
 
+// What opening a file costs in LoadCost, in bytes' worth.
 constexpr unsigned long long kFileCost = 4096;
 
 }  // namespace
@@ -121,18 +121,18 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
     throw AssetPathError(path, "an object template that does not contain an instance of itself (\"" + path +
                                    "\" does, through its instances)");
   const std::string file = path + Extension<Object>();
-  if (std::string model = ModelFile(path); !model.empty()) {
+  nlohmann::json doc;
+  unsigned long long bytes = 0;
+  if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) {
+    // Prepared only where its folder's listing showed no model file beside it.
+    doc = std::move(it->second.first);
+    bytes = it->second.second;
+    preparedDocs_.erase(it);
+  } else if (std::string model = ModelFile(path); !model.empty()) {
     if (dir_->Exists(file))
       throw AssetPathError(path, "one file for the template \"" + path + "\" (both " + file + " and " + model + " are there)");
     LoadModel(path, model);
     return Handle<Object>(templates_.at(path).get());
-  }
-  nlohmann::json doc;
-  unsigned long long bytes = 0;
-  if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) {
-    doc = std::move(it->second.first);
-    bytes = it->second.second;
-    preparedDocs_.erase(it);
   } else {
     const std::string text = ReadText(file, KindName<Object>());
     bytes = text.size();
@@ -369,8 +369,7 @@ std::string AssetCache::ModelFile(const std::string& path) const {
 void AssetCache::LoadModel(const std::string& path, const std::string& file) {
   // One read for both: the template and the clips.
   LoadedModel m = LoadGltfModel(root_, file, BaseName(path), vertexDataOnDemand_);
-  std::error_code ec;
-  loadCost_ += kFileCost + static_cast<unsigned long long>(fs::file_size(root_ / file, ec));
+  loadCost_ += kFileCost + m.fileBytes;
   m.clips->assetPath_ = path;
   templates_[path] = std::move(m.root);
   clips_[path] = std::move(m.clips);

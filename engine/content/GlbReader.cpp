@@ -39,11 +39,21 @@ const json& Object(const json& v) {
   return v;
 }
 
-// A top-level array of objects; nullptr when there is none.
-const json* Array(const json& root, const char* key) {
-  const json* a = Member(root, key);
+// An array member; nullptr when there is none.
+const json* Array(const json& o, const char* key) {
+  const json* a = Member(o, key);
   if (a && !a->is_array()) Leave();
   return a;
+}
+
+// An array member's elements, each read by `read` into its place in `out`;
+// `out` stays as it was when there is none.
+template <class T, class F>
+void ReadAll(const json& o, const char* key, std::vector<T>& out, F read) {
+  const json* a = Array(o, key);
+  if (!a) return;
+  out.resize(a->size());
+  for (size_t i = 0; i < a->size(); ++i) read((*a)[i], out[i]);
 }
 
 // A whole number that fits an int (tinygltf would wrap a larger one).
@@ -192,11 +202,7 @@ void ReadPrimitive(const json& o, tinygltf::Primitive& p) {
 void ReadMesh(const json& o, tinygltf::Mesh& m) {
   Object(o);
   OptionalString(o, "name", m.name);
-  if (const json* prims = Member(o, "primitives")) {
-    if (!prims->is_array()) Leave();
-    m.primitives.resize(prims->size());
-    for (size_t i = 0; i < prims->size(); ++i) ReadPrimitive((*prims)[i], m.primitives[i]);
-  }
+  ReadAll(o, "primitives", m.primitives, ReadPrimitive);
 }
 
 void ReadNode(const json& o, tinygltf::Node& n) {
@@ -237,34 +243,24 @@ void ReadMaterial(const json& o, tinygltf::Material& m) {
 void ReadAnimation(const json& o, tinygltf::Animation& a) {
   Object(o);
   OptionalString(o, "name", a.name);
-  if (const json* channels = Member(o, "channels")) {
-    if (!channels->is_array()) Leave();
-    a.channels.resize(channels->size());
-    for (size_t i = 0; i < channels->size(); ++i) {
-      const json& c = Object((*channels)[i]);
-      tinygltf::AnimationChannel& ch = a.channels[i];
-      ch.sampler = RequiredInt(c, "sampler");
-      // tinygltf keeps a channel without a target (and drops one with a broken target).
-      const json* target = Member(c, "target");
-      if (!target) Leave();
-      Object(*target);
-      ch.target_node = RequiredInt(*target, "node");
-      const json* path = Member(*target, "path");
-      if (!path || !path->is_string()) Leave();
-      ch.target_path = path->get<std::string>();
-    }
-  }
-  if (const json* samplers = Member(o, "samplers")) {
-    if (!samplers->is_array()) Leave();
-    a.samplers.resize(samplers->size());
-    for (size_t i = 0; i < samplers->size(); ++i) {
-      const json& s = Object((*samplers)[i]);
-      tinygltf::AnimationSampler& as = a.samplers[i];
-      as.input = RequiredInt(s, "input");
-      as.output = RequiredInt(s, "output");
-      OptionalString(s, "interpolation", as.interpolation);
-    }
-  }
+  ReadAll(o, "channels", a.channels, [](const json& c, tinygltf::AnimationChannel& ch) {
+    Object(c);
+    ch.sampler = RequiredInt(c, "sampler");
+    // tinygltf keeps a channel without a target (and drops one with a broken target).
+    const json* target = Member(c, "target");
+    if (!target) Leave();
+    Object(*target);
+    ch.target_node = RequiredInt(*target, "node");
+    const json* path = Member(*target, "path");
+    if (!path || !path->is_string()) Leave();
+    ch.target_path = path->get<std::string>();
+  });
+  ReadAll(o, "samplers", a.samplers, [](const json& s, tinygltf::AnimationSampler& as) {
+    Object(s);
+    as.input = RequiredInt(s, "input");
+    as.output = RequiredInt(s, "output");
+    OptionalString(s, "interpolation", as.interpolation);
+  });
 }
 
 void ReadSkin(const json& o, tinygltf::Skin& s) {
@@ -274,14 +270,6 @@ void ReadSkin(const json& o, tinygltf::Skin& s) {
   OptionalInts(o, "joints", s.joints);
   OptionalInt(o, "skeleton", s.skeleton);
   OptionalInt(o, "inverseBindMatrices", s.inverseBindMatrices);
-}
-
-template <class T, class F>
-void ReadAll(const json& root, const char* key, std::vector<T>& out, F read) {
-  const json* a = Array(root, key);
-  if (!a) return;
-  out.resize(a->size());
-  for (size_t i = 0; i < a->size(); ++i) read((*a)[i], out[i]);
 }
 
 void ReadModel(const json& root, std::string_view bin, tinygltf::Model& m) {

@@ -854,7 +854,9 @@ LoadedModel Load(const fs::path& root, const std::string& file, const std::strin
     throw LoadError(file, "", "a model that requires no extension (it requires " + model->extensionsRequired[0] + ")");
   const std::vector<std::string> extensions = model->extensionsUsed;
   Reader reader(std::move(model), file, images, vertexDataOnDemand);
-  return reader.Build(name, extensions);
+  LoadedModel out = reader.Build(name, extensions);
+  out.fileBytes = size;
+  return out;
 }
 
 }  // namespace

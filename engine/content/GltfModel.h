@@ -39,6 +39,7 @@ class ModelClips;
 struct LoadedModel {
   std::unique_ptr<Object> root;  // a template: in no scene
   std::shared_ptr<ModelClips> clips;
+  unsigned long long fileBytes = 0;  // the model file's size
 };
 
 // Read the model `file` (content-root relative, with its extension) under the

@@ -113,19 +113,21 @@ void World::LoadScene(int buildIndex) {
 
 void World::LoadScene(const std::string& name) {
   int idx = settings_.SceneIndex(name);
-  bool registered = std::any_of(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
-  if (idx < 0 && !registered) {
+  if (idx < 0 && !Registered(name)) {
     LoadFailed("Scene '" + name + "' couldn't be loaded: it is not in the build list");
     return;
   }
   pending_ = MakePending(name, idx);
 }
 
+bool World::Registered(const std::string& name) const {
+  return std::any_of(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
+}
+
 World::Pending World::MakePending(std::string name, int index) {
   Pending p{std::move(name), index, {}};
   // A scene built in code (registered) has nothing to prepare.
-  const bool registered = std::any_of(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == p.name; });
-  if (!registered && index >= 0 && preparer_) p.prepare = preparer_(settings_.buildList[static_cast<size_t>(index)]);
+  if (!Registered(p.name) && index >= 0 && preparer_) p.prepare = preparer_(settings_.buildList[static_cast<size_t>(index)]);
   return p;
 }
 

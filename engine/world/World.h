@@ -81,6 +81,8 @@ class World : public Services {
   };
   // Make a pending load of a build-list scene with its preparation.
   Pending MakePending(std::string name, int index);
+  // Return whether a scene of that name is built in code (RegisterScene).
+  bool Registered(const std::string& name) const;
   bool Replace(const std::string& name, int index);
 
   std::unique_ptr<Scene> scene_;
