@@ -79,13 +79,15 @@ engine::Vec2 Bot::AnyPoint() {
   return {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.12f};
 }
 
-engine::Handle<Manager> Bot::FindManager(engine::World& world) {
-  // One search per scene: walking the whole salon for it several times a frame cost more than the frame's game code.
-  if (!manager_ || managerScene_ != &world.ActiveScene()) {
-    manager_ = world.ActiveScene().FindObjectOfType<Manager>();
-    managerScene_ = &world.ActiveScene();
+template <class T>
+engine::Handle<T> Bot::FindKept(engine::World& world, Kept<T>& kept) {
+  // Walking the whole salon for these several times a frame cost more than the frame's game code.
+  const engine::Scene& scene = world.ActiveScene();
+  if (!kept.handle || kept.scene != &scene || !kept.handle->GetObject().ActiveInHierarchy()) {
+    kept.handle = scene.FindObjectOfType<T>();
+    kept.scene = &scene;
   }
-  return manager_;
+  return kept.handle;
 }
 
 template <class T>
@@ -319,7 +321,7 @@ bool Bot::PlaySlingshot(engine::World& world) {
   if (!sling) return false;
   finger_.Lift(world);
   if (!sling->isStart) return true;
-  auto ui = world.ActiveScene().FindObjectOfType<UI_Manager>();
+  auto ui = FindKept(world, ui_);
   if (!ui || !ui->jaugeLancePierre) return true;
   const double now = world.TimeNow();
   if (!finger_.Reacted(Moment(kSling), now)) return true;

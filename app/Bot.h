@@ -19,6 +19,7 @@
 
 namespace salon {
 class Manager;
+class UI_Manager;
 }
 
 namespace salon::app {
@@ -85,8 +86,19 @@ class Bot {
 
   // Return where a tap that only has to reach the screen goes (the stages that take any press).
   static engine::Vec2 AnyPoint();
-  // Return the salon's manager (absent outside the salon), searched once per scene.
-  engine::Handle<Manager> FindManager(engine::World& world);
+  // A component of the scene the bot keeps rather than walking the scene for it every frame.
+  template <class T>
+  struct Kept {
+    engine::Handle<T> handle;
+    const engine::Scene* scene = nullptr;
+  };
+  // Return the first T on an active object of the active scene, as
+  // FindObjectOfType does, searched again only when the kept one died, went
+  // inactive or the scene changed.
+  template <class T>
+  static engine::Handle<T> FindKept(engine::World& world, Kept<T>& kept);
+  // Return the salon's manager (absent outside the salon).
+  engine::Handle<Manager> FindManager(engine::World& world) { return FindKept(world, manager_); }
   // Return the stage game T on the salon's visit controller while it is enabled, else none.
   template <class T>
   engine::Handle<T> PlayingGame(engine::World& world);
@@ -102,8 +114,8 @@ class Bot {
   double lastProgress_ = 0;  // game time of the last click, stage, scene load or drawn customer
   Visit visit_;
   int listener_ = 0;
-  engine::Handle<Manager> manager_;
-  const engine::Scene* managerScene_ = nullptr;
+  Kept<Manager> manager_;
+  Kept<UI_Manager> ui_;
 };
 
 }  // namespace salon::app

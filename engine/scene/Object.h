@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -243,12 +244,47 @@ template <class T>
 const std::string& TypeNameOf() {
   return TypeOf<T>().name;
 }
+
+// The dynamic types of components found not to be a T, by the address of
+// their type_info: whether a component is a T depends on its dynamic type
+// alone, so one failed cast answers for every later component of that type.
+// Direct-mapped; a collision only costs a real cast again.
+template <class T>
+struct NotA {
+  static constexpr uintptr_t kSlots = 32;
+  static inline thread_local const std::type_info* slots[kSlots] = {};
+  static const std::type_info*& Slot(const std::type_info* t) {
+    const auto a = reinterpret_cast<uintptr_t>(t);
+    return slots[((a >> 3) ^ (a >> 9)) % kSlots];
+  }
+};
 }  // namespace detail
+
+// Return the component as a T, or nullptr: what dynamic_cast<T*> returns,
+// without its walk of the type's bases (a string compare per base) in the two
+// common cases. A component whose dynamic type is T itself is a plain downcast
+// (type_info objects are unique within the executable; other addresses fall
+// through to the cast), and a dynamic type already found not to be a T is
+// answered from NotA. Every other positive goes through dynamic_cast, which
+// keeps the pointer adjustments of derived types and multiple inheritance.
+template <class T>
+T* ComponentAs(Component* c) {
+  using Plain = std::remove_cv_t<T>;
+  if (!c) return nullptr;
+  const std::type_info* dynamic = &typeid(*c);
+  if constexpr (requires(Component* p) { static_cast<Plain*>(p); })
+    if (dynamic == &typeid(Plain)) return static_cast<Plain*>(c);
+  const std::type_info*& no = detail::NotA<Plain>::Slot(dynamic);
+  if (no == dynamic) return nullptr;
+  auto* t = dynamic_cast<Plain*>(c);
+  if (!t) no = dynamic;
+  return t;
+}
 
 template <class T>
 Handle<T> Object::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return Handle<T>(t);
+    if (auto* t = ComponentAs<T>(c.get())) return Handle<T>(t);
   return Handle<T>::Missed(detail::MissComponent(*this, &detail::TypeNameOf<T>, ""));
 }
 
@@ -256,7 +292,7 @@ template <class T>
 std::vector<T*> Object::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -264,7 +300,7 @@ template <class T>
 void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
   if (!includeInactive && !activeInHierarchy_ && scene_) return;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = ComponentAs<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }
@@ -294,7 +330,7 @@ template <class T>
 Handle<T> Object::GetComponentInParent() const {
   for (const Object* o = this; o; o = o->parent_)
     for (const auto& c : o->components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return Handle<T>(t);
+      if (auto* t = ComponentAs<T>(c.get())) return Handle<T>(t);
   return Handle<T>::Missed(detail::MissComponent(*this, &detail::TypeNameOf<T>, " or its parents"));
 }
 

@@ -11,6 +11,9 @@ namespace engine {
 
 namespace {
 Scene* (*gActiveHook)() = nullptr;
+
+// The component as a behaviour, or nullptr: its type says which (as Object's activity walk reads it).
+Behaviour* AsBehaviour(Component& c) { return c.Type().isBehaviour ? static_cast<Behaviour*>(&c) : nullptr; }
 }  // namespace
 
 Scene* Scene::Active() { return gActiveHook ? gActiveHook() : nullptr; }
@@ -120,7 +123,7 @@ std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
 // ---- lifecycle --------------------------------------------------------------
 
 void Scene::OnComponentAdded(Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = AsBehaviour(c);
   if (!b) return;
   if (c.Type().hasUpdate) {
     b->updateSlot_ = static_cast<int>(updaters_.size());
@@ -150,7 +153,7 @@ void Scene::AddPendingStart(Behaviour& b) { pendingStart_.emplace_back(&b); }
 void Scene::OnActivated(Object& o) {
   std::vector<Handle<Behaviour>> bs;
   for (auto& c : o.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.emplace_back(b);
+    if (auto* b = AsBehaviour(*c)) bs.emplace_back(b);
   for (auto& h : bs) {
     if (!o.activeInHierarchy_) return;
     if (Behaviour* b = h.Get()) Wake(*b);
@@ -160,7 +163,7 @@ void Scene::OnActivated(Object& o) {
 void Scene::OnDeactivated(Object& o) {
   std::vector<Handle<Behaviour>> bs;
   for (auto& c : o.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.emplace_back(b);
+    if (auto* b = AsBehaviour(*c)) bs.emplace_back(b);
   for (auto& h : bs) {
     Behaviour* b = h.Get();
     if (!b) continue;
@@ -223,7 +226,7 @@ void Scene::Destroy(Component& c) {
 }
 
 void Scene::DisableAndDestroyCallbacks(Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = AsBehaviour(c);
   if (!b) return;
   scheduler_.StopAll(*b);
   scheduler_.CancelInvoke(*b);
@@ -236,7 +239,7 @@ void Scene::DisableAndDestroyCallbacks(Component& c) {
 }
 
 void Scene::Unregister(Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = AsBehaviour(c)) {
     if (b->updateSlot_ >= 0) {
       updaters_[static_cast<size_t>(b->updateSlot_)] = {nullptr, false};
       b->updateSlot_ = -1;

@@ -9,6 +9,25 @@
 
 namespace engine {
 
+namespace {
+// Never destroyed: canvases held by statics may outlive any static list.
+std::vector<Canvas*>& Existing() {
+  static auto* all = new std::vector<Canvas*>;
+  return *all;
+}
+}  // namespace
+
+Canvas::Canvas() { Existing().push_back(this); }
+
+Canvas::~Canvas() {
+  auto& all = Existing();
+  auto it = std::find(all.begin(), all.end(), this);
+  *it = all.back();
+  all.pop_back();
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Existing(); }
+
 void Canvas::Declare(Describe<Canvas>& d) {
   d.Name("Canvas").Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Field("sortingOrder", &Canvas::sortingOrder);
 }

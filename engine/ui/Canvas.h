@@ -6,6 +6,8 @@
 // A canvas nested inside another canvas's tree is laid out as an ordinary
 // element of the outer one. A disabled canvas draws nothing and takes no taps.
 
+#include <vector>
+
 #include "engine/behaviour/Behaviour.h"
 
 namespace engine {
@@ -18,7 +20,15 @@ class Canvas : public Behaviour {
   // Canvases draw in ascending sorting order, equal orders in scene order.
   int sortingOrder = 0;
 
+  Canvas();
+  ~Canvas() override;
+
   static void Declare(Describe<Canvas>& d);
+
+  // Return every canvas that exists, in no order: those of every scene and of
+  // templates, enabled or not (the interface's walks start here rather than
+  // at every object of a scene).
+  static const std::vector<Canvas*>& All();
 
   // Return the factor from canvas units to screen pixels.
   float ScaleFactor() const;

@@ -17,9 +17,9 @@ namespace {
 // Return whether the element itself stops the pointer.
 bool TakesPointer(const Object& o) {
   for (const auto& c : o.Components()) {
-    if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->IsClickable()) return true;
-    if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->Enabled() && i->raycastTarget) return true;
-    if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->Enabled() && t->raycastTarget) return true;
+    if (auto* b = ComponentAs<const Button>(c.get()); b && b->IsClickable()) return true;
+    if (auto* i = ComponentAs<const Image>(c.get()); i && i->Enabled() && i->raycastTarget) return true;
+    if (auto* t = ComponentAs<const Text>(c.get()); t && t->Enabled() && t->raycastTarget) return true;
   }
   return false;
 }

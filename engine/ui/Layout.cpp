@@ -1,6 +1,8 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -18,14 +20,21 @@ ElementFrame CanvasFrame(const Canvas& c) {
 
 Canvas* CanvasOn(const Object& o) { return o.GetComponent<Canvas>().Get(); }
 
-void CollectCanvases(Object& o, std::vector<Canvas*>& out) {
-  if (!o.ActiveInHierarchy()) return;
-  if (Canvas* c = CanvasOn(o)) {
-    // Canvases further down belong to this one, enabled or not.
-    if (c->Enabled()) out.push_back(c);
-    return;
+// Return where the canvas's object lies in its scene's tree order (sibling
+// indices from the root), when the scene's walk of CanvasesInDrawOrder would
+// reach it and keep it: every object from the root down active, no canvas on
+// an ancestor (canvases further down belong to the outer one, enabled or not),
+// the object's first canvas, and enabled.
+std::optional<std::vector<int>> DrawnAt(const Canvas& c, const Scene& scene) {
+  const Object& o = c.GetObject();
+  if (o.GetScene() != &scene || !o.ActiveInHierarchy() || CanvasOn(o) != &c || !c.Enabled()) return std::nullopt;
+  std::vector<int> at;
+  for (const Object* p = &o; p; p = p->Parent()) {
+    if (p != &o && (!p->ActiveInHierarchy() || CanvasOn(*p))) return std::nullopt;
+    at.push_back(p->SiblingIndex());
   }
-  for (int i = 0; i < o.ChildCount(); ++i) CollectCanvases(o.GetChild(i), out);
+  std::reverse(at.begin(), at.end());
+  return at;
 }
 
 void Walk(Object& o, const ElementFrame& f, const std::function<void(Object&, const ElementFrame&)>& fn) {
@@ -96,9 +105,18 @@ Rect ScreenRect(const Object& o) {
 }
 
 std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
+  // The few canvases that exist, not every object of the scene: tree order
+  // is the order of their places, then sorting orders sort them stably.
+  std::vector<std::pair<std::vector<int>, Canvas*>> drawn;
+  for (Canvas* c : Canvas::All())
+    if (auto at = DrawnAt(*c, scene)) drawn.emplace_back(std::move(*at), c);
+  std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
+    if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
+    return a.first < b.first;
+  });
   std::vector<Canvas*> out;
-  for (const auto& r : scene.Roots()) CollectCanvases(*r, out);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  out.reserve(drawn.size());
+  for (const auto& d : drawn) out.push_back(d.second);
   return out;
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/ui/Layout.h"
 #include "tests/support/UiScene.h"
@@ -139,4 +142,81 @@ TEST(RectLayout, AnObjectOutsideEveryCanvasHasNoScreenRectangle) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Loose is not an interface element: it is under no canvas");
   }
+}
+
+namespace {
+
+// The draw order as a walk of the whole scene finds it: roots in order, the
+// first canvas met on an active branch ends the branch, kept when enabled.
+void WalkForCanvases(Object& o, std::vector<Canvas*>& out) {
+  if (!o.ActiveInHierarchy()) return;
+  if (auto c = o.GetComponent<Canvas>()) {
+    if (c->Enabled()) out.push_back(c.Get());
+    return;
+  }
+  for (int i = 0; i < o.ChildCount(); ++i) WalkForCanvases(o.GetChild(i), out);
+}
+
+std::string DrawOrder(const Scene& scene) {
+  std::vector<Canvas*> walked;
+  for (const auto& r : scene.Roots()) WalkForCanvases(*r, walked);
+  std::stable_sort(walked.begin(), walked.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::string names, walkedNames;
+  for (Canvas* c : CanvasesInDrawOrder(scene)) names += (names.empty() ? "" : " ") + c->GetObject().Name();
+  for (Canvas* c : walked) walkedNames += (walkedNames.empty() ? "" : " ") + c->GetObject().Name();
+  EXPECT_EQ(names, walkedNames) << "the draw order differs from the scene's walk";
+  return names;
+}
+
+}  // namespace
+
+TEST(CanvasOrder, RootCanvasesOfTheSceneInSortingThenSceneOrderAsTheSceneChanges) {
+  World world;
+  Scene& scene = world.ActiveScene();
+  Object& a = scene.CreateObject("A");
+  Object& b = scene.CreateObject("B");
+  Object& b1 = scene.CreateObject("B1", &b);
+  Object& c = scene.CreateObject("C");
+  Object& d = scene.CreateObject("D");
+  Object& d1 = scene.CreateObject("D1", &d);
+  Object& e = scene.CreateObject("E");
+  Object& f = scene.CreateObject("F");
+  // The last canvas of the scene is made first.
+  Canvas& cf = f.AddComponent<Canvas>();
+  Canvas& ca = a.AddComponent<Canvas>();
+  Canvas& cb1 = b1.AddComponent<Canvas>();
+  scene.CreateObject("B1a", &b1).AddComponent<Canvas>();  // inside B1's canvas: part of it
+  c.AddComponent<Canvas>().sortingOrder = -1;
+  d1.SetActive(false);
+  scene.CreateObject("D1a", &d1).AddComponent<Canvas>();
+  e.AddComponent<Canvas>().SetEnabled(false);  // the first canvas of an object decides
+  e.AddComponent<Canvas>();
+  // Another live scene's canvas and a template's are not this scene's.
+  Scene other("Other");
+  other.GoLive();
+  other.CreateObject("X").AddComponent<Canvas>();
+  Scene templates("Templates");
+  templates.CreateObject("T").AddComponent<Canvas>();
+  auto loose = templates.Release(*templates.Roots()[0]);
+
+  EXPECT_EQ(DrawOrder(scene), "C A B1 F");
+  EXPECT_EQ(DrawOrder(other), "X");
+  cf.sortingOrder = -1;  // equal orders keep the scene's order
+  EXPECT_EQ(DrawOrder(scene), "C F A B1");
+  cf.sortingOrder = 0;
+  ca.SetEnabled(false);
+  EXPECT_EQ(DrawOrder(scene), "C B1 F");
+  cb1.SetEnabled(false);  // a disabled canvas still holds the canvases inside it
+  EXPECT_EQ(DrawOrder(scene), "C F");
+  f.SetParent(&b);  // now after B1, before C in the scene
+  c.GetComponent<Canvas>()->sortingOrder = 0;
+  EXPECT_EQ(DrawOrder(scene), "F C");
+  d1.SetActive(true);
+  EXPECT_EQ(DrawOrder(scene), "F C D1a");
+  b.SetActive(false);
+  EXPECT_EQ(DrawOrder(scene), "C D1a");
+  b.SetActive(true);
+  scene.Destroy(c);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(DrawOrder(scene), "F D1a");
 }
