@@ -21,6 +21,9 @@ class Canvas : public Behaviour {
   int sortingOrder = 0;
 
   Canvas();
+  // Every canvas is in the list of All(): a copy would be one it never saw.
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = default;
   ~Canvas() override;
 
   static void Declare(Describe<Canvas>& d);
