@@ -44,13 +44,16 @@ BoxEntry& BoxTree::At(uint32_t id) {
   return s >= 0 ? items_[static_cast<size_t>(s)] : loose_[static_cast<size_t>(-2 - s)];
 }
 
-void BoxTree::Update(const BoxEntry& e) {
-  const int32_t s = SlotOf(e.id);
-  if (s <= -2) {
-    loose_[static_cast<size_t>(-2 - s)] = e;
-    return;
+void BoxTree::Move(uint32_t id, const float lo[3], const float hi[3], bool alignedBox) {
+  const int32_t s = SlotOf(id);
+  BoxEntry& e = s <= -2 ? loose_[static_cast<size_t>(-2 - s)] : items_[static_cast<size_t>(s)];
+  for (int a = 0; a < 3; ++a) {
+    e.lo[a] = lo[a];
+    e.hi[a] = hi[a];
   }
-  items_[static_cast<size_t>(s)] = e;
+  e.alignedBox = alignedBox;
+  e.moved = true;
+  if (s <= -2) return;
   ++refits_;
   const int32_t leaf = itemNode_[static_cast<size_t>(s)];
   if (!nodes_[static_cast<size_t>(leaf)].dirty) {

@@ -42,8 +42,8 @@ class BoxTree {
  public:
   // Add the box of an id not in the tree.
   void Add(const BoxEntry& e);
-  // Replace the box of an id in the tree (the id stays).
-  void Update(const BoxEntry& e);
+  // Give an id in the tree a new box (and aligned flag), marked moved.
+  void Move(uint32_t id, const float lo[3], const float hi[3], bool alignedBox);
   // Take an id out, if it is in.
   void Remove(uint32_t id);
   // Return the entry of an id in the tree.

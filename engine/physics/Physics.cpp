@@ -364,10 +364,23 @@ struct Physics::Impl {
       b.scaled = scaled;
     }
     b.transform = btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z));
-    b.btShape->getAabb(b.transform, b.aabbMin, b.aabbMax);
+    if (shape.kind == ColliderShape::Kind::Box) {
+      // What btBoxShape::getAabb computes, from the same inline code of
+      // Bullet's headers, without the virtual calls (the shape is one made here).
+      const auto& box = static_cast<const btBoxShape&>(*b.btShape);
+      btTransformAabb(box.getHalfExtentsWithoutMargin(), box.getMarginNV(), b.transform, b.aabbMin, b.aabbMax);
+#ifndef NDEBUG
+      // Contacts and rays depend on these bits: the debug build checks them against Bullet's own.
+      btVector3 lo, hi;
+      box.getAabb(b.transform, lo, hi);
+      if (lo != b.aabbMin || hi != b.aabbMax) throw Error("box bounds differ from Bullet's on " + o.Path());
+#endif
+    } else {
+      b.btShape->getAabb(b.transform, b.aabbMin, b.aabbMax);
+    }
     b.alignedBox = shape.kind == ColliderShape::Kind::Box && SquareToAxes(r);
     if (b.listed) {
-      TreeOf(b).Update(EntryOf(b));
+      TreeOf(b).Move(b.id, b.aabbMin, b.aabbMax, b.alignedBox);
     } else {
       TreeOf(b).Add(EntryOf(b));
       b.listed = true;
@@ -457,8 +470,14 @@ struct Physics::Impl {
       triggerTree.Pairs(pair);
       BoxTree::PairsAcross(triggerTree, solidTree, pair);
     } else {
+      // A moved solid collider outside the bounds of all triggers meets none:
+      // its search ends on the body's own box (hair far from the tools).
+      float tlo[3], thi[3];
+      detail::MakeEmpty(tlo, thi);
+      triggerTree.GrowBounds(tlo, thi);
       for (PhysicsBody* b : moved) {
         if (b->dead || !b->listed) continue;
+        if (!b->trigger && !detail::BoxesMeet(b->aabbMin, b->aabbMax, tlo, thi)) continue;
         const BoxEntry& m = TreeOf(*b).At(b->id);
         auto meet = [&](BoxEntry& o) {
           // Two colliders of one object never touch each other; two moved ones are decided once.
