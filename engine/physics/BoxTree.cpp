@@ -39,15 +39,6 @@ void BoxTree::Add(const BoxEntry& e) {
   loose_.push_back(e);
 }
 
-void BoxTree::Refitted(int32_t item) {
-  ++refits_;
-  const int32_t leaf = itemNode_[static_cast<size_t>(item)];
-  if (!nodes_[static_cast<size_t>(leaf)].dirty) {
-    nodes_[static_cast<size_t>(leaf)].dirty = true;
-    dirtyNodes_.push_back(leaf);
-  }
-}
-
 void BoxTree::Remove(uint32_t id) {
   if (id >= slots_.size()) return;
   const int32_t s = slots_[id];

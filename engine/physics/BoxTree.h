@@ -50,7 +50,14 @@ class BoxTree {
     e.hi[0] = hi[0], e.hi[1] = hi[1], e.hi[2] = hi[2];
     e.alignedBox = alignedBox;
     e.moved = true;
-    if (s >= 0) Refitted(s);
+    if (s < 0) return;
+    // Its leaf is refitted at the next Tidy.
+    ++refits_;
+    Node& leaf = nodes_[static_cast<size_t>(itemNode_[static_cast<size_t>(s)])];
+    if (!leaf.dirty) {
+      leaf.dirty = true;
+      dirtyNodes_.push_back(itemNode_[static_cast<size_t>(s)]);
+    }
   }
   // Take an id out, if it is in.
   void Remove(uint32_t id);
@@ -101,8 +108,6 @@ class BoxTree {
   // Slot of an id: >= 0 an item of the tree, <= -2 a waiting box (-2 - index), -1 absent.
   int32_t& SlotOf(uint32_t id) { return id < slots_.size() ? slots_[id] : GrowSlots(id); }
   int32_t& GrowSlots(uint32_t id);
-  // Mark the leaf of a moved item for the next refit.
-  void Refitted(int32_t item);
   void Build();
   void BuildNode(int32_t node, int32_t first, int32_t count);
   void Refit();
