@@ -29,34 +29,14 @@ uint32_t Spread(uint32_t v) {
 
 }  // namespace
 
-int32_t& BoxTree::SlotOf(uint32_t id) {
-  if (id >= slots_.size()) slots_.resize(std::max<size_t>(id + 1, slots_.size() * 2), kAbsent);
+int32_t& BoxTree::GrowSlots(uint32_t id) {
+  slots_.resize(std::max<size_t>(id + 1, slots_.size() * 2), kAbsent);
   return slots_[id];
 }
 
 void BoxTree::Add(const BoxEntry& e) {
   SlotOf(e.id) = -2 - static_cast<int32_t>(loose_.size());
   loose_.push_back(e);
-}
-
-BoxEntry& BoxTree::At(uint32_t id) {
-  const int32_t s = SlotOf(id);
-  return s >= 0 ? items_[static_cast<size_t>(s)] : loose_[static_cast<size_t>(-2 - s)];
-}
-
-void BoxTree::Update(const BoxEntry& e) {
-  const int32_t s = SlotOf(e.id);
-  if (s <= -2) {
-    loose_[static_cast<size_t>(-2 - s)] = e;
-    return;
-  }
-  items_[static_cast<size_t>(s)] = e;
-  ++refits_;
-  const int32_t leaf = itemNode_[static_cast<size_t>(s)];
-  if (!nodes_[static_cast<size_t>(leaf)].dirty) {
-    nodes_[static_cast<size_t>(leaf)].dirty = true;
-    dirtyNodes_.push_back(leaf);
-  }
 }
 
 void BoxTree::Remove(uint32_t id) {
@@ -85,8 +65,10 @@ void BoxTree::GrowBounds(float lo[3], float hi[3]) const {
 void BoxTree::Tidy() {
   const size_t inTree = items_.size() - gaps_;
   // Building costs about n log n; these shares keep it a few times the cost of
-  // the changes that call for it.
-  if (loose_.size() > 8 + inTree / 8 || gaps_ > 16 + inTree / 4 || refits_ > 64 + 8 * inTree) Build();
+  // the changes that call for it. A build costs about four steps of refitting
+  // every box; groups that move together (hair on a turning head) keep their
+  // tree's shape, so refits wait for a build over many such steps.
+  if (loose_.size() > 8 + inTree / 8 || gaps_ > 16 + inTree / 4 || refits_ > 64 + 32 * inTree) Build();
   else if (!dirtyNodes_.empty()) Refit();
 }
 

@@ -42,12 +42,30 @@ class BoxTree {
  public:
   // Add the box of an id not in the tree.
   void Add(const BoxEntry& e);
-  // Replace the box of an id in the tree (the id stays).
-  void Update(const BoxEntry& e);
+  // Give an id in the tree a new box (and aligned flag), marked moved.
+  void Move(uint32_t id, const float lo[3], const float hi[3], bool alignedBox) {
+    const int32_t s = SlotOf(id);
+    BoxEntry& e = s <= -2 ? loose_[static_cast<size_t>(-2 - s)] : items_[static_cast<size_t>(s)];
+    e.lo[0] = lo[0], e.lo[1] = lo[1], e.lo[2] = lo[2];
+    e.hi[0] = hi[0], e.hi[1] = hi[1], e.hi[2] = hi[2];
+    e.alignedBox = alignedBox;
+    e.moved = true;
+    if (s < 0) return;
+    // Its leaf is refitted at the next Tidy.
+    ++refits_;
+    Node& leaf = nodes_[static_cast<size_t>(itemNode_[static_cast<size_t>(s)])];
+    if (!leaf.dirty) {
+      leaf.dirty = true;
+      dirtyNodes_.push_back(itemNode_[static_cast<size_t>(s)]);
+    }
+  }
   // Take an id out, if it is in.
   void Remove(uint32_t id);
   // Return the entry of an id in the tree.
-  BoxEntry& At(uint32_t id);
+  BoxEntry& At(uint32_t id) {
+    const int32_t s = SlotOf(id);
+    return s >= 0 ? items_[static_cast<size_t>(s)] : loose_[static_cast<size_t>(-2 - s)];
+  }
   // Refit the nodes above moved boxes, or build again when due. Searches see
   // moved boxes only after Tidy.
   void Tidy();
@@ -88,7 +106,8 @@ class BoxTree {
   };
 
   // Slot of an id: >= 0 an item of the tree, <= -2 a waiting box (-2 - index), -1 absent.
-  int32_t& SlotOf(uint32_t id);
+  int32_t& SlotOf(uint32_t id) { return id < slots_.size() ? slots_[id] : GrowSlots(id); }
+  int32_t& GrowSlots(uint32_t id);
   void Build();
   void BuildNode(int32_t node, int32_t first, int32_t count);
   void Refit();

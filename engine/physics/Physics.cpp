@@ -105,14 +105,19 @@ void Reshape(std::unique_ptr<btCollisionShape>& shape, const ScaledShape& s, con
   }
 }
 
-// Return whether a rotation only swaps and flips axes (multiples of 90 degrees).
-bool SquareToAxes(Quat r) {
-  const glm::mat3 m = glm::mat3_cast(r);
-  for (int i = 0; i < 3; ++i) {
-    const Vec3 col = glm::abs(m[i]);
-    if (std::max({col.x, col.y, col.z}) < 1.0f - 1e-6f) return false;
-  }
-  return true;
+// Return whether a rotation only swaps and flips axes (multiples of 90 degrees):
+// each column of its matrix (glm::mat3_cast's terms, one column at a time,
+// as most turns fail on the first) has a component of length 1.
+bool SquareToAxes(Quat q) {
+  const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+  const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+  const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+  auto square = [](float a, float b, float c) {
+    return !(std::max({std::fabs(a), std::fabs(b), std::fabs(c)}) < 1.0f - 1e-6f);
+  };
+  return square(1.0f - 2.0f * (qyy + qzz), 2.0f * (qxy + qwz), 2.0f * (qxz - qwy)) &&
+         square(2.0f * (qxy - qwz), 1.0f - 2.0f * (qxx + qzz), 2.0f * (qyz + qwx)) &&
+         square(2.0f * (qxz + qwy), 2.0f * (qyz - qwx), 1.0f - 2.0f * (qxx + qyy));
 }
 
 }  // namespace
@@ -301,6 +306,32 @@ struct Physics::Impl {
     }
   }
 
+  // Return a collider's volume: the engine's own types read field by field, others through Shape().
+  static ColliderShape ShapeOf(const Watch& w) {
+    const Collider& c = *w.collider;
+    ColliderShape s;
+    s.center = c.center;
+    switch (w.kind) {
+      case 0:
+        s.kind = ColliderShape::Kind::Box;
+        s.size = static_cast<const BoxCollider&>(c).size;
+        return s;
+      case 1:
+        s.kind = ColliderShape::Kind::Sphere;
+        s.radius = static_cast<const SphereCollider&>(c).radius;
+        return s;
+      case 2: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        s.kind = ColliderShape::Kind::Capsule;
+        s.radius = cap.radius;
+        s.height = cap.height;
+        s.direction = cap.direction;
+        return s;
+      }
+      default: return c.Shape();
+    }
+  }
+
   BoxTree& TreeOf(const PhysicsBody& b) { return b.trigger ? triggerTree : solidTree; }
 
   void Leave(PhysicsBody& b) {
@@ -325,7 +356,7 @@ struct Physics::Impl {
 
   void Place(Watch& w, uint64_t stamp) {
     PhysicsBody& b = *w.collider->body_;
-    const ColliderShape shape = w.collider->Shape();
+    const ColliderShape shape = ShapeOf(w);
     const bool trigger = w.collider->isTrigger;
     const Object& o = *b.object;
     const Mat4 m = o.LocalToWorld();
@@ -364,10 +395,23 @@ struct Physics::Impl {
       b.scaled = scaled;
     }
     b.transform = btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z));
-    b.btShape->getAabb(b.transform, b.aabbMin, b.aabbMax);
+    if (shape.kind == ColliderShape::Kind::Box) {
+      // What btBoxShape::getAabb computes, from the same inline code of
+      // Bullet's headers, without the virtual calls (the shape is one made here).
+      const auto& box = static_cast<const btBoxShape&>(*b.btShape);
+      btTransformAabb(box.getHalfExtentsWithoutMargin(), box.getMarginNV(), b.transform, b.aabbMin, b.aabbMax);
+#ifndef NDEBUG
+      // Contacts and rays depend on these bits: the debug build checks them against Bullet's own.
+      btVector3 lo, hi;
+      box.getAabb(b.transform, lo, hi);
+      if (lo != b.aabbMin || hi != b.aabbMax) throw Error("box bounds differ from Bullet's on " + o.Path());
+#endif
+    } else {
+      b.btShape->getAabb(b.transform, b.aabbMin, b.aabbMax);
+    }
     b.alignedBox = shape.kind == ColliderShape::Kind::Box && SquareToAxes(r);
     if (b.listed) {
-      TreeOf(b).Update(EntryOf(b));
+      TreeOf(b).Move(b.id, b.aabbMin, b.aabbMax, b.alignedBox);
     } else {
       TreeOf(b).Add(EntryOf(b));
       b.listed = true;
@@ -457,8 +501,14 @@ struct Physics::Impl {
       triggerTree.Pairs(pair);
       BoxTree::PairsAcross(triggerTree, solidTree, pair);
     } else {
+      // A moved solid collider outside the bounds of all triggers meets none:
+      // its search ends on the body's own box (hair far from the tools).
+      float tlo[3], thi[3];
+      detail::MakeEmpty(tlo, thi);
+      triggerTree.GrowBounds(tlo, thi);
       for (PhysicsBody* b : moved) {
         if (b->dead || !b->listed) continue;
+        if (!b->trigger && !detail::BoxesMeet(b->aabbMin, b->aabbMax, tlo, thi)) continue;
         const BoxEntry& m = TreeOf(*b).At(b->id);
         auto meet = [&](BoxEntry& o) {
           // Two colliders of one object never touch each other; two moved ones are decided once.

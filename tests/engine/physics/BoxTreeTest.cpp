@@ -53,7 +53,8 @@ class BoxTreeTest : public ::testing::Test {
       e.lo[a] += d;
       e.hi[a] += d;
     }
-    tree.Update(e);
+    tree.Move(id, e.lo, e.hi, e.alignedBox);
+    e.moved = true;
     plain[id] = e;
   }
   void Remove(uint32_t id) {
