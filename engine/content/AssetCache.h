@@ -92,6 +92,10 @@ class AssetCache : public System {
   // The asset files directly in a folder, every kind: (asset path, extension
   // with its dot), in byte-wise order of file names.
   std::vector<std::pair<std::string, std::string>> ListFolder(const std::string& folder);
+  // Check that a scene's "preload" entry names a folder of assets; raises
+  // AssetPathError as ResolveContentPath does (a folder listed already, or
+  // one reached through no symlink, is not resolved again).
+  void RequireFolder(const std::string& folder);
   // Return how much loading has been done so far, in bytes' worth: the bytes
   // of the files read, 4 KB more for each file opened (a small file costs its
   // opening more than its bytes) and a template's bytes again for its build.
@@ -140,7 +144,7 @@ class AssetCache : public System {
   std::shared_ptr<Mesh> LoadMesh(const std::string& path);
   std::shared_ptr<ModelClips> LoadClips(const std::string& path);
   // Return the model file of an asset path (".glb" or ".gltf" added), or "" when there is none.
-  std::string ModelFile(const std::string& path) const;
+  std::string ModelFile(const std::string& path);
   void LoadModel(const std::string& path, const std::string& file);
   // Return the asset paths of the files directly in a folder whose names end in one of `exts`, in byte-wise order of file names.
   std::vector<std::string> ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
@@ -170,8 +174,26 @@ class AssetCache : public System {
   // Template documents parsed ahead of their load, with their files' sizes.
   std::map<std::string, std::pair<nlohmann::json, unsigned long long>> preparedDocs_;
   unsigned long long loadCost_ = 0;
-  // Each folder listed: its asset files' paths with their extensions, in byte-wise order.
-  std::map<std::string, std::vector<std::pair<std::string, std::string>>> listings_;
+  // Each folder listed, once a run.
+  struct Listing {
+    std::vector<std::pair<std::string, std::string>> assets;  // its asset files' paths with their extensions, in byte-wise order
+    // Read through no symlink: `names` then holds every name of the folder
+    // with an asset kind's extension (sorted), with whether it is a regular
+    // file that is no symlink; what it does not hold is not there.
+    bool plain = false;
+    std::vector<std::pair<std::string, bool>> names;
+  };
+  std::map<std::string, Listing> listings_;
+  // Read a folder through no symlink into its listing (kept); null when it cannot be read so.
+  const Listing* ReadPlainListing(const std::string& folder);
+  // What a folder's plain listing says of the file at a content path: 0 it
+  // does not say (no such listing; one is read here when `listNow`), 1 nothing
+  // is there, 2 a regular file that is no symlink, 3 something else.
+  int Look(const std::string& file, bool listNow);
+  // Return whether anything is at a content path, symlinks followed (ContentDir::Exists).
+  bool FileExists(const std::string& file);
+  // Return whether a content path is a regular file reached through no symlink (ContentDir::IsPlain).
+  bool IsPlainFile(const std::string& file);
 };
 
 // ---- templates -----------------------------------------------------------------

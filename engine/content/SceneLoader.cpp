@@ -51,7 +51,7 @@ class FileBuilder : public FileContext {
         const json& f = (*it)[i];
         if (!f.is_string()) Fail("the content path of a folder, e.g. \"HairBoy\"");
         try {
-          ResolveContentPath(assets_->Root(), f.get<std::string>(), "a folder of assets", true);
+          assets_->RequireFolder(f.get_ref<const std::string&>());
         } catch (const Error& problem) {
           Fail(std::string("a folder of assets (") + problem.what() + ")");
         }
