@@ -134,7 +134,7 @@ bool ContentDir::ReadFolder(const std::string& relative, bool (*wanted)(std::str
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    for (ssize_t at = 0; ok && at < n;) {
+    for (ssize_t at = 0; at < n;) {
       const auto* d = reinterpret_cast<const struct dirent64*>(buf + at);
       at += d->d_reclen;
       const std::string_view name(d->d_name);
@@ -145,25 +145,19 @@ bool ContentDir::ReadFolder(const std::string& relative, bool (*wanted)(std::str
       struct stat st {};
       if (type == DT_UNKNOWN) {
         // The file system does not say: ask, without following.
-        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-          ok = false;
-          break;
-        }
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
         type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_DIR;
       }
       if (type == DT_REG) {
         e.regular = e.plain = true;
       } else if (type == DT_LNK) {
-        // What it leads to; one that leads nowhere is left to the iterator, which reports it.
-        if (::fstatat(fd, d->d_name, &st, 0) != 0) {
-          ok = false;
-          break;
-        }
+        // What it leads to; one that leads nowhere is as if not there (a
+        // directory iterator skips it, and nothing exists at its path).
+        if (::fstatat(fd, d->d_name, &st, 0) != 0) continue;
         e.regular = S_ISREG(st.st_mode);
       }
       out.push_back(std::move(e));
     }
-    if (!ok) break;
   }
   ::close(fd);
   if (!ok) out.clear();

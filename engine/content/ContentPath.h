@@ -58,10 +58,11 @@ class ContentDir {
   };
   // Read the names of the folder `relative` that `wanted` takes, the folder
   // reached through no symlink (its real path is the root joined with
-  // `relative`), in the folder's own order. False when it cannot be told this
-  // way (a symlink on the way, nothing there, a read error, a symlink in it
-  // that leads nowhere): ResolveContentPath and a directory iterator then
-  // decide, and name what is wrong.
+  // `relative`), in the folder's own order; a symlink in it that leads
+  // nowhere is left out, as a directory iterator skips it. False when it
+  // cannot be told this way (a symlink on the way, nothing there, a read
+  // error): ResolveContentPath and a directory iterator then decide, and name
+  // what is wrong.
   bool ReadFolder(const std::string& relative, bool (*wanted)(std::string_view name),
                   std::vector<FolderEntry>& out) const;
 
