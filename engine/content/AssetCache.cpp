@@ -193,17 +193,17 @@ std::shared_ptr<Material> AssetCache::LoadMaterial(const std::string& path) {
   c.CheckKeys(doc, {"name", "color", "textures"});
   auto m = std::make_shared<Material>(BaseName(path));
   m->assetPath_ = path;
-  if (doc.contains("name")) {
+  if (auto it = doc.find("name"); it != doc.end()) {
     FileContext::Enter e(c, "name");
-    FieldTraits<std::string>::Load(m->name_, doc["name"], c);
+    FieldTraits<std::string>::Load(m->name_, *it, c);
   }
-  if (doc.contains("color")) {
+  if (auto it = doc.find("color"); it != doc.end()) {
     FileContext::Enter e(c, "color");
-    FieldTraits<Color>::Load(m->color, doc["color"], c);
+    FieldTraits<Color>::Load(m->color, *it, c);
   }
-  if (doc.contains("textures")) {
+  if (auto found = doc.find("textures"); found != doc.end()) {
     FileContext::Enter e(c, "textures");
-    const auto& t = doc["textures"];
+    const auto& t = *found;
     if (!t.is_object()) c.Fail("an object of textures by property name, e.g. {\"_MainTex\": {\"asset\": \"Textures/Hair\"}}");
     for (auto it = t.begin(); it != t.end(); ++it) {
       FileContext::Enter p(c, it.key());
