@@ -119,10 +119,11 @@ class AssetCache : public System {
   // Step 9: in a frame that loaded no template, free one of the documents
   // that earlier frames' templates were built from.
   void EndFrame(Services&) override;
-  // For the length of a scene file's build: the documents of the templates
-  // it loads are freed at once, since the build goes on allocating and
-  // reuses their memory (each fresh page costs a fault); a template loaded
-  // by running game code leaves its document to a quiet frame.
+  // For the length of a scene file's build, and of each template build while
+  // a scene is prepared: the documents of the templates it loads are freed
+  // at once, since the load goes on allocating and reuses their memory (each
+  // fresh page costs a fault); a template loaded by running game code leaves
+  // its document to a quiet frame.
   class SceneBuild {
    public:
     explicit SceneBuild(AssetCache& cache) : cache_(cache) { ++cache_.sceneBuilds_; }
