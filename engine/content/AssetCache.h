@@ -13,7 +13,10 @@
 //   model            Models/Figure       -> Models/Figure.glb or Models/Figure.gltf: loaded once, as an object
 //                                           template (Load<Object>) and its clips (Load<ModelClips>)
 // A folder lists the assets of one kind directly in it, in byte-wise order of
-// their file names; it is read once a run, as the assets are.
+// their file names; it is read once a run, as the assets are. A folder read
+// through no symlink also answers what loading a texture, a mesh or a model
+// from it asks of the file system (is a file there, is it a plain file): the
+// folder is read for that when the first of them is loaded.
 
 #include <algorithm>
 #include <filesystem>
