@@ -424,29 +424,29 @@ const AssetCache::Listing* AssetCache::ReadPlainListing(const std::string& folde
   return &listings_.emplace(folder, std::move(l)).first->second;
 }
 
-int AssetCache::Look(const std::string& file, bool listNow) {
+AssetCache::Seen AssetCache::Look(const std::string& file, bool listNow) {
   const size_t slash = file.rfind('/');
-  if (slash == std::string::npos || !HasAssetExtension(file)) return 0;
+  if (slash == std::string::npos || !HasAssetExtension(file)) return Seen::Unknown;
   const std::string folder = file.substr(0, slash);
   const Listing* l = nullptr;
   if (auto it = listings_.find(folder); it != listings_.end()) l = &it->second;
   else if (listNow) l = ReadPlainListing(folder);
-  if (!l || !l->plain) return 0;
+  if (!l || !l->plain) return Seen::Unknown;
   const std::string_view name = std::string_view(file).substr(slash + 1);
   auto it = std::lower_bound(l->names.begin(), l->names.end(), name,
                              [](const std::pair<std::string, bool>& e, std::string_view n) { return e.first < n; });
-  if (it == l->names.end() || it->first != name) return 1;
-  return it->second ? 2 : 3;
+  if (it == l->names.end() || it->first != name) return Seen::Absent;
+  return it->second ? Seen::PlainFile : Seen::Other;
 }
 
 bool AssetCache::FileExists(const std::string& file) {
   // A lookup in the folder's listing (read once) in place of a stat for each file.
-  if (const int seen = Look(file, true)) return seen != 1;
+  if (const Seen seen = Look(file, true); seen != Seen::Unknown) return seen != Seen::Absent;
   return dir_->Exists(file);
 }
 
 bool AssetCache::IsPlainFile(const std::string& file) {
-  if (const int seen = Look(file, true)) return seen == 2;
+  if (const Seen seen = Look(file, true); seen != Seen::Unknown) return seen == Seen::PlainFile;
   return dir_ && dir_->IsPlain(file);
 }
 

@@ -190,10 +190,11 @@ class AssetCache : public System {
   std::map<std::string, Listing> listings_;
   // Read a folder through no symlink into its listing (kept); null when it cannot be read so.
   const Listing* ReadPlainListing(const std::string& folder);
-  // What a folder's plain listing says of the file at a content path: 0 it
-  // does not say (no such listing; one is read here when `listNow`), 1 nothing
-  // is there, 2 a regular file that is no symlink, 3 something else.
-  int Look(const std::string& file, bool listNow);
+  // What a folder's plain listing says of the file at a content path.
+  enum class Seen { Unknown, Absent, PlainFile, Other };
+  // Look a file up in its folder's plain listing (Unknown: there is none; one
+  // is read here when `listNow`).
+  Seen Look(const std::string& file, bool listNow);
   // Return whether anything is at a content path, symlinks followed (ContentDir::Exists).
   bool FileExists(const std::string& file);
   // Return whether a content path is a regular file reached through no symlink (ContentDir::IsPlain).
