@@ -129,7 +129,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
     bytes = it->second.second;
     preparedDocs_.erase(it);
   } else if (std::string model = ModelFile(path); !model.empty()) {
-    if (dir_->Exists(file))
+    if (FileExists(file))
       throw AssetPathError(path, "one file for the template \"" + path + "\" (both " + file + " and " + model + " are there)");
     LoadModel(path, model);
     return Handle<Object>(templates_.at(path).get());
@@ -193,17 +193,17 @@ std::shared_ptr<Material> AssetCache::LoadMaterial(const std::string& path) {
   c.CheckKeys(doc, {"name", "color", "textures"});
   auto m = std::make_shared<Material>(BaseName(path));
   m->assetPath_ = path;
-  if (doc.contains("name")) {
+  if (auto it = doc.find("name"); it != doc.end()) {
     FileContext::Enter e(c, "name");
-    FieldTraits<std::string>::Load(m->name_, doc["name"], c);
+    FieldTraits<std::string>::Load(m->name_, *it, c);
   }
-  if (doc.contains("color")) {
+  if (auto it = doc.find("color"); it != doc.end()) {
     FileContext::Enter e(c, "color");
-    FieldTraits<Color>::Load(m->color, doc["color"], c);
+    FieldTraits<Color>::Load(m->color, *it, c);
   }
-  if (doc.contains("textures")) {
+  if (auto found = doc.find("textures"); found != doc.end()) {
     FileContext::Enter e(c, "textures");
-    const auto& t = doc["textures"];
+    const auto& t = *found;
     if (!t.is_object()) c.Fail("an object of textures by property name, e.g. {\"_MainTex\": {\"asset\": \"Textures/Hair\"}}");
     for (auto it = t.begin(); it != t.end(); ++it) {
       FileContext::Enter p(c, it.key());
@@ -222,11 +222,11 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   RequireRoot(path);
   std::shared_ptr<Texture> t;
-  if (dir_->Exists(path + kRenderTargetExtension)) {
+  if (FileExists(path + kRenderTargetExtension)) {
     t = LoadRenderTarget(path);
   } else {
     const std::string file = path + Extension<Texture>();
-    fs::path real = dir_ && dir_->IsPlain(file) ? root_ / file : ResolveContentPath(root_, file, KindName<Texture>());
+    fs::path real = IsPlainFile(file) ? root_ / file : ResolveContentPath(root_, file, KindName<Texture>());
     t = Texture::OpenPng(BaseName(path), real.string(), path);
     loadCost_ += kFileCost;  // its header only
   }
@@ -335,7 +335,7 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
       throw AssetPathError(path, "a built-in mesh: Builtin/ followed by Cube, Sphere, Cylinder, Capsule, Quad or Plane (\"" +
                                      path + "\" is not one)");
     mesh = std::make_shared<Mesh>(Mesh::PrimitiveName(*type), *type);
-  } else if (const std::string file = path + Extension<Mesh>(); vertexDataOnDemand_ && dir_ && dir_->IsPlain(file)) {
+  } else if (const std::string file = path + Extension<Mesh>(); vertexDataOnDemand_ && IsPlainFile(file)) {
     // A plain file below the root (no symlink: the joined path is its real
     // one), read when first drawn. Anything less plain is read now, so that
     // a path problem is still named at load.
@@ -359,8 +359,8 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
 
 // ---- models ---------------------------------------------------------------------
 
-std::string AssetCache::ModelFile(const std::string& path) const {
-  const bool glb = dir_->Exists(path + ".glb"), gltf = dir_->Exists(path + ".gltf");
+std::string AssetCache::ModelFile(const std::string& path) {
+  const bool glb = FileExists(path + ".glb"), gltf = FileExists(path + ".gltf");
   if (glb && gltf)
     throw AssetPathError(path, "one file for the model \"" + path + "\" (both " + path + ".glb and " + path + ".gltf are there)");
   return glb ? path + ".glb" : gltf ? path + ".gltf" : "";
@@ -388,14 +388,85 @@ std::shared_ptr<ModelClips> AssetCache::LoadClips(const std::string& path) {
 
 // ---- folders --------------------------------------------------------------------
 
+namespace {
+bool HasAssetExtension(std::string_view name) {
+  for (std::string_view ext : kAssetExtensions)
+    if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return true;
+  return false;
+}
+
+// Turn a folder's asset file names (each with its extension) into asset paths, in byte-wise order of the names.
+std::vector<std::pair<std::string, std::string>> AssetPaths(const std::string& folder,
+                                                             std::vector<std::pair<std::string, std::string>> names) {
+  // Byte-wise order of file names: stable on every machine and file system.
+  std::sort(names.begin(), names.end());
+  for (auto& [n, ext] : names) n = folder + "/" + n.substr(0, n.size() - ext.size());
+  return names;
+}
+}  // namespace
+
+const AssetCache::Listing* AssetCache::ReadPlainListing(const std::string& folder) {
+  std::vector<ContentDir::FolderEntry> entries;
+  if (!dir_ || !dir_->ReadFolder(folder, HasAssetExtension, entries)) return nullptr;
+  Listing l;
+  l.plain = true;
+  std::vector<std::pair<std::string, std::string>> names;  // file name, its extension
+  for (auto& e : entries) {
+    for (std::string_view ext : kAssetExtensions)
+      if (EndsWith(e.name, ext)) {
+        if (e.regular) names.emplace_back(e.name, ext);
+        break;
+      }
+    l.names.emplace_back(std::move(e.name), e.plain);
+  }
+  std::sort(l.names.begin(), l.names.end());
+  l.assets = AssetPaths(folder, std::move(names));
+  return &listings_.emplace(folder, std::move(l)).first->second;
+}
+
+AssetCache::Seen AssetCache::Look(const std::string& file, bool listNow) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos || !HasAssetExtension(file)) return Seen::Unknown;
+  const std::string folder = file.substr(0, slash);
+  const Listing* l = nullptr;
+  if (auto it = listings_.find(folder); it != listings_.end()) l = &it->second;
+  else if (listNow) l = ReadPlainListing(folder);
+  if (!l || !l->plain) return Seen::Unknown;
+  const std::string_view name = std::string_view(file).substr(slash + 1);
+  auto it = std::lower_bound(l->names.begin(), l->names.end(), name,
+                             [](const std::pair<std::string, bool>& e, std::string_view n) { return e.first < n; });
+  if (it == l->names.end() || it->first != name) return Seen::Absent;
+  return it->second ? Seen::PlainFile : Seen::Other;
+}
+
+bool AssetCache::FileExists(const std::string& file) {
+  // A lookup in the folder's listing (read once) in place of a stat for each file.
+  if (const Seen seen = Look(file, true); seen != Seen::Unknown) return seen != Seen::Absent;
+  return dir_->Exists(file);
+}
+
+bool AssetCache::IsPlainFile(const std::string& file) {
+  if (const Seen seen = Look(file, true); seen != Seen::Unknown) return seen == Seen::PlainFile;
+  return dir_ && dir_->IsPlain(file);
+}
+
+void AssetCache::RequireFolder(const std::string& folder) {
+  if (auto it = listings_.find(folder); it != listings_.end() && it->second.plain) return;
+  if (dir_ && dir_->IsPlain(folder, true)) return;
+  ResolveContentPath(root_, folder, "a folder of assets", true);
+}
+
 std::vector<std::pair<std::string, std::string>> AssetCache::ScanFolder(const std::string& folder,
                                                                         std::initializer_list<std::string_view> exts,
                                                                         const std::string& what) {
   RequireRoot(folder);
-  auto listed = listings_.find(folder);
-  if (listed == listings_.end()) {
-    // Listed once a run, every kind at once, as assets are loaded once a run.
-    fs::path real = dir_ && dir_->IsPlain(folder, true) ? root_ / folder : ResolveContentPath(root_, folder, "a folder of assets", true);
+  // Listed once a run, every kind at once, as assets are loaded once a run.
+  const Listing* listed = nullptr;
+  if (auto it = listings_.find(folder); it != listings_.end()) listed = &it->second;
+  else listed = ReadPlainListing(folder);
+  if (!listed) {
+    // Through a symlink, or with something to report: resolved and iterated.
+    fs::path real = ResolveContentPath(root_, folder, "a folder of assets", true);
     std::vector<std::pair<std::string, std::string>> names;  // file name, its extension
     std::error_code ec;
     for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
@@ -407,13 +478,12 @@ std::vector<std::pair<std::string, std::string>> AssetCache::ScanFolder(const st
         }
     }
     if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
-    // Byte-wise order of file names: stable on every machine and file system.
-    std::sort(names.begin(), names.end());
-    for (auto& [n, ext] : names) n = folder + "/" + n.substr(0, n.size() - ext.size());
-    listed = listings_.emplace(folder, std::move(names)).first;
+    Listing l;
+    l.assets = AssetPaths(folder, std::move(names));
+    listed = &listings_.emplace(folder, std::move(l)).first->second;
   }
   std::vector<std::pair<std::string, std::string>> out;
-  for (const auto& [path, ext] : listed->second)
+  for (const auto& [path, ext] : listed->assets)
     if (std::find(exts.begin(), exts.end(), ext) != exts.end()) out.emplace_back(path, ext);
   return out;
 }

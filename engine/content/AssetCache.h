@@ -13,7 +13,10 @@
 //   model            Models/Figure       -> Models/Figure.glb or Models/Figure.gltf: loaded once, as an object
 //                                           template (Load<Object>) and its clips (Load<ModelClips>)
 // A folder lists the assets of one kind directly in it, in byte-wise order of
-// their file names; it is read once a run, as the assets are.
+// their file names; it is read once a run, as the assets are. A folder read
+// through no symlink also answers what loading a texture, a mesh or a model
+// from it asks of the file system (is a file there, is it a plain file): the
+// folder is read for that when the first of them is loaded.
 
 #include <algorithm>
 #include <filesystem>
@@ -92,6 +95,10 @@ class AssetCache : public System {
   // The asset files directly in a folder, every kind: (asset path, extension
   // with its dot), in byte-wise order of file names.
   std::vector<std::pair<std::string, std::string>> ListFolder(const std::string& folder);
+  // Check that a scene's "preload" entry names a folder of assets; raises
+  // AssetPathError as ResolveContentPath does (a folder listed already, or
+  // one reached through no symlink, is not resolved again).
+  void RequireFolder(const std::string& folder);
   // Return how much loading has been done so far, in bytes' worth: the bytes
   // of the files read, 4 KB more for each file opened (a small file costs its
   // opening more than its bytes) and a template's bytes again for its build.
@@ -115,10 +122,11 @@ class AssetCache : public System {
   // Step 9: in a frame that loaded no template, free one of the documents
   // that earlier frames' templates were built from.
   void EndFrame(Services&) override;
-  // For the length of a scene file's build: the documents of the templates
-  // it loads are freed at once, since the build goes on allocating and
-  // reuses their memory (each fresh page costs a fault); a template loaded
-  // by running game code leaves its document to a quiet frame.
+  // For the length of a scene file's build, and of each template build while
+  // a scene is prepared: the documents of the templates it loads are freed
+  // at once, since the load goes on allocating and reuses their memory (each
+  // fresh page costs a fault); a template loaded by running game code leaves
+  // its document to a quiet frame.
   class SceneBuild {
    public:
     explicit SceneBuild(AssetCache& cache) : cache_(cache) { ++cache_.sceneBuilds_; }
@@ -140,7 +148,7 @@ class AssetCache : public System {
   std::shared_ptr<Mesh> LoadMesh(const std::string& path);
   std::shared_ptr<ModelClips> LoadClips(const std::string& path);
   // Return the model file of an asset path (".glb" or ".gltf" added), or "" when there is none.
-  std::string ModelFile(const std::string& path) const;
+  std::string ModelFile(const std::string& path);
   void LoadModel(const std::string& path, const std::string& file);
   // Return the asset paths of the files directly in a folder whose names end in one of `exts`, in byte-wise order of file names.
   std::vector<std::string> ListKind(const std::string& folder, std::initializer_list<std::string_view> exts,
@@ -170,8 +178,27 @@ class AssetCache : public System {
   // Template documents parsed ahead of their load, with their files' sizes.
   std::map<std::string, std::pair<nlohmann::json, unsigned long long>> preparedDocs_;
   unsigned long long loadCost_ = 0;
-  // Each folder listed: its asset files' paths with their extensions, in byte-wise order.
-  std::map<std::string, std::vector<std::pair<std::string, std::string>>> listings_;
+  // Each folder listed, once a run.
+  struct Listing {
+    std::vector<std::pair<std::string, std::string>> assets;  // its asset files' paths with their extensions, in byte-wise order
+    // Read through no symlink: `names` then holds every name of the folder
+    // with an asset kind's extension (sorted), with whether it is a regular
+    // file that is no symlink; what it does not hold is not there.
+    bool plain = false;
+    std::vector<std::pair<std::string, bool>> names;
+  };
+  std::map<std::string, Listing> listings_;
+  // Read a folder through no symlink into its listing (kept); null when it cannot be read so.
+  const Listing* ReadPlainListing(const std::string& folder);
+  // What a folder's plain listing says of the file at a content path.
+  enum class Seen { Unknown, Absent, PlainFile, Other };
+  // Look a file up in its folder's plain listing (Unknown: there is none; one
+  // is read here when `listNow`).
+  Seen Look(const std::string& file, bool listNow);
+  // Return whether anything is at a content path, symlinks followed (ContentDir::Exists).
+  bool FileExists(const std::string& file);
+  // Return whether a content path is a regular file reached through no symlink (ContentDir::IsPlain).
+  bool IsPlainFile(const std::string& file);
 };
 
 // ---- templates -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "engine/content/ContentPath.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -112,6 +113,55 @@ bool ContentDir::IsPlain(const std::string& relative, bool folder) const {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+bool ContentDir::ReadFolder(const std::string& relative, bool (*wanted)(std::string_view),
+                            std::vector<FolderEntry>& out) const {
+  out.clear();
+  if (fd_ < 0 || !IsPlainContentPath(relative)) return false;
+  // Opened as a folder (O_DIRECTORY: nothing else opens), through no symlink
+  // and without leaving the root; read straight, with no directory stream.
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
+  const long opened = ::syscall(SYS_openat2, fd_, relative.c_str(), &how, sizeof how);
+  if (opened < 0) return false;
+  const int fd = static_cast<int>(opened);
+  alignas(8) char buf[16384];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const struct dirent64*>(buf + at);
+      at += d->d_reclen;
+      const std::string_view name(d->d_name);
+      if (name == "." || name == ".." || !wanted(name)) continue;
+      FolderEntry e;
+      e.name = name;
+      unsigned char type = d->d_type;
+      struct stat st {};
+      if (type == DT_UNKNOWN) {
+        // The file system does not say: ask, without following.
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_DIR;
+      }
+      if (type == DT_REG) {
+        e.regular = e.plain = true;
+      } else if (type == DT_LNK) {
+        // What it leads to; one that leads nowhere is as if not there (a
+        // directory iterator skips it, and nothing exists at its path).
+        if (::fstatat(fd, d->d_name, &st, 0) != 0) continue;
+        e.regular = S_ISREG(st.st_mode);
+      }
+      out.push_back(std::move(e));
+    }
+  }
+  ::close(fd);
+  if (!ok) out.clear();
+  return ok;
 }
 
 bool ReadWholeFile(int fd, std::string& text, long long size) {

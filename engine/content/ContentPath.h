@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -47,6 +49,22 @@ class ContentDir {
   // reached through no symlink at all: its real path is then the root joined
   // with `relative`, as ResolveContentPath would give it (false: ask that).
   bool IsPlain(const std::string& relative, bool folder = false) const;
+
+  // A name read from a folder, with what is there (symlinks followed).
+  struct FolderEntry {
+    std::string name;
+    bool regular = false;  // a regular file
+    bool plain = false;    // a regular file that is no symlink
+  };
+  // Read the names of the folder `relative` that `wanted` takes, the folder
+  // reached through no symlink (its real path is the root joined with
+  // `relative`), in the folder's own order; a symlink in it that leads
+  // nowhere is left out, as a directory iterator skips it. False when it
+  // cannot be told this way (a symlink on the way, nothing there, a read
+  // error): ResolveContentPath and a directory iterator then decide, and name
+  // what is wrong.
+  bool ReadFolder(const std::string& relative, bool (*wanted)(std::string_view name),
+                  std::vector<FolderEntry>& out) const;
 
  private:
   int Open(const std::string& relative, int flags, unsigned long long resolve = 0, long long* size = nullptr) const;

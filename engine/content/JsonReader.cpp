@@ -195,7 +195,7 @@ class Reader {
     } else {
       return false;
     }
-    bool whole = true;
+    bool whole = true, exponent = false;
     if (p_ < end_ && *p_ == '.') {
       whole = false;
       ++p_;
@@ -204,6 +204,7 @@ class Reader {
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
       whole = false;
+      exponent = true;
       ++p_;
       if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
       if (p_ == end_ || !IsDigit(*p_)) return false;
@@ -222,11 +223,36 @@ class Reader {
         return true;
       }
     }
+    if (!whole && !exponent && ShortDecimal(start + (negative ? 1 : 0), negative, out)) return true;
     // Out of range (overflow, or an underflow the general parser may keep) goes to the general parser.
     double d = 0;
     auto r = std::from_chars(start, p_, d);
     if (r.ec != std::errc() || r.ptr != p_) return false;
     out = d;
+    return true;
+  }
+
+  // A decimal of at most 15 digits and 22 after the point, from `digits` to
+  // p_ ("12.375"): its digits as a whole number and a power of ten are both
+  // exact doubles, so their quotient is the correctly rounded value, the one
+  // from_chars gives. False for longer ones.
+  bool ShortDecimal(const char* digits, bool negative, json& out) const {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t m = 0;
+    int count = 0, after = -1;
+    for (const char* c = digits; c < p_; ++c) {
+      if (*c == '.') {
+        after = 0;
+        continue;
+      }
+      if (++count > 15) return false;
+      m = m * 10 + static_cast<std::uint64_t>(*c - '0');
+      if (after >= 0) ++after;
+    }
+    if (after < 0 || after > 22) return false;
+    const double d = static_cast<double>(m) / kPow10[after];
+    out = negative ? -d : d;
     return true;
   }
 

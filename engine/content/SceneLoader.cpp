@@ -10,7 +10,6 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/content/AssetCache.h"
-#include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
 #include "engine/scene/Scene.h"
 
@@ -51,7 +50,7 @@ class FileBuilder : public FileContext {
         const json& f = (*it)[i];
         if (!f.is_string()) Fail("the content path of a folder, e.g. \"HairBoy\"");
         try {
-          ResolveContentPath(assets_->Root(), f.get<std::string>(), "a folder of assets", true);
+          assets_->RequireFolder(f.get_ref<const std::string&>());
         } catch (const Error& problem) {
           Fail(std::string("a folder of assets (") + problem.what() + ")");
         }
@@ -84,7 +83,8 @@ class FileBuilder : public FileContext {
   struct PendingFields {
     Component* component;
     const json* fields;
-    const Place* at;
+    const Place* at;  // the component's place, shared with its entry in created_
+    bool inFields;    // the values are under the key "fields" there
   };
   struct PendingInstance {
     Object* root = nullptr;
@@ -223,11 +223,12 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     if (!rectType) Fail("no interface placement: the RectTransform type is not registered");
     if (!rect->is_object()) Fail("an object of RectTransform fields: " + FieldNames(*rectType));
     Component* c = o->GetComponent(*rectType);
+    const Place* at = Here();
     if (!c) {
       c = &o->AddComponent(*rectType);
-      created_.push_back({c, Here()});
+      created_.push_back({c, at});
     }
-    fields_.push_back({c, rect, Here()});
+    fields_.push_back({c, rect, at, false});
   }
   if (components) {
     Enter e(*this, "components");
@@ -302,7 +303,8 @@ void FileBuilder::AddComponents(Object& o, const json& list) {
       if (!info->create) Fail("a component type that can be added (" + info->name + " is abstract)");
     }
     Component& comp = o.AddComponent(*info);
-    created_.push_back({&comp, Here()});
+    const Place* place = Here();
+    created_.push_back({&comp, place});
     if (enabled) {
       Enter e(*this, "enabled");
       if (!info->isBehaviour) Fail("no \"enabled\" here: " + info->name + " is not a behaviour");
@@ -310,10 +312,7 @@ void FileBuilder::AddComponents(Object& o, const json& list) {
       FieldTraits<bool>::Load(on, *enabled, *this);
       static_cast<Behaviour&>(comp).SetEnabled(on);
     }
-    if (fields) {
-      Enter e(*this, "fields");
-      fields_.push_back({&comp, fields, Here()});
-    }
+    if (fields) fields_.push_back({&comp, fields, place, true});
   }
 }
 
@@ -390,6 +389,7 @@ void FileBuilder::Finish() {
         f.ops->copy(f.address(*dst), f.address(const_cast<Component&>(*src)), inst.remap);
   for (auto& pf : fields_) {
     path_ = *pf.at;
+    if (pf.inFields) path_.emplace_back("fields");
     ApplyFields(*pf.component, *pf.fields);
   }
   for (auto& inst : instances_) {

@@ -75,7 +75,13 @@ void ScenePrep::Do(const Item& item) {
       }
       break;
     }
-    case Kind::Template: cache_.Load<Object>(item.path); break;
+    case Kind::Template: {
+      // Part of the scene's load: the template's document is freed once it is
+      // built, and the parses of the next shares reuse its memory.
+      AssetCache::SceneBuild building(cache_);
+      cache_.Load<Object>(item.path);
+      break;
+    }
     case Kind::Folder:
       for (auto& [path, ext] : cache_.ListFolder(item.path)) asset(std::move(path));
       break;

@@ -63,6 +63,10 @@ TEST(JsonReader, ReadsWellFormedTextAsTheGeneralParserDoes) {
       "\"plain\"", "\"tab\\tquote\\\" slash\\/ back\\\\ nl\\n\\r\\b\\f\"", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\"",
       "[]", "{}", " \n\t\r[1, 2.0, -3, \"x\", [ ], { } ] \n", R"({"b": 1, "a": [true, null], "c": {"d": "e"}})",
       R"({"k": 1, "k": 2})", R"({"z": 1, "a": 2, "m": 3})", R"({"a": {"a": {"a": [[[[0]]]]}}})",
+      // Decimals about the short ones' limits: 15 and 16 digits, 22 and 23 after the point.
+      "0.1", "-0.1", "0.3", "2.675", "-0.0503", "123456789012345.6", "12345678901234.5", "999999999999999.9",
+      "0.9999999999999999", "0.000000000000000000001", "0.0000000000000000000001", "1.0000000000000000000001",
+      "9007199254740993.0", "0.000000000000001234567",
   };
   for (const char* text : cases) {
     json fast;
@@ -72,6 +76,28 @@ TEST(JsonReader, ReadsWellFormedTextAsTheGeneralParserDoes) {
   json repeated;
   ASSERT_TRUE(ReadJsonFast(R"({"k": 1, "k": 2})", repeated));
   EXPECT_EQ(repeated["k"], 2);  // the last of repeated keys
+}
+
+// Decimals as content writes them (a few digits after the point, either
+// sign), many of them: each reads as the general parser reads it, bit for bit.
+TEST(JsonReader, ReadsDecimalsToTheSameBitsAsTheGeneralParser) {
+  unsigned long long seed = 12345;
+  auto next = [&] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+  std::string text = "[";
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned long long r = next() >> 11;
+    const int digits = 1 + static_cast<int>(r % 17), point = static_cast<int>((r >> 5) % (digits + 1));
+    std::string n = (r >> 10) % 2 ? "-" : "";
+    std::string d = std::to_string(next() >> 4).substr(0, static_cast<size_t>(digits));
+    if (point == 0) d = "0." + d;
+    else d.insert(static_cast<size_t>(point), ".");
+    if (d.back() == '.') d += "0";
+    text += (i ? "," : "") + n + d;
+  }
+  text += "]";
+  EXPECT_TRUE(Agrees(text));
+  json fast;
+  EXPECT_TRUE(ReadJsonFast(text, fast));
 }
 
 TEST(JsonReader, LeavesWhatItIsNotSureOfToTheGeneralParser) {
