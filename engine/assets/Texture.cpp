@@ -92,7 +92,12 @@ const std::vector<uint8_t>& Texture::Pixels() const {
     return pixels_;
   }
   int w = 0, h = 0, n = 0;
-  stbi_set_flip_vertically_on_load(1);
+  // Bottom row first, as GL takes it; the reader's flag is global, so it is
+  // put back for the program's other readers of images (screenshots, tests).
+  struct Flipped {
+    Flipped() { stbi_set_flip_vertically_on_load(1); }
+    ~Flipped() { stbi_set_flip_vertically_on_load(0); }
+  } flipped;
   const bool memory = !encoded_.empty();
   unsigned char* data = memory ? stbi_load_from_memory(encoded_.data(), static_cast<int>(encoded_.size()), &w, &h, &n, 4)
                                : stbi_load(file_.c_str(), &w, &h, &n, 4);
