@@ -2,6 +2,10 @@
 
 #include <stb_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,19 +30,24 @@ Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> r
 
 std::shared_ptr<Texture> Texture::OpenPng(std::string name, std::string file, std::string assetPath) {
   const std::string label = assetPath.empty() ? file : assetPath + ".png";
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) throw LoadError(label, "", "a readable PNG file");
-  // The signature first: stb would take other image formats too.
-  unsigned char sig[8] = {};
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  bool png = std::fread(sig, 1, 8, f) == 8 && std::memcmp(sig, kPng, 8) == 0;
-  int w = 0, h = 0, n = 0;
-  bool info = false;
-  if (png) {
-    std::rewind(f);
-    info = stbi_info_from_file(f, &w, &h, &n) != 0;
+  // The header is all a texture needs until it is drawn: the signature and
+  // the first chunk, read in one go (the image chunks are read on decode).
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw LoadError(label, "", "a readable PNG file");
+  unsigned char head[256];
+  ssize_t got = 0;
+  while (got < static_cast<ssize_t>(sizeof head)) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - static_cast<size_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
   }
-  std::fclose(f);
+  ::close(fd);
+  // The signature first: stb would take other image formats too.
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const bool png = got >= 8 && std::memcmp(head, kPng, 8) == 0;
+  int w = 0, h = 0, n = 0;
+  const bool info = png && stbi_info_from_memory(head, static_cast<int>(got), &w, &h, &n) != 0;
   if (!png) throw LoadError(label, "", "a PNG image (the file does not start with the PNG signature)");
   if (!info || w <= 0 || h <= 0)
     throw LoadError(label, "", "a PNG image with a readable header (" + StbReason() + ")");
