@@ -68,6 +68,7 @@ void AssetCache::Clear() {
   toFree_.clear();
   preparedDocs_.clear();
   listings_.clear();
+  preparedScenes_.clear();
 }
 
 void AssetCache::EndFrame(Services&) {

@@ -118,6 +118,11 @@ class AssetCache : public System {
   // Return a scene file's parsed text, read and parsed on first use (a scene
   // loaded again, as the salon is for each visit, is not parsed again).
   const nlohmann::json& SceneDocument(const std::string& path);
+  // Scene files whose last preparation found everything they name loaded
+  // already: preparing one again has nothing to do (until Clear), so the
+  // next visit's salon is not walked for its assets again.
+  bool ScenePrepared(const std::string& path) const { return preparedScenes_.count(path) > 0; }
+  void SetScenePrepared(const std::string& path) { preparedScenes_.insert(path); }
 
   // Step 9: in a frame that loaded no template, free one of the documents
   // that earlier frames' templates were built from.
@@ -168,6 +173,7 @@ class AssetCache : public System {
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, std::shared_ptr<Mesh>> meshes_;
   std::map<std::string, std::unique_ptr<const nlohmann::json>> scenes_;
+  std::set<std::string> preparedScenes_;
   std::map<std::string, std::shared_ptr<ModelClips>> clips_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
   // The documents of templates built this frame, and of earlier frames: a

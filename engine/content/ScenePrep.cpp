@@ -29,7 +29,7 @@ void NamedAssets(const nlohmann::json& j, std::vector<std::string>& out, int dep
 
 }  // namespace
 
-ScenePrep::ScenePrep(AssetCache& cache, std::string sceneFile) : cache_(cache) {
+ScenePrep::ScenePrep(AssetCache& cache, std::string sceneFile) : cache_(cache), scene_(sceneFile) {
   queue_.push_back({Kind::Scene, std::move(sceneFile)});
 }
 
@@ -44,7 +44,11 @@ bool ScenePrep::Step() {
       // Left for the build, which meets it again and names it where it is.
     }
   }
-  return queue_.empty() && cache_.LoadCost() - start < kFrameShare;
+  const unsigned long long spent = cache_.LoadCost() - start;
+  spent_ += spent;
+  // Nothing read from the first share to the last: all of it was loaded.
+  if (queue_.empty() && spent_ == 0) cache_.SetScenePrepared(scene_);
+  return queue_.empty() && spent < kFrameShare;
 }
 
 void ScenePrep::Do(const Item& item) {
@@ -59,6 +63,7 @@ void ScenePrep::Do(const Item& item) {
   };
   switch (item.kind) {
     case Kind::Scene: {
+      if (cache_.ScenePrepared(item.path)) break;
       const nlohmann::json& doc = cache_.SceneDocument(item.path);
       named(doc);
       if (auto it = doc.find("preload"); it != doc.end() && it->is_array())

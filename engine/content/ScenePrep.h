@@ -51,6 +51,8 @@ class ScenePrep {
   const std::vector<std::string>* FilesAt(const std::string& path);
 
   AssetCache& cache_;
+  std::string scene_;
+  unsigned long long spent_ = 0;  // LoadCost's work of all the shares so far
   std::deque<Item> queue_;  // the front first
   std::set<std::string> seen_;  // paths already queued once (a template inside itself is not followed round)
   // Each folder met, listed once: asset path -> the extensions of its files.

@@ -77,9 +77,18 @@ TEST_F(ScenePrepTest, AFirstLoadReadsItsContentAShareAFrameWhileTheOldSceneRuns)
   EXPECT_TRUE(world->ActiveScene().Find("T5/Piece"));
 
   // Loaded again: everything is there, so the scene is replaced in the frame that asked.
+  EXPECT_FALSE(cache.ScenePrepared("Scenes/Shop.scene.json"));  // the first preparation read its content
   LoadScene("Shop");
   world->Frame(0.02);
   EXPECT_FALSE(world->LoadPending());
+  // That preparation read nothing, so the next one has nothing to walk; forgetting the content undoes it.
+  EXPECT_TRUE(cache.ScenePrepared("Scenes/Shop.scene.json"));
+  LoadScene("Shop");
+  world->Frame(0.02);
+  EXPECT_FALSE(world->LoadPending());
+  EXPECT_TRUE(world->ActiveScene().Find("T5/Piece"));
+  cache.Clear();
+  EXPECT_FALSE(cache.ScenePrepared("Scenes/Shop.scene.json"));
 }
 
 TEST_F(ScenePrepTest, TheFramesAreTheSameWhetherVerticesAreReadAtLoadOrWhenDrawn) {
@@ -106,6 +115,11 @@ TEST_F(ScenePrepTest, AProblemIsLeftForTheBuildToName) {
   const auto errors = capture.Texts(LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Templates/T3.template.json"), std::string::npos) << errors[0];
+  // Asked for again, the bad template is read again and named again.
+  LoadScene("Shop");
+  for (int i = 0; i < 100 && world->LoadPending(); ++i) world->Frame(0.02);
+  EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 2u);
+  EXPECT_FALSE(world->Service<AssetCache>().ScenePrepared("Scenes/Shop.scene.json"));
 }
 
 // A template that holds an instance of itself is followed once: the load ends, and the build names the cycle.
