@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <typeinfo>
 #include <vector>
 
@@ -137,6 +139,9 @@ struct PhysicsBody {
   bool engineType = false;       // a BoxCollider, SphereCollider or CapsuleCollider, not a type derived from one
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
   bool moved = false;            // placed since the last search for contacts
+  bool shapeStale = false;       // resting: btShape waits to be made again from `scaled`
+  int32_t group = -1;            // its group of colliders under one parent (Impl::groups), if any
+  uint32_t member = 0;           // its index among the group's members
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
   ColliderShape shape;           // the collider's volume when placed
   ScaledShape scaled;            // what btShape was built from
@@ -176,7 +181,80 @@ struct Watch {
   int8_t kind = -1;       // 0 box, 1 sphere, 2 capsule: the fields are read directly; -1: through Shape()
   bool trigger = false;   // the trigger flag when placed
   bool placed = false;
+  bool grouped = false;   // a member of a group: placed with its group, not on its own
 };
+
+// A group: the solid colliders of the engine's types on the children of one
+// object (the hair pieces of a hair set on a turning head). When no member's
+// own placement or volume changed and a box around all of them, carried along
+// by the parent, meets no trigger, the group rests: its members are neither
+// placed nor in the solid broadphase, and their objects are not read, until
+// the box meets a trigger, a member changes or a ray may reach them. Solid
+// colliders only pair with triggers, so a resting member has no contact, as
+// exact placement would find too.
+struct GroupMember {
+  PhysicsBody* body = nullptr;
+  bool recorded = false;  // the fields below hold the last placement
+  bool changed = false;   // scratch of SyncAll: the object's local placement, parent or the volume changed
+  const Object* parent = nullptr;  // the object's local placement and parent when last placed
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1, 1, 1};
+  Vec4 local[3];  // resting: the first three columns of the object's local matrix, made as Object makes them
+};
+
+struct Group {
+  Object* parent = nullptr;
+  std::vector<GroupMember> members;
+  uint64_t stamp = 0;      // the parent's transform stamp at the last placement check
+  uint64_t stepStamp = 0;  // the same at the last step's check
+  bool resting = false;
+  bool changed = false;  // scratch of SyncAll: a member changed
+  bool defect = false;   // scratch of SyncAll: a member has another parent or became a trigger
+  // Every member placed from the parent's placement below (world matrix, rotation).
+  bool synced = false;
+  Mat4 syncWorld{1};
+  Quat syncRotation{1, 0, 0, 0};
+  // The box around the members' world boxes in the parent's frame (its world
+  // rotation and position, scale left in), the parent's world scale it holds
+  // for, and how far its making may be off in float rounding.
+  bool bounded = false;
+  Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+  Vec3 frameScale{1, 1, 1};
+  float boundSlack = 0;
+  // Resting: the world box this check found around the members.
+  float worldLo[3] = {0, 0, 0}, worldHi[3] = {0, 0, 0};
+  // The parent's world matrix and rotation at the last check.
+  Mat4 previousWorld{1};
+  Quat previousRotation{1, 0, 0, 0};
+};
+
+// Parents with fewer solid colliders than this keep them placed one by one.
+constexpr size_t kGroupMin = 8;
+// A parent's world matrix fits its frame when each column is the rotation's
+// times the scale to this share of the scale; the group's world box is padded
+// by this share of the size of its coordinates, several times what both
+// frames' misfit and float rounding can move a member's box.
+constexpr float kFrameFit = 4e-6f;
+constexpr float kBoxPad = 1e-4f;
+// Beyond this a group's coordinates are left to exact placement.
+constexpr float kFarthest = 1e30f;
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float Sum(Vec3 v) { return v.x + v.y + v.z; }
+
+// Return whether the linear part of a world matrix is the rotation r times
+// `scale` along its columns, to kFrameFit of each scale.
+bool FitsFrame(const Mat4& world, const glm::mat3& r, Vec3 scale) {
+  for (int i = 0; i < 3; ++i) {
+    const float tol = kFrameFit * scale[i];
+    for (int j = 0; j < 3; ++j)
+      if (!(std::fabs(world[i][j] - scale[i] * r[i][j]) <= tol)) return false;
+  }
+  return true;
+}
 
 // The nearest hit of a ray, and the body it belongs to.
 struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
@@ -286,6 +364,10 @@ struct Physics::Impl {
   btManifoldArray manifolds;
   const TypeInfo* colliderTypes[3] = {&TypeOf<BoxCollider>(), &TypeOf<SphereCollider>(), &TypeOf<CapsuleCollider>()};
   bool stepping = false;
+  std::vector<Group> groups;
+  bool grouping = true;      // groups are made (SetRestingGroups)
+  bool groupsDirty = false;  // colliders came or members left: group again at the next check
+  size_t debugTurn = 0;      // the member the debug build checks next
 
   ~Impl() {
     for (auto& w : live) w.collider->body_ = nullptr;
@@ -354,14 +436,21 @@ struct Physics::Impl {
     return e;
   }
 
-  void Place(Watch& w, uint64_t stamp) {
-    PhysicsBody& b = *w.collider->body_;
-    const ColliderShape shape = ShapeOf(w);
-    const bool trigger = w.collider->isTrigger;
-    const Object& o = *b.object;
+  // Place a collider from its object's world placement. A resting member
+  // placed again with nothing moved since the last step is not marked moved.
+  void Place(Watch& w, uint64_t stamp, bool markMoved = true) {
+    const Object& o = *w.object;
     const Mat4 m = o.LocalToWorld();
+    PlaceAt(w, stamp, ShapeOf(w), w.collider->isTrigger, m, o.Rotation(), markMoved);
+  }
+
+  // Place a collider of this volume and trigger flag at the world matrix m
+  // and world rotation r of its object; return whether the placement was good.
+  bool PlaceAt(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger, const Mat4& m, Quat r,
+               bool markMoved) {
+    PhysicsBody& b = *w.collider->body_;
+    const Object& o = *b.object;
     const Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
-    const Quat r = o.Rotation();
     const Vec3 c = Vec3(m * Vec4(shape.center, 1));
     ScaledShape scaled = Scale(shape, scale);
     if (!Finite(c) || !Finite(scale) || !std::isfinite(r.x + r.y + r.z + r.w) || !Finite(scaled.half) ||
@@ -371,7 +460,7 @@ struct Physics::Impl {
         b.badPlacementReported = true;
         Log::Error("collider " + b.collider->Type().name + " on " + o.Path() + " has a non-finite placement; it keeps its last one");
       }
-      return;
+      return false;
     }
     w.stamp = stamp;
     w.center = shape.center;
@@ -382,7 +471,7 @@ struct Physics::Impl {
     w.trigger = trigger;
     w.placed = true;
     b.shape = shape;
-    if (!b.moved) {
+    if (markMoved && !b.moved) {
       b.moved = true;
       moved.push_back(&b);
     }
@@ -393,7 +482,10 @@ struct Physics::Impl {
     if (!b.btShape || !scaled.Near(b.scaled)) {
       Reshape(b.btShape, scaled, b.scaled);
       b.scaled = scaled;
+    } else if (b.shapeStale) {
+      Reshape(b.btShape, b.scaled, b.scaled);
     }
+    b.shapeStale = false;
     b.transform = btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z));
     if (shape.kind == ColliderShape::Kind::Box) {
       // What btBoxShape::getAabb computes, from the same inline code of
@@ -416,13 +508,345 @@ struct Physics::Impl {
       TreeOf(b).Add(EntryOf(b));
       b.listed = true;
     }
+    return true;
+  }
+
+  // ---- groups --------------------------------------------------------------
+
+  // Record a member's local placement and parent, as just placed.
+  static void Record(GroupMember& m) {
+    const Object& o = *m.body->object;
+    m.parent = o.Parent();
+    m.position = o.LocalPosition();
+    m.rotation = o.LocalRotation();
+    m.scale = o.LocalScale();
+    m.recorded = true;
+  }
+
+  // Return whether a member's object still has the parent, local placement
+  // and volume it was last placed with.
+  bool Unchanged(const GroupMember& m) const {
+    const Object& o = *m.body->object;
+    const Watch& w = live[m.body->slot];
+    return m.recorded && w.placed && o.Parent() == m.parent && SameBits(o.LocalPosition(), m.position) &&
+           SameBits(o.LocalRotation(), m.rotation) && SameBits(o.LocalScale(), m.scale) && SameVolume(w);
+  }
+
+  // Return the local matrix of a member's object as Object builds it, from the recorded placement.
+  static Mat4 LocalMatrix(const GroupMember& m) {
+    Mat4 local(1);
+    for (int i = 0; i < 3; ++i) local[i] = m.local[i];
+    local[3] = Vec4(m.position, 1);
+    return local;
+  }
+
+  static void MakeLocal(GroupMember& m) {
+    const glm::mat3 r = glm::mat3_cast(m.rotation);
+    for (int i = 0; i < 3; ++i) m.local[i] = Vec4(r[i] * m.scale[i], 0);
+  }
+
+  // Bring a resting member back into the solid broadphase as it was placed.
+  void Rejoin(PhysicsBody& b) {
+    solidTree.Add(EntryOf(b));
+    b.listed = true;
+  }
+
+  // Place the members of a group as each needs; a resting group wakes.
+  // `parentMoved`: the parent's stamp changed since the last step (true when
+  // not known). `world`, `rotation`: the parent's, when known. A waking member
+  // counts as moved as placing it every step would have marked it: when its
+  // parent moved since the last step or it changed; otherwise it comes back
+  // unmoved, placed again if its parent moved while it rested.
+  void PlaceMembers(Group& g, bool parentMoved, const Mat4* world, const Quat* rotation) {
+    const bool waking = g.resting;
+    g.resting = false;
+    bool synced = world != nullptr;
+    for (GroupMember& m : g.members) {
+      PhysicsBody& b = *m.body;
+      Watch& w = live[b.slot];
+      const uint64_t stamp = b.object->TransformStamp();
+      const bool sameVolume = w.placed && SameVolume(w);
+      if (!sameVolume || stamp != w.stamp || (!b.listed && b.shapeStale)) {
+        const bool wasOut = !b.listed && w.placed;
+        Place(w, stamp, !waking || m.changed || parentMoved || !sameVolume);
+        // A placement gone bad keeps the last good one: for a resting member,
+        // the one of the last check, when its parent was as then.
+        if (wasOut && !b.listed) {
+          const Mat4 before = g.previousWorld * LocalMatrix(m);
+          if (!PlaceAt(w, w.stamp, b.shape, b.trigger, before, g.previousRotation * m.rotation, false)) Rejoin(b);
+        }
+      } else if (!b.listed) {
+        Rejoin(b);
+      }
+      if (w.placed && w.stamp == stamp) Record(m);
+      else synced = false;
+    }
+    g.synced = synced;
+    if (synced) {
+      g.syncWorld = *world;
+      g.syncRotation = *rotation;
+    }
+  }
+
+  // Wake a group whose members may have left their parent (which may be gone).
+  void WakeUnsure(Group& g) {
+    bool parentKnown = false;
+    for (const GroupMember& m : g.members) parentKnown = parentKnown || m.body->object->Parent() == g.parent;
+    const bool parentMoved = !parentKnown || g.parent->TransformStamp() != g.stepStamp;
+    PlaceMembers(g, parentMoved, nullptr, nullptr);
+  }
+
+  // Wake a resting group now (all its members are under its parent).
+  void Wake(Group& g) {
+    const Object& p = *g.parent;
+    const uint64_t stamp = p.TransformStamp();
+    const Mat4 world = p.LocalToWorld();
+    const Quat rotation = p.Rotation();
+    PlaceMembers(g, stamp != g.stepStamp, &world, &rotation);
+  }
+
+  // Make the group's box in its parent's frame from the members' world boxes,
+  // all placed from the parent's placement of the last check.
+  static void MakeBound(Group& g) {
+    const Mat4& world = g.syncWorld;
+    const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
+    const glm::mat3 r = glm::mat3_cast(glm::normalize(g.syncRotation));
+    if (!Finite(scale) || !FitsFrame(world, r, scale)) return;
+    const Vec3 t(world[3]);
+    Vec3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+    float far = MaxAbs(t);
+    for (const GroupMember& m : g.members) {
+      const PhysicsBody& b = *m.body;
+      const Vec3 bl(b.aabbMin.x(), b.aabbMin.y(), b.aabbMin.z()), bh(b.aabbMax.x(), b.aabbMax.y(), b.aabbMax.z());
+      far = std::max({far, MaxAbs(bl), MaxAbs(bh)});
+      // The box's centre and half size in the frame: the rotation's inverse is its transpose.
+      const Vec3 c = (bl + bh) * 0.5f - t, h = (bh - bl) * 0.5f;
+      for (int i = 0; i < 3; ++i) {
+        const float ci = r[i][0] * c.x + r[i][1] * c.y + r[i][2] * c.z;
+        const float hi_ = std::fabs(r[i][0]) * h.x + std::fabs(r[i][1]) * h.y + std::fabs(r[i][2]) * h.z;
+        lo[i] = std::min(lo[i], ci - hi_);
+        hi[i] = std::max(hi[i], ci + hi_);
+      }
+    }
+    if (!Finite(lo) || !Finite(hi) || !(far < kFarthest)) return;
+    g.lo = lo;
+    g.hi = hi;
+    g.frameScale = scale;
+    g.boundSlack = kBoxPad * (MaxAbs(t) + far);
+    g.bounded = true;
+  }
+
+  // Carry the group's box to the parent's world placement; return false when
+  // the parent's world matrix no longer fits the box's frame.
+  static bool WorldBound(Group& g, const Mat4& world, Quat rotation) {
+    if (!std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w)) return false;
+    const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
+    if (!FitsFrame(world, r, g.frameScale)) return false;
+    const Vec3 t(world[3]);
+    const Vec3 c = (g.lo + g.hi) * 0.5f, h = (g.hi - g.lo) * 0.5f;
+    const float pad = kBoxPad * (MaxAbs(t) + Sum(glm::abs(c)) + Sum(h)) + g.boundSlack;
+    for (int i = 0; i < 3; ++i) {
+      const float ci = t[i] + r[0][i] * c.x + r[1][i] * c.y + r[2][i] * c.z;
+      const float hi_ = std::fabs(r[0][i]) * h.x + std::fabs(r[1][i]) * h.y + std::fabs(r[2][i]) * h.z + pad;
+      g.worldLo[i] = ci - hi_;
+      g.worldHi[i] = ci + hi_;
+      if (!(std::fabs(g.worldLo[i]) < kFarthest && std::fabs(g.worldHi[i]) < kFarthest)) return false;
+    }
+    return true;
+  }
+
+  void StartResting(Group& g) {
+    for (GroupMember& m : g.members) {
+      Leave(*m.body);
+      MakeLocal(m);
+    }
+    g.resting = true;
+  }
+
+  // Follow what placing the resting members would keep from their world
+  // scale as the parent moved: the volume their shapes are made from (a
+  // shape is made again only past float noise, ScaledShape::Near). Return
+  // false when a member's placement would not be finite.
+  bool FollowScale(Group& g, const Mat4& world, Quat rotation) {
+    for (GroupMember& m : g.members) {
+      PhysicsBody& b = *m.body;
+      // The columns of the object's world matrix as Object makes them (glm's product, term by term).
+      Vec3 scale;
+      for (int i = 0; i < 3; ++i) {
+        const Vec4 col = world[0] * m.local[i][0] + world[1] * m.local[i][1] + world[2] * m.local[i][2] +
+                         world[3] * m.local[i][3];
+        scale[i] = glm::length(Vec3(col));
+      }
+      const ScaledShape scaled = Scale(b.shape, scale);
+      if (!Finite(scale) || !Finite(scaled.half) || !std::isfinite(scaled.radius + scaled.halfLine)) return false;
+      if (!scaled.Near(b.scaled)) {
+        b.scaled = scaled;
+        b.shapeStale = true;
+      }
+    }
+#ifndef NDEBUG
+    // The debug build checks one member a check, in turn, against the group's box.
+    {
+      GroupMember& m = g.members[debugTurn++ % g.members.size()];
+      PhysicsBody& b = *m.body;
+      const Mat4 mw = world * LocalMatrix(m);
+      const Quat r = rotation * m.rotation;
+      const Vec3 c = Vec3(mw * Vec4(b.shape.center, 1));
+      std::unique_ptr<btCollisionShape> shape(NewShape(b.scaled, nullptr));
+      btVector3 lo, hi;
+      shape->getAabb(btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z)), lo, hi);
+      for (int i = 0; i < 3; ++i)
+        if (!(lo[i] >= g.worldLo[i] && hi[i] <= g.worldHi[i]))
+          throw Error("a resting group's box misses its member " + b.object->Path());
+    }
+#else
+    (void)rotation;
+#endif
+    return true;
+  }
+
+  // Group the solid colliders of the engine's types by parent again. Groups
+  // whose members are the same stay as they are; the others are woken first.
+  void Regroup() {
+    groupsDirty = false;
+    std::vector<std::vector<PhysicsBody*>> lists;
+    std::vector<Object*> parents;
+    std::unordered_map<const Object*, size_t> index;
+    if (grouping)
+      for (size_t k = 0; k < live.size(); ++k) {
+        const Watch& w = live[k];
+        Object* parent = w.object->Parent();
+        if (w.kind < 0 || w.collider->isTrigger || !parent) continue;
+        auto [it, fresh] = index.try_emplace(parent, lists.size());
+        if (fresh) {
+          lists.emplace_back();
+          parents.push_back(parent);
+        }
+        lists[it->second].push_back(bodies[k].get());
+      }
+    std::vector<Group> next;
+    std::vector<bool> taken(lists.size(), false);
+    std::vector<uint32_t> have, want;
+    for (Group& g : groups) {
+      for (GroupMember& m : g.members) {
+        m.body->group = -1;
+        live[m.body->slot].grouped = false;
+      }
+      if (g.members.empty()) continue;  // its parent may be gone: not read
+      auto it = index.find(g.parent);
+      bool same = false;
+      if (!g.defect && it != index.end() && lists[it->second].size() == g.members.size()) {
+        have.clear();
+        want.clear();
+        for (const GroupMember& m : g.members) have.push_back(m.body->serial);
+        for (const PhysicsBody* b : lists[it->second]) want.push_back(b->serial);
+        std::sort(have.begin(), have.end());
+        std::sort(want.begin(), want.end());
+        same = have == want;
+      }
+      if (same) {
+        taken[it->second] = true;
+        next.push_back(std::move(g));
+      } else if (g.resting) {
+        WakeUnsure(g);
+      }
+    }
+    for (size_t i = 0; i < lists.size(); ++i) {
+      if (taken[i] || lists[i].size() < kGroupMin) continue;
+      Group g;
+      g.parent = parents[i];
+      for (PhysicsBody* b : lists[i]) {
+        GroupMember m;
+        m.body = b;
+        g.members.push_back(m);
+      }
+      next.push_back(std::move(g));
+    }
+    groups = std::move(next);
+    for (size_t gi = 0; gi < groups.size(); ++gi)
+      for (size_t mi = 0; mi < groups[gi].members.size(); ++mi) {
+        PhysicsBody& b = *groups[gi].members[mi].body;
+        b.group = static_cast<int32_t>(gi);
+        b.member = static_cast<uint32_t>(mi);
+        live[b.slot].grouped = true;
+      }
+  }
+
+  // A collider that leaves takes itself out of its group.
+  void LeaveGroup(PhysicsBody& b) {
+    Group& g = groups[static_cast<size_t>(b.group)];
+    const size_t i = b.member;
+    if (i + 1 != g.members.size()) {
+      g.members[i] = g.members.back();
+      g.members[i].body->member = static_cast<uint32_t>(i);
+    }
+    g.members.pop_back();
+    b.group = -1;
+    live[b.slot].grouped = false;
+  }
+
+  // Check every group: members that changed or left their parent, then
+  // whether the group rests this check or is placed. A check for a ray cast
+  // lets resting groups rest on and wakes none that are placed.
+  void CheckGroups(bool forRay) {
+    for (Group& g : groups) {
+      g.changed = g.defect = false;
+      for (GroupMember& m : g.members) {
+        m.changed = !Unchanged(m);
+        g.changed = g.changed || m.changed;
+        if (m.body->object->Parent() != g.parent || m.body->collider->isTrigger) g.defect = true;
+      }
+      if (g.changed) g.bounded = false;
+      if (g.defect) {
+        // Grouped again at the next check; placed as they are until then.
+        groupsDirty = true;
+        WakeUnsure(g);
+      }
+    }
+    // Triggers are all placed: the boxes of resting groups are tested against them.
+    triggerTree.Tidy();
+    float tlo[3], thi[3];
+    detail::MakeEmpty(tlo, thi);
+    triggerTree.GrowBounds(tlo, thi);
+    auto meetsTrigger = [&](const float lo[3], const float hi[3]) {
+      if (!detail::BoxesMeet(lo, hi, tlo, thi)) return false;
+      bool met = false;
+      triggerTree.Overlapping(lo, hi, [&](BoxEntry&) { met = true; });
+      return met;
+    };
+    for (Group& g : groups) {
+      if (g.members.empty() || g.defect) continue;
+      const Object& p = *g.parent;
+      const uint64_t stamp = p.TransformStamp();
+      const Mat4 world = p.LocalToWorld();
+      const Quat rotation = p.Rotation();
+      bool rest = false;
+      if (!g.changed && (!forRay || g.resting)) {
+        if (!g.bounded && g.synced) MakeBound(g);
+        if (g.bounded) {
+          if (WorldBound(g, world, rotation)) rest = !meetsTrigger(g.worldLo, g.worldHi);
+          else g.bounded = false;
+        }
+      }
+      if (rest) {
+        if (!g.resting) StartResting(g);
+        if (stamp != g.stamp && !FollowScale(g, world, rotation)) rest = false;
+      }
+      if (!rest) PlaceMembers(g, stamp != g.stepStamp, &world, &rotation);
+      g.previousWorld = world;
+      g.previousRotation = rotation;
+      g.stamp = stamp;
+      if (!forRay) g.stepStamp = stamp;
+    }
   }
 
   // Place again every collider whose object, a parent or whose own volume
-  // changed. Static colliders cost a compare of stamps and fields.
+  // changed. Static colliders cost a compare of stamps and fields; the
+  // members of groups are checked with their group.
   // The check reads each object and collider once, a batch at a time: the
   // reads of a batch do not wait for each other.
-  void SyncAll() {
+  void SyncAll(bool forRay = false) {
+    if (groupsDirty) Regroup();
     constexpr size_t kBatch = 16;
     uint64_t stamps[kBatch];
     bool same[kBatch];
@@ -439,13 +863,42 @@ struct Physics::Impl {
           Prefetch(live[k].collider, sizeof(CapsuleCollider));
           Prefetch(bodies[k].get(), sizeof(PhysicsBody));
         }
-      for (size_t k = 0; k < count; ++k) stamps[k] = w[k].object->TransformStamp();
-      for (size_t k = 0; k < count; ++k) same[k] = w[k].placed && SameVolume(w[k]);
+      for (size_t k = 0; k < count; ++k) stamps[k] = w[k].grouped ? 0 : w[k].object->TransformStamp();
+      for (size_t k = 0; k < count; ++k) same[k] = w[k].grouped || (w[k].placed && SameVolume(w[k]));
       for (size_t k = 0; k < count; ++k)
-        if (!same[k] || stamps[k] != w[k].stamp) Place(w[k], stamps[k]);
+        if (!same[k] || (!w[k].grouped && stamps[k] != w[k].stamp)) Place(w[k], stamps[k]);
     }
-    triggerTree.Tidy();
+    CheckGroups(forRay);
     solidTree.Tidy();
+  }
+
+  // Wake the resting groups a ray needs: those whose box is not inside the
+  // bounds of what is placed (the ray's end is found from them), then those
+  // the segment passes near.
+  void WakeForRay(float lo[3], float hi[3], bool hitTriggers) {
+    for (;;) {
+      detail::MakeEmpty(lo, hi);
+      solidTree.GrowBounds(lo, hi);
+      if (hitTriggers) triggerTree.GrowBounds(lo, hi);
+      bool woke = false;
+      for (Group& g : groups)
+        if (g.resting && !(g.worldLo[0] >= lo[0] && g.worldLo[1] >= lo[1] && g.worldLo[2] >= lo[2] &&
+                           g.worldHi[0] <= hi[0] && g.worldHi[1] <= hi[1] && g.worldHi[2] <= hi[2])) {
+          Wake(g);
+          woke = true;
+        }
+      if (!woke) return;
+      solidTree.Tidy();
+    }
+  }
+  void WakeAlong(const float from[3], const float to[3], float pad) {
+    bool woke = false;
+    for (Group& g : groups)
+      if (g.resting && detail::SegmentMeetsBox(from, to, g.worldLo, g.worldHi, pad)) {
+        Wake(g);
+        woke = true;
+      }
+    if (woke) solidTree.Tidy();
   }
 
   // Return whether the placed shapes of two colliders whose bounds meet touch
@@ -619,6 +1072,7 @@ void Physics::Register(Collider& c) {
   const std::type_info& t = typeid(c);
   w.kind = t == typeid(BoxCollider) ? 0 : t == typeid(SphereCollider) ? 1 : t == typeid(CapsuleCollider) ? 2 : -1;
   body->engineType = w.kind >= 0;
+  im.groupsDirty = im.groupsDirty || im.grouping;
   im.live.push_back(w);
   im.bodies.push_back(std::move(body));
   if (auto* cap = dynamic_cast<CapsuleCollider*>(&c); cap && (cap->direction < 0 || cap->direction > 2))
@@ -634,6 +1088,7 @@ void Physics::Unregister(Collider& c) {
   b->dead = true;
   b->collider = nullptr;
   im.Leave(*b);
+  if (b->group >= 0) im.LeaveGroup(*b);
   im.freeIds.push_back(b->id);
   auto& live = im.live;
   const size_t slot = b->slot;
@@ -654,19 +1109,30 @@ int Physics::ColliderCount() const { return static_cast<int>(impl_->live.size())
 
 int Physics::ContactCount() const { return static_cast<int>(impl_->contacts.size()); }
 
+int Physics::RestingCount() const {
+  size_t n = 0;
+  for (const Group& g : impl_->groups)
+    if (g.resting) n += g.members.size();
+  return static_cast<int>(n);
+}
+
+void Physics::SetRestingGroups(bool on) {
+  impl_->grouping = on;
+  impl_->groupsDirty = true;
+}
+
 std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint32_t layerMask, bool hitTriggers) {
   const float len = std::min(maxDistance, kLongestRay);
   const float dirLen = glm::length(ray.direction);
   if (!(len > 0) || !(dirLen > 0) || !Finite(ray.origin) || !Finite(ray.direction)) return std::nullopt;
-  impl_->SyncAll();
+  impl_->SyncAll(true);
   const Vec3 dir = ray.direction / dirLen;
   // The ray ends where it leaves the bounds of all colliders it may hit:
   // beyond them there is nothing to hit, and Bullet's shape tests lose their
   // precision over very long rays (hits thousands of units off the collider).
+  // Resting groups inside those bounds wait until the segment is known.
   float lo[3], hi[3];
-  detail::MakeEmpty(lo, hi);
-  impl_->solidTree.GrowBounds(lo, hi);
-  if (hitTriggers) impl_->triggerTree.GrowBounds(lo, hi);
+  impl_->WakeForRay(lo, hi, hitTriggers);
   const Vec3 far = ray.origin + dir * len;
   const float o3[3] = {ray.origin.x, ray.origin.y, ray.origin.z}, far3[3] = {far.x, far.y, far.z};
   const float exit = detail::SegmentExit(o3, far3, lo, hi, kRayPad);
@@ -677,6 +1143,7 @@ std::optional<RaycastHit> Physics::Cast(const Ray& ray, float maxDistance, uint3
   const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
   NearestRay cb(from, to);
   const float f[3] = {from.x(), from.y(), from.z()}, t[3] = {to.x(), to.y(), to.z()};
+  impl_->WakeAlong(f, t, kRayPad);
   auto test = [&](BoxEntry& e) {
     PhysicsBody& b = *e.body;
     if ((layerMask & (1u << b.object->Layer())) == 0) return;
