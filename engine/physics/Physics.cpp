@@ -33,7 +33,7 @@ struct ScaledShape {
   int direction = 1;
   // The same volume to within float noise: a turning parent gives its
   // children a world scale that differs in its last bits every step.
-  bool Near(const ScaledShape& o) const {
+  [[gnu::always_inline]] bool Near(const ScaledShape& o) const {
     auto near = [](float a, float b) { return std::fabs(a - b) <= 4e-7f * std::max(std::fabs(a), std::fabs(b)); };
     return kind == o.kind && direction == o.direction && near(half.x, o.half.x) && near(half.y, o.half.y) &&
            near(half.z, o.half.z) && near(radius, o.radius) && near(halfLine, o.halfLine);
@@ -42,9 +42,10 @@ struct ScaledShape {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-ScaledShape Scale(const ColliderShape& s, Vec3 scale) {
-  // Tiny but non-zero volumes keep Bullet's maths away from degenerate shapes.
-  constexpr float kMin = 1e-5f;
+// Tiny but non-zero volumes keep Bullet's maths away from degenerate shapes.
+constexpr float kMin = 1e-5f;
+
+[[gnu::always_inline]] inline ScaledShape Scale(const ColliderShape& s, Vec3 scale) {
   ScaledShape out;
   out.kind = s.kind;
   switch (s.kind) {
@@ -181,7 +182,7 @@ struct Watch {
   int8_t kind = -1;       // 0 box, 1 sphere, 2 capsule: the fields are read directly; -1: through Shape()
   bool trigger = false;   // the trigger flag when placed
   bool placed = false;
-  bool grouped = false;   // a member of a group: placed with its group, not on its own
+  bool resting = false;   // a member of a resting group: not placed
 };
 
 // A group: the solid colliders of the engine's types on the children of one
@@ -194,13 +195,26 @@ struct Watch {
 // exact placement would find too.
 struct GroupMember {
   PhysicsBody* body = nullptr;
-  bool recorded = false;  // the fields below hold the last placement
-  bool changed = false;   // scratch of SyncAll: the object's local placement, parent or the volume changed
-  const Object* parent = nullptr;  // the object's local placement and parent when last placed
+  Object* object = nullptr;
+  const Collider* collider = nullptr;
+  uint32_t slot = 0;  // the body's index among the live colliders
+  // The object's parent and local placement, and the collider's volume, when last placed.
+  const Object* parent = nullptr;
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1, 1, 1};
-  Vec4 local[3];  // resting: the first three columns of the object's local matrix, made as Object makes them
+  Vec3 center{0, 0, 0};
+  Vec3 size{0, 0, 0};
+  float radius = 0, height = 0;
+  int direction = 0;
+  int8_t kind = 0;        // as Watch::kind (the engine's types only)
+  bool recorded = false;  // the fields above hold the last placement
+  bool changed = false;   // scratch of SyncAll: the parent, local placement or volume changed
+  // Resting: the first three columns of the object's local matrix, as Object
+  // makes them, and for a box the squared lengths of the world matrix's
+  // columns that surely keep the shape (see FollowScale).
+  float local[9];
+  float keepLo[3], keepHi[3];
 };
 
 struct Group {
@@ -209,12 +223,11 @@ struct Group {
   uint64_t stamp = 0;      // the parent's transform stamp at the last placement check
   uint64_t stepStamp = 0;  // the same at the last step's check
   bool resting = false;
-  bool changed = false;  // scratch of SyncAll: a member changed
-  bool defect = false;   // scratch of SyncAll: a member has another parent or became a trigger
-  // Every member placed from the parent's placement below (world matrix, rotation).
-  bool synced = false;
-  Mat4 syncWorld{1};
-  Quat syncRotation{1, 0, 0, 0};
+  bool changed = false;  // scratch of SyncAll (MarkChanged): a member changed
+  bool defect = false;   // scratch of SyncAll (MarkChanged): a member has another parent or became a trigger
+  bool parentMoved = false;    // scratch of SyncAll: the parent's stamp changed since the last step
+  bool failed = false;         // scratch of SyncAll: a member's placement was not finite
+  bool changedLately = false;  // members changed at the last check: the box is made a check later
   // The box around the members' world boxes in the parent's frame (its world
   // rotation and position, scale left in), the parent's world scale it holds
   // for, and how far its making may be off in float rounding.
@@ -367,6 +380,7 @@ struct Physics::Impl {
   std::vector<Group> groups;
   bool grouping = true;      // groups are made (SetRestingGroups)
   bool groupsDirty = false;  // colliders came or members left: group again at the next check
+  bool newTrigger = false;   // scratch of CheckGroups: a member turned trigger
   size_t debugTurn = 0;      // the member the debug build checks next
 
   ~Impl() {
@@ -438,7 +452,7 @@ struct Physics::Impl {
 
   // Place a collider from its object's world placement. A resting member
   // placed again with nothing moved since the last step is not marked moved.
-  void Place(Watch& w, uint64_t stamp, bool markMoved = true) {
+  [[gnu::always_inline]] void Place(Watch& w, uint64_t stamp, bool markMoved = true) {
     const Object& o = *w.object;
     const Mat4 m = o.LocalToWorld();
     PlaceAt(w, stamp, ShapeOf(w), w.collider->isTrigger, m, o.Rotation(), markMoved);
@@ -446,8 +460,8 @@ struct Physics::Impl {
 
   // Place a collider of this volume and trigger flag at the world matrix m
   // and world rotation r of its object; return whether the placement was good.
-  bool PlaceAt(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger, const Mat4& m, Quat r,
-               bool markMoved) {
+  [[gnu::noinline]] bool PlaceAt(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger, const Mat4& m, Quat r,
+                                  bool markMoved) {
     PhysicsBody& b = *w.collider->body_;
     const Object& o = *b.object;
     const Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
@@ -460,6 +474,7 @@ struct Physics::Impl {
         b.badPlacementReported = true;
         Log::Error("collider " + b.collider->Type().name + " on " + o.Path() + " has a non-finite placement; it keeps its last one");
       }
+      if (b.group >= 0) groups[static_cast<size_t>(b.group)].failed = true;
       return false;
     }
     w.stamp = stamp;
@@ -513,36 +528,93 @@ struct Physics::Impl {
 
   // ---- groups --------------------------------------------------------------
 
-  // Record a member's local placement and parent, as just placed.
-  static void Record(GroupMember& m) {
-    const Object& o = *m.body->object;
+  // Record a member's parent, local placement and volume, as placed.
+  void Record(GroupMember& m) const {
+    const Watch& w = live[m.slot];
+    const Object& o = *m.object;
     m.parent = o.Parent();
     m.position = o.LocalPosition();
     m.rotation = o.LocalRotation();
     m.scale = o.LocalScale();
+    m.center = w.center;
+    m.size = w.size;
+    m.radius = w.radius;
+    m.height = w.height;
+    m.direction = w.direction;
     m.recorded = true;
   }
 
-  // Return whether a member's object still has the parent, local placement
-  // and volume it was last placed with.
-  bool Unchanged(const GroupMember& m) const {
-    const Object& o = *m.body->object;
-    const Watch& w = live[m.body->slot];
-    return m.recorded && w.placed && o.Parent() == m.parent && SameBits(o.LocalPosition(), m.position) &&
-           SameBits(o.LocalRotation(), m.rotation) && SameBits(o.LocalScale(), m.scale) && SameVolume(w);
+  // Return whether a member's object still has the parent and local placement
+  // it was last placed with, and its collider the volume (compared as SameVolume does).
+  static bool Unchanged(const GroupMember& m) {
+    const Object& o = *m.object;
+    const Collider& c = *m.collider;
+    if (!m.recorded || o.Parent() != m.parent || !SameBits(o.LocalPosition(), m.position) ||
+        !SameBits(o.LocalRotation(), m.rotation) || !SameBits(o.LocalScale(), m.scale) || c.isTrigger ||
+        !(c.center == m.center))
+      return false;
+    switch (m.kind) {
+      case 0: return static_cast<const BoxCollider&>(c).size == m.size;
+      case 1: return static_cast<const SphereCollider&>(c).radius == m.radius;
+      default: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        return cap.radius == m.radius && cap.height == m.height && cap.direction == m.direction;
+      }
+    }
   }
 
   // Return the local matrix of a member's object as Object builds it, from the recorded placement.
   static Mat4 LocalMatrix(const GroupMember& m) {
     Mat4 local(1);
-    for (int i = 0; i < 3; ++i) local[i] = m.local[i];
+    for (int i = 0; i < 3; ++i) local[i] = Vec4(m.local[3 * i], m.local[3 * i + 1], m.local[3 * i + 2], 0);
     local[3] = Vec4(m.position, 1);
     return local;
   }
 
   static void MakeLocal(GroupMember& m) {
     const glm::mat3 r = glm::mat3_cast(m.rotation);
-    for (int i = 0; i < 3; ++i) m.local[i] = Vec4(r[i] * m.scale[i], 0);
+    for (int i = 0; i < 3; ++i) {
+      const Vec3 col = r[i] * m.scale[i];
+      m.local[3 * i] = col.x;
+      m.local[3 * i + 1] = col.y;
+      m.local[3 * i + 2] = col.z;
+    }
+  }
+
+  // For a box member, find the squared lengths x of each world matrix column
+  // for which Scale and ScaledShape::Near surely keep the shape the body has:
+  // the half extent is a = fl(k * fl(sqrt(x))) (k half the box's size), within
+  // (1 +- 2^-24)^2 of k sqrt(x), and Near holds for a in [r - fl(4e-7 r),
+  // r / (1 - 4e-7 (1 - 2^-24))] (r the kept half extent; the differences are
+  // exact, the operands being within a factor 2). Worked in double with a
+  // margin and rounded inwards; outside, the exact test decides.
+  static void MakeKeep(GroupMember& m) {
+    const PhysicsBody& b = *m.body;
+    for (int i = 0; i < 3; ++i) {
+      m.keepLo[i] = std::numeric_limits<float>::infinity();
+      m.keepHi[i] = -std::numeric_limits<float>::infinity();
+    }
+    if (m.kind != 0) return;
+    constexpr double e = 1.0 / 16777216.0, margin = 1e-9;
+    const double c = static_cast<double>(4e-7f);
+    for (int i = 0; i < 3; ++i) {
+      const float k = std::fabs(b.shape.size[i]) * 0.5f;
+      const float r = b.scaled.half[i];
+      if (!(k > 0) || !std::isfinite(k) || !(r > 0) || !std::isfinite(r)) continue;
+      const double hi = r / (1 - c * (1 - e)) * (1 - margin) / (k * (1 + e) * (1 + e));
+      float xhi = static_cast<float>(hi * hi * (1 - margin));
+      if (static_cast<double>(xhi) > hi * hi) xhi = std::nextafter(xhi, 0.0f);
+      float xlo = 0;
+      if (r > kMin) {
+        const double lo = (static_cast<double>(r) - static_cast<double>(4e-7f * r)) * (1 + margin) /
+                          (k * (1 - e) * (1 - e));
+        xlo = static_cast<float>(lo * lo * (1 + margin));
+        if (static_cast<double>(xlo) < lo * lo) xlo = std::nextafter(xlo, std::numeric_limits<float>::infinity());
+      }
+      if (!std::isfinite(xhi) || !(xlo <= xhi)) continue;
+      m.keepLo[i] = xlo;
+      m.keepHi[i] = xhi;
+    }
   }
 
   // Bring a resting member back into the solid broadphase as it was placed.
@@ -551,66 +623,66 @@ struct Physics::Impl {
     b.listed = true;
   }
 
-  // Place the members of a group as each needs; a resting group wakes.
+  // Wake a resting group: place its members again as each needs.
   // `parentMoved`: the parent's stamp changed since the last step (true when
-  // not known). `world`, `rotation`: the parent's, when known. A waking member
-  // counts as moved as placing it every step would have marked it: when its
-  // parent moved since the last step or it changed; otherwise it comes back
-  // unmoved, placed again if its parent moved while it rested.
-  void PlaceMembers(Group& g, bool parentMoved, const Mat4* world, const Quat* rotation) {
-    const bool waking = g.resting;
+  // not known). A member counts as moved as placing it at every check would
+  // have marked it: when its parent moved since the last step or it changed
+  // (MarkChanged); otherwise it comes back unmoved, placed again if its parent
+  // moved while it rested.
+  [[gnu::noinline]] void PlaceMembers(Group& g, bool parentMoved) {
     g.resting = false;
-    bool synced = world != nullptr;
     for (GroupMember& m : g.members) {
+      Watch& w = live[m.slot];
       PhysicsBody& b = *m.body;
-      Watch& w = live[b.slot];
-      const uint64_t stamp = b.object->TransformStamp();
-      const bool sameVolume = w.placed && SameVolume(w);
-      if (!sameVolume || stamp != w.stamp || (!b.listed && b.shapeStale)) {
-        const bool wasOut = !b.listed && w.placed;
-        Place(w, stamp, !waking || m.changed || parentMoved || !sameVolume);
-        // A placement gone bad keeps the last good one: for a resting member,
-        // the one of the last check, when its parent was as then.
-        if (wasOut && !b.listed) {
-          const Mat4 before = g.previousWorld * LocalMatrix(m);
-          if (!PlaceAt(w, w.stamp, b.shape, b.trigger, before, g.previousRotation * m.rotation, false)) Rejoin(b);
-        }
-      } else if (!b.listed) {
+      w.resting = false;
+      const uint64_t stamp = m.object->TransformStamp();
+      const bool same = w.placed && SameVolume(w);
+      if (same && stamp == w.stamp && !b.shapeStale) {
         Rejoin(b);
+        continue;
       }
-      if (w.placed && w.stamp == stamp) Record(m);
-      else synced = false;
-    }
-    g.synced = synced;
-    if (synced) {
-      g.syncWorld = *world;
-      g.syncRotation = *rotation;
+      const Mat4 world = m.object->LocalToWorld();
+      PlaceAt(w, stamp, ShapeOf(w), w.collider->isTrigger, world, m.object->Rotation(), m.changed || parentMoved || !same);
+      // A placement gone bad keeps the last good one: the one of the last
+      // check, when the parent was as then.
+      if (!b.listed) {
+        const Mat4 before = g.previousWorld * LocalMatrix(m);
+        if (!PlaceAt(w, w.stamp, b.shape, b.trigger, before, g.previousRotation * m.rotation, false)) Rejoin(b);
+      }
+      // A member turned trigger leaves the group; groups found resting this check look again.
+      if (b.trigger) {
+        newTrigger = true;
+        groupsDirty = true;
+      }
     }
   }
 
-  // Wake a group whose members may have left their parent (which may be gone).
+  // Mark the members that changed since they were placed, and whether any
+  // changed or left the group.
+  void MarkChanged(Group& g) {
+    g.changed = g.defect = false;
+    for (GroupMember& m : g.members) {
+      m.changed = !Unchanged(m);
+      if (!m.changed) continue;
+      g.changed = true;
+      if (m.object->Parent() != g.parent || m.collider->isTrigger) g.defect = true;
+    }
+  }
+
+  // Wake a resting group whose members may have left their parent (which may be gone).
   void WakeUnsure(Group& g) {
     bool parentKnown = false;
-    for (const GroupMember& m : g.members) parentKnown = parentKnown || m.body->object->Parent() == g.parent;
-    const bool parentMoved = !parentKnown || g.parent->TransformStamp() != g.stepStamp;
-    PlaceMembers(g, parentMoved, nullptr, nullptr);
+    for (const GroupMember& m : g.members) parentKnown = parentKnown || m.object->Parent() == g.parent;
+    PlaceMembers(g, !parentKnown || g.parent->TransformStamp() != g.stepStamp);
+    groupsDirty = true;
   }
 
-  // Wake a resting group now (all its members are under its parent).
-  void Wake(Group& g) {
-    const Object& p = *g.parent;
-    const uint64_t stamp = p.TransformStamp();
-    const Mat4 world = p.LocalToWorld();
-    const Quat rotation = p.Rotation();
-    PlaceMembers(g, stamp != g.stepStamp, &world, &rotation);
-  }
-
-  // Make the group's box in its parent's frame from the members' world boxes,
-  // all placed from the parent's placement of the last check.
-  static void MakeBound(Group& g) {
-    const Mat4& world = g.syncWorld;
+  // Make the group's box in its parent's frame from the members' world
+  // boxes, all placed from this world matrix and rotation of the parent, and
+  // record the placements it holds for.
+  void MakeBound(Group& g, const Mat4& world, Quat rotation) {
     const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
-    const glm::mat3 r = glm::mat3_cast(glm::normalize(g.syncRotation));
+    const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
     if (!Finite(scale) || !FitsFrame(world, r, scale)) return;
     const Vec3 t(world[3]);
     Vec3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
@@ -634,6 +706,7 @@ struct Physics::Impl {
     g.frameScale = scale;
     g.boundSlack = kBoxPad * (MaxAbs(t) + far);
     g.bounded = true;
+    for (GroupMember& m : g.members) Record(m);
   }
 
   // Carry the group's box to the parent's world placement; return false when
@@ -658,7 +731,9 @@ struct Physics::Impl {
   void StartResting(Group& g) {
     for (GroupMember& m : g.members) {
       Leave(*m.body);
+      live[m.slot].resting = true;
       MakeLocal(m);
+      MakeKeep(m);
     }
     g.resting = true;
   }
@@ -668,28 +743,43 @@ struct Physics::Impl {
   // shape is made again only past float noise, ScaledShape::Near). Return
   // false when a member's placement would not be finite.
   bool FollowScale(Group& g, const Mat4& world, Quat rotation) {
+    const float w00 = world[0][0], w01 = world[0][1], w02 = world[0][2];
+    const float w10 = world[1][0], w11 = world[1][1], w12 = world[1][2];
+    const float w20 = world[2][0], w21 = world[2][1], w22 = world[2][2];
     for (GroupMember& m : g.members) {
-      PhysicsBody& b = *m.body;
-      // The columns of the object's world matrix as Object makes them (glm's product, term by term).
-      Vec3 scale;
+      // The squared lengths of the columns of the object's world matrix, with
+      // glm's operations in glm's order (the position's term only adds a zero).
+      const float* l = m.local;
+      float x[3];
       for (int i = 0; i < 3; ++i) {
-        const Vec4 col = world[0] * m.local[i][0] + world[1] * m.local[i][1] + world[2] * m.local[i][2] +
-                         world[3] * m.local[i][3];
-        scale[i] = glm::length(Vec3(col));
+        const float a = l[3 * i], b = l[3 * i + 1], c = l[3 * i + 2];
+        const float cx = w00 * a + w10 * b + w20 * c;
+        const float cy = w01 * a + w11 * b + w21 * c;
+        const float cz = w02 * a + w12 * b + w22 * c;
+        x[i] = cx * cx + cy * cy + cz * cz;
       }
-      const ScaledShape scaled = Scale(b.shape, scale);
+      if (x[0] >= m.keepLo[0] && x[0] <= m.keepHi[0] && x[1] >= m.keepLo[1] && x[1] <= m.keepHi[1] &&
+          x[2] >= m.keepLo[2] && x[2] <= m.keepHi[2])
+        continue;
+      PhysicsBody& body = *m.body;
+      const Vec3 scale(std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]));
+      const ScaledShape scaled = Scale(body.shape, scale);
       if (!Finite(scale) || !Finite(scaled.half) || !std::isfinite(scaled.radius + scaled.halfLine)) return false;
-      if (!scaled.Near(b.scaled)) {
-        b.scaled = scaled;
-        b.shapeStale = true;
+      if (!scaled.Near(body.scaled)) {
+        body.scaled = scaled;
+        body.shapeStale = true;
+        MakeKeep(m);
       }
     }
 #ifndef NDEBUG
-    // The debug build checks one member a check, in turn, against the group's box.
+    // The debug build checks one member a check, in turn: its world scale is
+    // Object's and its box inside the group's.
     {
       GroupMember& m = g.members[debugTurn++ % g.members.size()];
       PhysicsBody& b = *m.body;
       const Mat4 mw = world * LocalMatrix(m);
+      const Vec3 scale(glm::length(Vec3(mw[0])), glm::length(Vec3(mw[1])), glm::length(Vec3(mw[2])));
+      if (!Scale(b.shape, scale).Near(b.scaled)) throw Error("a resting member's shape is not followed on " + b.object->Path());
       const Quat r = rotation * m.rotation;
       const Vec3 c = Vec3(mw * Vec4(b.shape.center, 1));
       std::unique_ptr<btCollisionShape> shape(NewShape(b.scaled, nullptr));
@@ -707,7 +797,7 @@ struct Physics::Impl {
 
   // Group the solid colliders of the engine's types by parent again. Groups
   // whose members are the same stay as they are; the others are woken first.
-  void Regroup() {
+  [[gnu::noinline]] void Regroup() {
     groupsDirty = false;
     std::vector<std::vector<PhysicsBody*>> lists;
     std::vector<Object*> parents;
@@ -730,7 +820,7 @@ struct Physics::Impl {
     for (Group& g : groups) {
       for (GroupMember& m : g.members) {
         m.body->group = -1;
-        live[m.body->slot].grouped = false;
+        live[m.body->slot].resting = false;
       }
       if (g.members.empty()) continue;  // its parent may be gone: not read
       auto it = index.find(g.parent);
@@ -748,6 +838,7 @@ struct Physics::Impl {
         taken[it->second] = true;
         next.push_back(std::move(g));
       } else if (g.resting) {
+        MarkChanged(g);
         WakeUnsure(g);
       }
     }
@@ -758,6 +849,10 @@ struct Physics::Impl {
       for (PhysicsBody* b : lists[i]) {
         GroupMember m;
         m.body = b;
+        m.object = b->object;
+        m.collider = b->collider;
+        m.slot = static_cast<uint32_t>(b->slot);
+        m.kind = live[b->slot].kind;
         g.members.push_back(m);
       }
       next.push_back(std::move(g));
@@ -765,10 +860,12 @@ struct Physics::Impl {
     groups = std::move(next);
     for (size_t gi = 0; gi < groups.size(); ++gi)
       for (size_t mi = 0; mi < groups[gi].members.size(); ++mi) {
-        PhysicsBody& b = *groups[gi].members[mi].body;
+        GroupMember& m = groups[gi].members[mi];
+        PhysicsBody& b = *m.body;
         b.group = static_cast<int32_t>(gi);
         b.member = static_cast<uint32_t>(mi);
-        live[b.slot].grouped = true;
+        m.slot = static_cast<uint32_t>(b.slot);
+        live[b.slot].resting = groups[gi].resting;
       }
   }
 
@@ -782,61 +879,98 @@ struct Physics::Impl {
     }
     g.members.pop_back();
     b.group = -1;
-    live[b.slot].grouped = false;
+    live[b.slot].resting = false;
   }
 
-  // Check every group: members that changed or left their parent, then
-  // whether the group rests this check or is placed. A check for a ray cast
-  // lets resting groups rest on and wakes none that are placed.
-  void CheckGroups(bool forRay) {
-    for (Group& g : groups) {
-      g.changed = g.defect = false;
-      for (GroupMember& m : g.members) {
-        m.changed = !Unchanged(m);
-        g.changed = g.changed || m.changed;
-        if (m.body->object->Parent() != g.parent || m.body->collider->isTrigger) g.defect = true;
-      }
-      if (g.changed) g.bounded = false;
-      if (g.defect) {
-        // Grouped again at the next check; placed as they are until then.
-        groupsDirty = true;
-        WakeUnsure(g);
-      }
-    }
-    // Triggers are all placed: the boxes of resting groups are tested against them.
+  // Check every group, after the colliders that do not rest are placed: a
+  // placed group starts resting when its box meets no trigger and no member
+  // changed; a resting group rests on while that holds and wakes when not.
+  // A check for a ray cast starts no group resting.
+  [[gnu::noinline]] void CheckGroups(bool forRay) {
     triggerTree.Tidy();
     float tlo[3], thi[3];
-    detail::MakeEmpty(tlo, thi);
-    triggerTree.GrowBounds(tlo, thi);
+    auto triggerBounds = [&] {
+      detail::MakeEmpty(tlo, thi);
+      triggerTree.GrowBounds(tlo, thi);
+    };
     auto meetsTrigger = [&](const float lo[3], const float hi[3]) {
       if (!detail::BoxesMeet(lo, hi, tlo, thi)) return false;
       bool met = false;
       triggerTree.Overlapping(lo, hi, [&](BoxEntry&) { met = true; });
       return met;
     };
+    triggerBounds();
+    newTrigger = false;
     for (Group& g : groups) {
-      if (g.members.empty() || g.defect) continue;
+      if (g.members.empty()) continue;
+      if (g.resting) {
+        MarkChanged(g);
+        if (g.defect) {
+          WakeUnsure(g);
+          continue;
+        }
+      } else if (g.members[0].object->Parent() != g.parent) {
+        // Its members are placed one by one; a parent none of them is under
+        // may be gone and is not read. Grouped again at the next check.
+        groupsDirty = true;
+        continue;
+      }
       const Object& p = *g.parent;
       const uint64_t stamp = p.TransformStamp();
       const Mat4 world = p.LocalToWorld();
       const Quat rotation = p.Rotation();
-      bool rest = false;
-      if (!g.changed && (!forRay || g.resting)) {
-        if (!g.bounded && g.synced) MakeBound(g);
+      g.parentMoved = stamp != g.stepStamp;
+      if (g.resting) {
+        bool rest = !g.changed && g.bounded;
+        if (rest && !WorldBound(g, world, rotation)) {
+          rest = g.bounded = false;
+          g.changedLately = true;
+        }
+        if (g.changed) {
+          g.bounded = false;
+          g.changedLately = true;
+        }
+        rest = rest && !meetsTrigger(g.worldLo, g.worldHi);
+        // Placing the members would follow their world scale when the parent moved.
+        if (rest && stamp != g.stamp) rest = FollowScale(g, world, rotation);
+        if (!rest) PlaceMembers(g, g.parentMoved);
+      } else if (!forRay && !g.failed) {
+        // The members are placed from this placement of the parent: the
+        // group's box is made from them (a check after members changed or
+        // the parent's frame did not fit, as that may go on).
+        if (!g.bounded) {
+          if (g.changedLately) g.changedLately = false;
+          else MakeBound(g, world, rotation);
+        }
         if (g.bounded) {
-          if (WorldBound(g, world, rotation)) rest = !meetsTrigger(g.worldLo, g.worldHi);
-          else g.bounded = false;
+          if (!WorldBound(g, world, rotation)) {
+            g.bounded = false;
+            g.changedLately = true;
+          } else if (!meetsTrigger(g.worldLo, g.worldHi)) {
+            MarkChanged(g);
+            if (!g.changed) {
+              StartResting(g);
+            } else {
+              g.bounded = false;
+              g.changedLately = true;
+              groupsDirty = groupsDirty || g.defect;
+            }
+          }
         }
       }
-      if (rest) {
-        if (!g.resting) StartResting(g);
-        if (stamp != g.stamp && !FollowScale(g, world, rotation)) rest = false;
-      }
-      if (!rest) PlaceMembers(g, stamp != g.stepStamp, &world, &rotation);
       g.previousWorld = world;
       g.previousRotation = rotation;
       g.stamp = stamp;
       if (!forRay) g.stepStamp = stamp;
+    }
+    for (Group& g : groups) g.failed = false;
+    // A member turned trigger joined the triggers after some groups were found
+    // resting: those its box meets wake.
+    if (newTrigger) {
+      triggerTree.Tidy();
+      triggerBounds();
+      for (Group& g : groups)
+        if (g.resting && meetsTrigger(g.worldLo, g.worldHi)) PlaceMembers(g, g.parentMoved);
     }
   }
 
@@ -863,10 +997,10 @@ struct Physics::Impl {
           Prefetch(live[k].collider, sizeof(CapsuleCollider));
           Prefetch(bodies[k].get(), sizeof(PhysicsBody));
         }
-      for (size_t k = 0; k < count; ++k) stamps[k] = w[k].grouped ? 0 : w[k].object->TransformStamp();
-      for (size_t k = 0; k < count; ++k) same[k] = w[k].grouped || (w[k].placed && SameVolume(w[k]));
+      for (size_t k = 0; k < count; ++k) stamps[k] = w[k].resting ? 0 : w[k].object->TransformStamp();
+      for (size_t k = 0; k < count; ++k) same[k] = w[k].resting || (w[k].placed && SameVolume(w[k]));
       for (size_t k = 0; k < count; ++k)
-        if (!same[k] || (!w[k].grouped && stamps[k] != w[k].stamp)) Place(w[k], stamps[k]);
+        if (!same[k] || (!w[k].resting && stamps[k] != w[k].stamp)) Place(w[k], stamps[k]);
     }
     CheckGroups(forRay);
     solidTree.Tidy();
@@ -875,7 +1009,7 @@ struct Physics::Impl {
   // Wake the resting groups a ray needs: those whose box is not inside the
   // bounds of what is placed (the ray's end is found from them), then those
   // the segment passes near.
-  void WakeForRay(float lo[3], float hi[3], bool hitTriggers) {
+  [[gnu::noinline]] void WakeForRay(float lo[3], float hi[3], bool hitTriggers) {
     for (;;) {
       detail::MakeEmpty(lo, hi);
       solidTree.GrowBounds(lo, hi);
@@ -884,18 +1018,18 @@ struct Physics::Impl {
       for (Group& g : groups)
         if (g.resting && !(g.worldLo[0] >= lo[0] && g.worldLo[1] >= lo[1] && g.worldLo[2] >= lo[2] &&
                            g.worldHi[0] <= hi[0] && g.worldHi[1] <= hi[1] && g.worldHi[2] <= hi[2])) {
-          Wake(g);
+          PlaceMembers(g, g.parentMoved);
           woke = true;
         }
       if (!woke) return;
       solidTree.Tidy();
     }
   }
-  void WakeAlong(const float from[3], const float to[3], float pad) {
+  [[gnu::noinline]] void WakeAlong(const float from[3], const float to[3], float pad) {
     bool woke = false;
     for (Group& g : groups)
       if (g.resting && detail::SegmentMeetsBox(from, to, g.worldLo, g.worldHi, pad)) {
-        Wake(g);
+        PlaceMembers(g, g.parentMoved);
         woke = true;
       }
     if (woke) solidTree.Tidy();
@@ -1096,7 +1230,9 @@ void Physics::Unregister(Collider& c) {
   if (slot + 1 != live.size()) {
     live[slot] = live.back();
     im.bodies[slot] = std::move(im.bodies.back());
-    im.bodies[slot]->slot = slot;
+    PhysicsBody& swapped = *im.bodies[slot];
+    swapped.slot = slot;
+    if (swapped.group >= 0) im.groups[static_cast<size_t>(swapped.group)].members[swapped.member].slot = static_cast<uint32_t>(slot);
   }
   live.pop_back();
   im.bodies.pop_back();
