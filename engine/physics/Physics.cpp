@@ -595,21 +595,22 @@ struct Physics::Impl {
       m.keepHi[i] = -std::numeric_limits<float>::infinity();
     }
     if (m.kind != 0) return;
-    constexpr double e = 1.0 / 16777216.0, margin = 1e-9;
-    const double c = static_cast<double>(4e-7f);
+    constexpr double e = 1.0 / 16777216.0, margin = 1e-9, c = static_cast<double>(4e-7f);
+    constexpr double hiFactor = (1 - margin) / ((1 - c * (1 - e)) * (1 + e) * (1 + e));
+    constexpr double loFactor = (1 + margin) / ((1 - e) * (1 - e));
+    // A double rounded to the nearest float moves by at most 2^-24 of itself.
+    constexpr double down = 1 - 7e-8, up = 1 + 7e-8;
     for (int i = 0; i < 3; ++i) {
       const float k = std::fabs(b.shape.size[i]) * 0.5f;
       const float r = b.scaled.half[i];
       if (!(k > 0) || !std::isfinite(k) || !(r > 0) || !std::isfinite(r)) continue;
-      const double hi = r / (1 - c * (1 - e)) * (1 - margin) / (k * (1 + e) * (1 + e));
-      float xhi = static_cast<float>(hi * hi * (1 - margin));
-      if (static_cast<double>(xhi) > hi * hi) xhi = std::nextafter(xhi, 0.0f);
+      const double inverse = 1.0 / k;
+      const double hi = r * hiFactor * inverse;
+      const float xhi = static_cast<float>(hi * hi * down);
       float xlo = 0;
       if (r > kMin) {
-        const double lo = (static_cast<double>(r) - static_cast<double>(4e-7f * r)) * (1 + margin) /
-                          (k * (1 - e) * (1 - e));
-        xlo = static_cast<float>(lo * lo * (1 + margin));
-        if (static_cast<double>(xlo) < lo * lo) xlo = std::nextafter(xlo, std::numeric_limits<float>::infinity());
+        const double lo = (static_cast<double>(r) - static_cast<double>(4e-7f * r)) * loFactor * inverse;
+        xlo = static_cast<float>(lo * lo * up);
       }
       if (!std::isfinite(xhi) || !(xlo <= xhi)) continue;
       m.keepLo[i] = xlo;
@@ -710,14 +711,20 @@ struct Physics::Impl {
   }
 
   // Carry the group's box to the parent's world placement; return false when
-  // the parent's world matrix no longer fits the box's frame.
+  // the parent's world matrix no longer fits the box's frame. A parent scaled
+  // alike along its axes since the box was made scales the box about its
+  // origin (the members' volumes and offsets scale so).
   static bool WorldBound(Group& g, const Mat4& world, Quat rotation) {
     if (!std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w)) return false;
     const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
-    if (!FitsFrame(world, r, g.frameScale)) return false;
+    const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
+    const float f = scale.x / g.frameScale.x;
+    if (!(std::fabs(scale.y / g.frameScale.y - f) <= kFrameFit * f) ||
+        !(std::fabs(scale.z / g.frameScale.z - f) <= kFrameFit * f) || !FitsFrame(world, r, scale))
+      return false;
     const Vec3 t(world[3]);
-    const Vec3 c = (g.lo + g.hi) * 0.5f, h = (g.hi - g.lo) * 0.5f;
-    const float pad = kBoxPad * (MaxAbs(t) + Sum(glm::abs(c)) + Sum(h)) + g.boundSlack;
+    const Vec3 c = (g.lo + g.hi) * (0.5f * f), h = (g.hi - g.lo) * (0.5f * f);
+    const float pad = kBoxPad * (MaxAbs(t) + Sum(glm::abs(c)) + Sum(h)) + g.boundSlack * std::max(f, 1.0f);
     for (int i = 0; i < 3; ++i) {
       const float ci = t[i] + r[0][i] * c.x + r[1][i] * c.y + r[2][i] * c.z;
       const float hi_ = std::fabs(r[0][i]) * h.x + std::fabs(r[1][i]) * h.y + std::fabs(r[2][i]) * h.z + pad;

@@ -168,6 +168,12 @@ TEST(RestingGroups, ContactsComeOnTheSameStepsAsWithEveryColliderPlaced) {
          if (s.step == 250) s.pieces[3]->GetComponent<BoxCollider>()->isTrigger = false;
          s.Clip(300, 350);
        }},
+      {"the head pops, growing and shrinking alike along its axes, then squashed",
+       [](HairScene& s) {
+         if (s.step >= 100 && s.step < 160) s.head->SetLocalScale(Vec3(1 + 0.2f * std::sin(0.1f * static_cast<float>(s.step))));
+         if (s.step >= 200 && s.step < 230) s.head->SetLocalScale({1, 1 + 0.01f * static_cast<float>(s.step - 200), 1});
+         s.Clip(s.step < 180 ? 120 : 210, s.step < 180 ? 150 : 240);
+       }},
       {"a resting piece grown by its volume",
        [](HairScene& s) {
          if (s.step == 0) s.clipper->SetPosition(s.head->TransformPoint({0.2f, 0.3f, 0}));
