@@ -458,10 +458,16 @@ struct Physics::Impl {
     PlaceAt(w, stamp, ShapeOf(w), w.collider->isTrigger, m, o.Rotation(), markMoved);
   }
 
+  // PlaceAt, away from SyncAll's loop (for groups waking).
+  [[gnu::noinline]] bool PlaceAside(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger, const Mat4& m,
+                                    Quat r, bool markMoved) {
+    return PlaceAt(w, stamp, shape, trigger, m, r, markMoved);
+  }
+
   // Place a collider of this volume and trigger flag at the world matrix m
   // and world rotation r of its object; return whether the placement was good.
-  [[gnu::noinline]] bool PlaceAt(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger, const Mat4& m, Quat r,
-                                  bool markMoved) {
+  [[gnu::always_inline]] bool PlaceAt(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger, const Mat4& m,
+                                      Quat r, bool markMoved) {
     PhysicsBody& b = *w.collider->body_;
     const Object& o = *b.object;
     const Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
@@ -643,12 +649,12 @@ struct Physics::Impl {
         continue;
       }
       const Mat4 world = m.object->LocalToWorld();
-      PlaceAt(w, stamp, ShapeOf(w), w.collider->isTrigger, world, m.object->Rotation(), m.changed || parentMoved || !same);
+      PlaceAside(w, stamp, ShapeOf(w), w.collider->isTrigger, world, m.object->Rotation(), m.changed || parentMoved || !same);
       // A placement gone bad keeps the last good one: the one of the last
       // check, when the parent was as then.
       if (!b.listed) {
         const Mat4 before = g.previousWorld * LocalMatrix(m);
-        if (!PlaceAt(w, w.stamp, b.shape, b.trigger, before, g.previousRotation * m.rotation, false)) Rejoin(b);
+        if (!PlaceAside(w, w.stamp, b.shape, b.trigger, before, g.previousRotation * m.rotation, false)) Rejoin(b);
       }
       // A member turned trigger leaves the group; groups found resting this check look again.
       if (b.trigger) {
