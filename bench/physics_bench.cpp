@@ -185,4 +185,41 @@ void BM_TurningSideHairMovingClipper(benchmark::State& state) {
 }
 BENCHMARK(BM_TurningSideHairMovingClipper)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// The same turning head with the clipper out of reach, circling half a metre
+// away (most of a visit): the hair rests as a group. The second argument 0
+// places every piece at every step instead, for comparison.
+void BM_TurningSideHairFarClipper(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  Scene& scene = world.ActiveScene();
+  Object& head = scene.CreateObject("head");
+  const int perRing = 30;
+  for (int i = 0; i < n; ++i) {
+    Object& piece = scene.CreateObject("piece", &head);
+    const float angle = 6.2831853f * static_cast<float>(i % perRing) / perRing;
+    piece.SetLocalPosition({0.2f * std::cos(angle), 0.012f * static_cast<float>(i / perRing), 0.2f * std::sin(angle)});
+    piece.SetLocalRotation(Quat(Vec3(0, -angle, 0)));
+    piece.SetLocalScale({0.024f, 0.05f, 0.026f});
+    piece.AddComponent<BoxCollider>().size = {0.8f, 0.4f, 0.8f};
+  }
+  Object& clipper = scene.CreateObject("clipper");
+  auto& blade = clipper.AddComponent<SphereCollider>();
+  blade.radius = 0.03f;
+  blade.isTrigger = true;
+  Physics& physics = world.Service<Physics>();
+  physics.SetRestingGroups(state.range(1) != 0);
+  int step = 0;
+  auto turn = [&] {
+    const float t = 0.02f * static_cast<float>(step);
+    head.SetLocalRotation(Quat(Vec3(0, 0.5f * std::sin(t), 0)));
+    clipper.SetPosition({0.7f * std::cos(t), 0.1f, 0.7f * std::sin(t)});
+    physics.Step();
+    ++step;
+  };
+  while (step < 315) turn();
+  for (auto _ : state) turn();
+  state.counters["resting"] = physics.RestingCount();
+}
+BENCHMARK(BM_TurningSideHairFarClipper)->Args({300, 1})->Args({300, 0})->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -59,6 +59,15 @@ class Physics : public System {
   int ColliderCount() const;
   // Return how many trigger contacts the last step found.
   int ContactCount() const;
+  // Return how many colliders rest in groups: the solid colliders of the
+  // engine's types on the children of one object, at least 8 of them, are
+  // checked together, and while none of them changed on its own and a box
+  // around them carried by the parent meets no trigger they are not placed
+  // (their objects are not even read). Contacts and rays come out the same.
+  int RestingCount() const;
+  // Let groups rest (the default) or place every collider at every step, for
+  // comparisons; takes effect at the next step or ray cast.
+  void SetRestingGroups(bool on);
 
   void FixedStep(Services&, float) override { Step(); }
 
