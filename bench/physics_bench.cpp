@@ -146,29 +146,40 @@ void BM_TenthOfTriggerGridMoving(benchmark::State& state) {
 BENCHMARK(BM_TenthOfTriggerGridMoving)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A boy's side hair as the salon has it: n small turned boxes (solid) in rings
-// around a head that turns with the chair every step, and the clipper (a
-// small trigger sphere) going up and down over them.
-void BM_TurningSideHairMovingClipper(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  World world;
-  Scene& scene = world.ActiveScene();
+// of 30 around a head, and the clipper (a small trigger sphere).
+constexpr int kPerRing = 30;
+Object& SideHair(Scene& scene, int n) {
   Object& head = scene.CreateObject("head");
-  const int perRing = 30;
   for (int i = 0; i < n; ++i) {
     Object& piece = scene.CreateObject("piece", &head);
-    const float angle = 6.2831853f * static_cast<float>(i % perRing) / perRing;
-    piece.SetLocalPosition({0.2f * std::cos(angle), 0.012f * static_cast<float>(i / perRing), 0.2f * std::sin(angle)});
+    const float angle = 6.2831853f * static_cast<float>(i % kPerRing) / kPerRing;
+    piece.SetLocalPosition({0.2f * std::cos(angle), 0.012f * static_cast<float>(i / kPerRing), 0.2f * std::sin(angle)});
     piece.SetLocalRotation(Quat(Vec3(0, -angle, 0)));
     piece.SetLocalScale({0.024f, 0.05f, 0.026f});
     piece.AddComponent<BoxCollider>().size = {0.8f, 0.4f, 0.8f};
   }
+  return head;
+}
+
+Object& Clipper(Scene& scene) {
   Object& clipper = scene.CreateObject("clipper");
   auto& blade = clipper.AddComponent<SphereCollider>();
   blade.radius = 0.03f;
   blade.isTrigger = true;
+  return clipper;
+}
+
+// The side hair turning with the chair every step, and the clipper going up
+// and down over it.
+void BM_TurningSideHairMovingClipper(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world;
+  Scene& scene = world.ActiveScene();
+  Object& head = SideHair(scene, n);
+  Object& clipper = Clipper(scene);
   auto& counter = clipper.AddComponent<ContactCounter>();
   Physics& physics = world.Service<Physics>();
-  const float top = 0.012f * static_cast<float>(n / perRing);
+  const float top = 0.012f * static_cast<float>(n / kPerRing);
   int step = 0;
   auto shave = [&] {
     const float t = 0.02f * static_cast<float>(step);
@@ -192,20 +203,8 @@ void BM_TurningSideHairFarClipper(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World world;
   Scene& scene = world.ActiveScene();
-  Object& head = scene.CreateObject("head");
-  const int perRing = 30;
-  for (int i = 0; i < n; ++i) {
-    Object& piece = scene.CreateObject("piece", &head);
-    const float angle = 6.2831853f * static_cast<float>(i % perRing) / perRing;
-    piece.SetLocalPosition({0.2f * std::cos(angle), 0.012f * static_cast<float>(i / perRing), 0.2f * std::sin(angle)});
-    piece.SetLocalRotation(Quat(Vec3(0, -angle, 0)));
-    piece.SetLocalScale({0.024f, 0.05f, 0.026f});
-    piece.AddComponent<BoxCollider>().size = {0.8f, 0.4f, 0.8f};
-  }
-  Object& clipper = scene.CreateObject("clipper");
-  auto& blade = clipper.AddComponent<SphereCollider>();
-  blade.radius = 0.03f;
-  blade.isTrigger = true;
+  Object& head = SideHair(scene, n);
+  Object& clipper = Clipper(scene);
   Physics& physics = world.Service<Physics>();
   physics.SetRestingGroups(state.range(1) != 0);
   int step = 0;
