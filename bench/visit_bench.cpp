@@ -64,6 +64,17 @@ fs::path SeedBoyPrefs() {
   return file;
 }
 
+// The options of the benchmarked sessions: the boy's visits with seed 1, headless, as `salon sim` runs.
+salon::app::SessionOptions BoyVisitOptions(int visits) {
+  salon::app::SessionOptions o;
+  o.seed = 1;
+  o.autoplay = true;
+  o.visits = visits;
+  o.prefs = SeedBoyPrefs().string();
+  o.drawn = false;
+  return o;
+}
+
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 double Percentile(std::vector<double> v, double q) {
@@ -85,11 +96,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   std::vector<std::vector<double>> byFrame;    // each frame number's times over the visits
   for (auto _ : state) {
     state.PauseTiming();
-    salon::app::SessionOptions o;
-    o.seed = 1;
-    o.autoplay = true;
-    o.prefs = SeedBoyPrefs().string();
-    o.drawn = false;  // headless, as `salon sim` runs
+    const salon::app::SessionOptions o = BoyVisitOptions(1);
     state.ResumeTiming();
 
     const auto start = Clock::now();
@@ -165,12 +172,7 @@ void BM_LaterVisits(benchmark::State& state) {
   double gameSeconds = 0, wallSeconds = 0, worstUs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    salon::app::SessionOptions o;
-    o.seed = 1;
-    o.autoplay = true;
-    o.visits = kVisits;
-    o.prefs = SeedBoyPrefs().string();
-    o.drawn = false;
+    const salon::app::SessionOptions o = BoyVisitOptions(kVisits);
     std::string error;
     auto session = salon::app::Session::Open(o, error);
     if (!session) {
