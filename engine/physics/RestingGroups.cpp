@@ -115,10 +115,7 @@ inline void Physics::Impl::MakeLocal(GroupMember& m) {
 // margin and rounded inwards; outside, the exact test decides.
 inline void Physics::Impl::MakeKeep(GroupMember& m) {
   const PhysicsBody& b = *m.body;
-  for (int i = 0; i < 3; ++i) {
-    m.keepLo[i] = std::numeric_limits<float>::infinity();
-    m.keepHi[i] = -std::numeric_limits<float>::infinity();
-  }
+  detail::MakeEmpty(m.keepLo, m.keepHi);
   if (m.kind != 0) return;
   constexpr double e = 1.0 / 16777216.0, margin = 1e-9, c = static_cast<double>(4e-7f);
   constexpr double hiFactor = (1 - margin) / ((1 - c * (1 - e)) * (1 + e) * (1 + e));
