@@ -27,13 +27,20 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool EndsWith(const std::string& s, std::string_view end) {
+bool EndsWith(std::string_view s, std::string_view end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 // The file extensions of every asset kind; none is the end of another.
 constexpr std::string_view kAssetExtensions[] = {".template.json", ".glb",  ".gltf",     ".material.json",
                                                  ".png",           ".rendertarget.json", ".mesh.json"};
+
+// Return the asset kind's extension a file name ends in, or "" when it has none.
+std::string_view AssetExtension(std::string_view name) {
+  for (std::string_view ext : kAssetExtensions)
+    if (EndsWith(name, ext)) return ext;
+  return {};
+}
 
 // What opening a file costs in LoadCost, in bytes' worth.
 constexpr unsigned long long kFileCost = 4096;
@@ -390,11 +397,7 @@ std::shared_ptr<ModelClips> AssetCache::LoadClips(const std::string& path) {
 // ---- folders --------------------------------------------------------------------
 
 namespace {
-bool HasAssetExtension(std::string_view name) {
-  for (std::string_view ext : kAssetExtensions)
-    if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return true;
-  return false;
-}
+bool HasAssetExtension(std::string_view name) { return !AssetExtension(name).empty(); }
 
 // Turn a folder's asset file names (each with its extension) into asset paths, in byte-wise order of the names.
 std::vector<std::pair<std::string, std::string>> AssetPaths(const std::string& folder,
@@ -413,11 +416,7 @@ const AssetCache::Listing* AssetCache::ReadPlainListing(const std::string& folde
   l.plain = true;
   std::vector<std::pair<std::string, std::string>> names;  // file name, its extension
   for (auto& e : entries) {
-    for (std::string_view ext : kAssetExtensions)
-      if (EndsWith(e.name, ext)) {
-        if (e.regular) names.emplace_back(e.name, ext);
-        break;
-      }
+    if (e.regular) names.emplace_back(e.name, AssetExtension(e.name));  // each has one: ReadFolder took only those
     l.names.emplace_back(std::move(e.name), e.plain);
   }
   std::sort(l.names.begin(), l.names.end());
@@ -472,11 +471,8 @@ std::vector<std::pair<std::string, std::string>> AssetCache::ScanFolder(const st
     std::error_code ec;
     for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
       std::string name = it->path().filename().string();
-      for (std::string_view ext : kAssetExtensions)
-        if (EndsWith(name, ext)) {
-          if (it->is_regular_file(ec)) names.emplace_back(std::move(name), ext);
-          break;
-        }
+      if (const std::string_view ext = AssetExtension(name); !ext.empty() && it->is_regular_file(ec))
+        names.emplace_back(std::move(name), ext);
     }
     if (ec) throw AssetPathError(folder, "a readable folder of " + what + " (" + ec.message() + ")");
     Listing l;
