@@ -78,7 +78,7 @@ TEST_F(SoundRun, EachVisitSoundsEachOfItsStagesCues) {
   for (const auto& v : visits) {
     SCOPED_TRACE(v.store);
     std::ofstream(prefs) << v.store;
-    SoundLog r = Sim("--autoplay");
+    SoundLog r = Sim("--autoplay --skill perfect");  // every result good: a success jingle each
     ASSERT_EQ(r.status, 0);
     const Cues cues = r.Cues();
     ASSERT_GE(cues.size(), 5u);
@@ -103,7 +103,7 @@ TEST_F(SoundRun, EachVisitSoundsEachOfItsStagesCues) {
     EXPECT_GE(loops, 1);
     EXPECT_EQ(loops, stops);
     EXPECT_EQ(last, "stop");
-    // A jingle at each of the three results and one at the end menu (the bot plays well).
+    // A jingle at each of the three results and one at the end menu.
     EXPECT_EQ(std::count(cues.begin(), cues.end(), "success"), 4);
   }
 }

@@ -59,23 +59,57 @@ TEST_F(Shaving, AfterTheClosingTapItWaitsForThePlayerToPointAtTheCustomer) {
   EXPECT_EQ(BarText().verticalOverflow, engine::VerticalWrapMode::Truncate);
 }
 
-TEST_F(Shaving, UntouchedTheBarFinishesAtAFillOf0995AfterAbout135SecondsAndReportsOneSecondLater) {
+// Untouched, the chair turns at four times its held speed: a full turn (36 tens of degrees) in
+// 27 / speed seconds, 1.35 s at the component's default speed of 20.
+TEST_F(Shaving, UntouchedTheBarFinishesAtAFillOf0995AfterAQuarterOfAHeldTurnAndReportsOneSecondLater) {
   StartUntouched();
+  const float speed = shave().speedTurnShaving;
   int frames = 0;
-  while (shave().shaving && frames < 200) {
+  while (shave().shaving && frames < 400) {
     Frames(1);
     ++frames;
   }
-  EXPECT_NEAR(frames * salon::test::kDt, 1.35, 0.03);
+  EXPECT_NEAR(frames * salon::test::kDt, 27 / speed, 0.03);
   EXPECT_EQ(BarText().text, "FINISH !");
   EXPECT_EQ(BarFill(), 1.0f);
   EXPECT_GE(shave().count / 36, 0.995f);
-  EXPECT_LT((shave().count - 80 * salon::test::kDt / 3) / 36, 0.995f);  // one frame earlier it was not yet
+  EXPECT_LT((shave().count - 4 * speed * salon::test::kDt / 3) / 36, 0.995f);  // one frame earlier it was not yet
   Frames(58);
   EXPECT_FALSE(PanelOpen());
   Frames(3);
   EXPECT_TRUE(PanelOpen());
   EXPECT_EQ(manager().scores[0], 0);  // nothing was shaved
+}
+
+// A person lets go only once they see the clipper stop at the top, and presses again once they
+// see it back: some 0.2 s each time, while the chair turns on. The salon's blade and chair
+// speed leave such a player most of the hair to shave, and one twice as slow clearly less.
+TEST_F(Shaving, APlayerWhoReactsAFifthOfASecondLateStillShavesMostOfTheSideHair) {
+  auto shaveWithReaction = [&](int frames) {
+    SeatBoy();
+    ClosePanel(100);
+    pointer().TapAt(HeadOnScreen());
+    Frames(3);
+    int waited = 0;
+    for (int i = 0; i < 3000 && shave().shaving; ++i) {
+      const bool held = engine::Input::GetMouseButton(0);
+      const bool due = held ? shave().endHeadShave : shave().ShavePosOK;
+      waited = due ? waited + 1 : 0;
+      if (due && waited > frames) {
+        if (held) pointer().Release();
+        else pointer().PressAt(HeadOnScreen());
+        waited = 0;
+      }
+      Frames(1);
+    }
+    if (engine::Input::GetMouseButton(0)) pointer().Release();
+    const int total = manager().customer()->_hairSide()->ChildCount();
+    return static_cast<float>(total - SideHairLeft()) / static_cast<float>(total);
+  };
+  const float attentive = shaveWithReaction(12);  // 0.2 s
+  EXPECT_GE(attentive, 0.75f);
+  const float slow = shaveWithReaction(30);  // 0.5 s
+  EXPECT_LT(slow, attentive - 0.15f);
 }
 
 struct ShareRow {

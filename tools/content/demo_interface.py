@@ -4,6 +4,7 @@ bottles, transition panel, end menu with the score bars, and the closing transit
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
 from .interface import BUBBLE_POP, DARK, TRACK, preview_bubble, transition_panel
 from .sound_controls import mute_toggle
+from .stage_shave import BAR_LABEL
 
 WHITE = (1, 1, 1, 1)
 PINK = (0.98, 0.55, 0.7, 1)
@@ -28,7 +29,8 @@ def demo_interface(rig):
     progress = ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -140)), active=False,
                   comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
                       ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
-                      ui("Text", rect(size=(900, 90)), comps=[text("0%", WHITE, 56)])])
+                      ui("Text", rect(size=(300, 90), pos=(315, 0)), comps=[text("0%", WHITE, 56, "MiddleLeft")]),
+                      ui("Label", rect(size=(420, 90), pos=(-65, 0)), comps=[text(BAR_LABEL, WHITE, 48, "MiddleRight")])])
     cuts = ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 300), pos=(0, 80)), active=False, children=[
         big_button("Cut%d" % b, rect(size=(300, 260), pos=(-340 + (b - 1) * 340, 130)), [gm("ReadyCutTop", b)],
                    CUT_NAMES[[3, 1, 2][b - 1]], (1, 1, 1, 0.9), 48) for b in (1, 2, 3)])

@@ -119,7 +119,7 @@ def interface():
         popping(panel)
     hints = [stage_hint("Hint " + component, component, words) for component, words in (
         ("Brush", "Drag the brush through the hair!"),
-        ("ShaveTopDown", "Hold to shave, let go at the top!"),
+        ("ShaveTopDown", "Hold on his head, let go at the top!"),
         ("CutAxe", "Tap when the axe hits the mark!"))]
     # Under the slingshot's gauge until the shot's verdict shows.
     hints.append(stage_hint("Hint LancePierre", "LancePierre", "Shoot in the green!",

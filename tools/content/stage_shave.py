@@ -22,6 +22,12 @@ RIG_ROT = (0, 180, -90)
 CLIPPER_SCALE = 1.75  # grows 1.4 times when the stage starts
 
 
+# The blade's width across the head's turn, in the clipper's units: the trigger is as wide as the
+# drawn blade. A pass shaves a strip this wide; a person lets go at the top and presses again a
+# reaction later (some 0.2 s each), while the chair turns on, and this width covers that gap.
+BLADE_WIDTH = 2.0
+
+
 def clipper():
     """The clipper in its own units (about 0.1 scene units once grown): body, blade, trigger at the
     blade. The blade is wide across the head's turn, so that each climb overlaps the last one."""
@@ -29,13 +35,13 @@ def clipper():
         "ParticleSystem", playOnAwake=False, rate=60, lifetime=0.6, startSpeed=0.8, gravity=0.6, spread=50,
         startSize=0.03, mesh=asset("Builtin/Cube"), material=asset(HAIR))])
     return obj("Tondeuse", scale=(CLIPPER_SCALE,) * 3, active=False, comps=[
-        comp("tondeuse"), comp("BoxCollider", isTrigger=True, center=[0, 0, 0.55], size=[1.0, 1.7, 0.5])], children=[
+        comp("tondeuse"), comp("BoxCollider", isTrigger=True, center=[0, 0, 0.55], size=[1.0, BLADE_WIDTH, 0.5])], children=[
         # A teal body as wide as its head, a cream grip band and badge, a polished head and a row of teeth.
         obj("Body", pos=(0, 0, -0.35), scale=(0.8, 1.3, 1.4), comps=tool_mesh("Pillow", "ToolTeal")),
         obj("Grip", pos=(0, 0, -0.66), scale=(0.86, 1.36, 0.3), comps=tool_mesh("RoundedBox", "ToolCream")),
-        obj("Blade", pos=(0, 0, 0.42), scale=(0.62, 1.6, 0.14), comps=tool_mesh("RoundedBox", "ToolSteel")),
+        obj("Blade", pos=(0, 0, 0.42), scale=(0.62, BLADE_WIDTH - 0.1, 0.14), comps=tool_mesh("RoundedBox", "ToolSteel")),
         hair_spray,
-        obj("Teeth", pos=(0, 0, 0.5), comps=tool_mesh("ClipperTeeth", "ToolSteel")),
+        obj("Teeth", pos=(0, 0, 0.5), scale=(1, round((BLADE_WIDTH - 0.1) / 1.6, 4), 1), comps=tool_mesh("ClipperTeeth", "ToolSteel")),
         obj("Switch", pos=(-0.4, 0, -0.25), scale=(0.1, 0.3, 0.34), comps=tool_mesh("Pillow", "ToolCream")),
         # The badge on its back end, the face the player mostly sees.
         obj("Badge", pos=(0, 0, -1.04), scale=(0.4, 0.6, 0.06), comps=tool_mesh("Ball", "ToolCream")),
@@ -57,11 +63,17 @@ def shave_objects():
     ]
 
 
+# The chair's turning speed while the finger is held (the component's own default is 20): a full
+# turn takes 7.7 s held, 1.9 s untouched. At 20 the two reactions of each pass let the chair turn
+# past more hair than the blade covers, and an attentive player left a third of it.
+CHAIR_SPEED = 14
+
+
 def shave_component(chair_ref):
     """The stage's mini-game, disabled on the visit controller's object until the first close."""
     return {"type": "ShaveTopDown", "enabled": False, "fields": {
         "tondeuse": ref("ClipperRig/Tondeuse"), "movingChair": ref(chair_ref),
-        "speedTurnShaving": 20, "speedStartClipper": 30, "speedUpClipper": 20}}
+        "speedTurnShaving": CHAIR_SPEED, "speedStartClipper": 30, "speedUpClipper": 20}}
 
 
 # The template every side-hair piece is an instance of: a few hundred pieces a
@@ -101,10 +113,17 @@ def side_hair(index, per_row, length):
 SIDE_HAIR = [(30, 0.05), (34, 0.04), (28, 0.065)]
 
 
+# What the shaving bar measures: the chair's turn (the stage ends at a full turn), not the hair
+# removed. The small reminder bubble covers the bar's left end, so the words sit right of it.
+BAR_LABEL = "Chair turned"
+
+
 def progress_bar():
-    """The shaving progress bar: child 0 the fill image, child 1 the percentage text."""
+    """The shaving progress bar: child 0 the fill image, child 1 the percentage text, child 2 the
+    words that say what it counts."""
     dark = (0.2, 0.12, 0.25, 1)
     return ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -120)), active=False,
               comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
                   ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
-                  ui("Percent", rect((0, 0), (1, 1), size=(0, 0)), comps=[text("0%", dark, 56)])])
+                  ui("Percent", rect(size=(300, 90), pos=(315, 0)), comps=[text("0%", dark, 56, "MiddleLeft")]),
+                  ui("Label", rect(size=(420, 90), pos=(-65, 0)), comps=[text(BAR_LABEL, dark, 48, "MiddleRight")])])
