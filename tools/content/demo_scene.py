@@ -3,14 +3,15 @@ visit on its own objects: customer, preview, chairs, clipper, helmet, bottles, t
 end stage where the end animation brings the customer."""
 
 import copy
+import math
 
 from .blocks import animator, asset, clip, comp, key, obj, ref, shape, state, track
 from .demo_figure import demo_customer
 from .demo_interface import demo_interface
-from .hair import HAIR
+from .hair import HAIR, HEAD_R, on_head
 from .props import CHAIR_REST, FLOOR_Y, chair, salon_room
 from .stage_coloring import helmet
-from .stage_shave import SIDE_HAIR, clipper as salon_clipper, side_hair
+from .stage_shave import HAIR_PIECE, clipper as salon_clipper
 from .stage_topcut import top_hair
 from .writer import write_json
 
@@ -51,11 +52,37 @@ def strip(o):
     return o
 
 
+# The Demo's side hair: where its clipper's climbs pass. The clipper comes in at the head's lower
+# half and each climb ends about level with the ears, so the hair is the back and the sides of the
+# head from the nape up to the ears, where a pass can reach it. Four rows of 16 tufts: the score
+# bars count the strands left (fewer than 10 for the best bar, 50 for the next), so a careful
+# shave clears them all, one that leaves strips between its passes keeps a few tens, and one that
+# misses passes keeps more.
+DEMO_SIDE_ROWS = (-27, -18, -9, 0)   # degrees up from the head's equator
+DEMO_SIDE_THETAS = range(85, 236, 10)  # degrees round the head from the face, which stays free
+DEMO_SIDE_LENGTHS = (1.3, 1.1, 1.5)  # each cut's tufts, in row spacings
+
+
+def demo_side_hair(index, length):
+    """Rows of tufts lying on the head like the salon's, each a little wider than its step so that
+    neighbours overlap."""
+    pieces = []
+    for phi in DEMO_SIDE_ROWS:
+        width = 1.3 * 2 * math.pi * HEAD_R * math.cos(math.radians(phi)) * 10 / 360
+        for theta in DEMO_SIDE_THETAS:
+            p = on_head(math.radians(theta), math.radians(phi), HEAD_R + 0.008)
+            piece = obj("Piece%03d" % len(pieces), pos=p, rot=(-phi, theta, 0),
+                        scale=(width, length * 2 * math.pi * HEAD_R * 9 / 360, 0.018))
+            piece["template"] = HAIR_PIECE
+            pieces.append(piece)
+    return obj("Side%d" % index, children=pieces)
+
+
 def hair_folders():
     """"Hairs": three side cuts, then their three top cuts; "MaterialsHairs"; the finished and
     spoiled top cuts, ordered by button (buttons 1, 2, 3 stand for cuts 3, 1, 2)."""
-    for i, (per_row, length) in enumerate(SIDE_HAIR):
-        write_json("Resources/Hairs/%d_Side%d.template.json" % (i, i + 1), side_hair(i + 1, per_row, length))
+    for i, length in enumerate(DEMO_SIDE_LENGTHS):
+        write_json("Resources/Hairs/%d_Side%d.template.json" % (i, i + 1), demo_side_hair(i + 1, length))
     tops = [strip(top_hair(i)) for i in range(3)]
     # Child 0 dresses the cut-hair particles (their size is its depth scale x 7): a snip of hair.
     for t in tops:
