@@ -29,7 +29,7 @@ def demo_interface(rig):
     progress = ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -140)), active=False,
                   comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
                       ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
-                      ui("Text", rect(size=(300, 90), pos=(315, 0)), comps=[text("0%", WHITE, 56, "MiddleLeft")]),
+                      ui("Text", rect(size=(280, 90), pos=(305, 0)), comps=[text("0%", WHITE, 56, "MiddleLeft")]),
                       ui("Label", rect(size=(420, 90), pos=(-65, 0)), comps=[text(BAR_LABEL, WHITE, 48, "MiddleRight")])])
     cuts = ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 300), pos=(0, 80)), active=False, children=[
         big_button("Cut%d" % b, rect(size=(300, 260), pos=(-340 + (b - 1) * 340, 130)), [gm("ReadyCutTop", b)],

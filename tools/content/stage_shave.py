@@ -125,5 +125,5 @@ def progress_bar():
     return ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -120)), active=False,
               comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
                   ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
-                  ui("Percent", rect(size=(300, 90), pos=(315, 0)), comps=[text("0%", dark, 56, "MiddleLeft")]),
+                  ui("Percent", rect(size=(280, 90), pos=(305, 0)), comps=[text("0%", dark, 56, "MiddleLeft")]),
                   ui("Label", rect(size=(420, 90), pos=(-65, 0)), comps=[text(BAR_LABEL, dark, 48, "MiddleRight")])])
