@@ -13,12 +13,14 @@ from .tool_look import tool_mesh
 SEATED_HEAD = (3.607, 2.745, -20.0)
 
 # The clipper's rig: its own moves are (0.45, 0, 1.5) in and (-0.5, 0, 0) up in the rig's
-# space, so the rig turns its +z towards the head (world -z: the clipper hangs on the head's
-# +z side, to the right on screen) and its -x upwards. Its scale makes those moves the size
-# of the head: in about 6 frames, up over the side hair in about half a second.
+# space, so the rig turns its +z towards the head (world +z: the clipper hangs on the head's
+# -z side, left of the head on screen, towards the middle of the picture, so that it stays in
+# view on tall screens too) and its -x upwards. Its scale makes those moves the size of the
+# head: in about 6 frames, up over the side hair in about half a second.
 RIG_SCALE = 0.04
-RIG_POS = (SEATED_HEAD[0], SEATED_HEAD[1], SEATED_HEAD[2] + 0.5)
-RIG_ROT = (0, 180, -90)
+SIDE = -1  # the head's side the clipper hangs on, along world z
+RIG_POS = (SEATED_HEAD[0], SEATED_HEAD[1], SEATED_HEAD[2] + SIDE * 0.5)
+RIG_ROT = (0, 0, -90)
 CLIPPER_SCALE = 1.75  # grows 1.4 times when the stage starts
 
 
@@ -54,7 +56,7 @@ def shave_objects():
     hx, hy, hz = SEATED_HEAD
     # Zones above the side hair on the clipper's way up, wide enough for the climb from rest too:
     # first no hair is removed (the top hair is spared), then the way over the head ends.
-    zone = lambda name, tag, y: obj(name, pos=(hx, hy + y, hz + 0.3), scale=(0.3, 0.04, 0.55), tag=tag,
+    zone = lambda name, tag, y: obj(name, pos=(hx, hy + y, hz + SIDE * 0.3), scale=(0.3, 0.04, 0.55), tag=tag,
                                     comps=[comp("BoxCollider", size=[1, 1, 1])])
     return [
         obj("ClipperRig", pos=RIG_POS, rot=RIG_ROT, scale=(RIG_SCALE,) * 3, children=[clipper()]),
