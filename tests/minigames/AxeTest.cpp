@@ -3,15 +3,22 @@
 
 #include <glm/glm.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Log.h"
 #include "minigames/axe/CutAxeTarget.h"
+#include "tests/minigames/DrawnGeometry.h"
 #include "tests/minigames/GirlStageFixture.h"
 
 using namespace salon;
 using engine::Handle;
 using engine::Object;
 using engine::Vec3;
+using salon::test::DrawnBottom;
+using salon::test::DrawnCentre;
 using salon::test::GirlStage;
+using salon::test::ScreenShape;
 
 namespace {
 
@@ -170,12 +177,111 @@ TEST_F(AxeCut, ATapOverNothingLeavesTheCutArmed) {
   EXPECT_FALSE(cutAxe().canMove);
   EXPECT_TRUE(cutAxe().axeRef->detectTrigger);
   EXPECT_EQ(cutAxe().axe->Position(), stopped);  // stands still
-  // Once a segment stays in the volume, the cut starts.
-  cutAxe().axe->SetPosition({Segment(0, 2).Position().x, 12.7f, -22.74f});
+  // Once a segment stays in the volume, the cut starts (the volume reaches ahead of the axe's edge).
+  const float ahead = AxeVolume().WorldBounds().center.x - cutAxe().axe->Position().x;
+  cutAxe().axe->SetPosition({Segment(0, 2).Position().x - ahead, 12.7f, -22.74f});
   Frames(5);
   EXPECT_FALSE(cutAxe().axeRef->detectTrigger);
   ASSERT_TRUE(CutDone(1));
   EXPECT_EQ(Left(0), 3);
 }
+
+// ---- what is drawn is what is judged ----------------------------------------------
+
+// The axe stage seen on a phone of one shape, reached through the visit controller's own steps.
+class AxeDrawn : public GirlStage, public testing::WithParamInterface<ScreenShape> {
+ protected:
+  salon::test::ScreenSize screen{GetParam()};
+  std::vector<std::string> cues;  // the sounds played, by name
+  int listener = engine::Events::AddListener([this](const nlohmann::json& e) {
+    if (e["kind"] == "sound") cues.push_back(e["name"].get<std::string>());
+  });
+  ~AxeDrawn() override { engine::Events::RemoveListener(listener); }
+
+  void SetUp() override {
+    engine::RegisterTypes<OverlapProbe>();
+    SeatGirl();
+    ClosePanel(10);
+    manager().EndGame1(brush(), 10);  // the brushing done: camera, field of view and plank as the visit sets them
+    Frames(120);
+  }
+  Object& Edge() { return *cutAxe().axe->FindChild("Edge"); }
+  Object& Mark(int j) { return *cutAxe().instLongHair->FindChild("Line" + std::to_string(j)); }
+  Object& Verdict(int j) { return *cutAxe().instPlanche->FindChild("Verdict" + std::to_string(j)); }
+};
+
+// A player who watches the drawn blade and taps as its edge comes over the white mark cuts every
+// strand at its mark; the blade lands on the mark, and the strand's cut mark and cue say so at once.
+TEST_P(AxeDrawn, TappingWhenTheDrawnEdgeCoversTheMarkCutsAtTheMarkAndGivesTen) {
+  ClosePanel(0);
+  for (int j = 0; j < 4; ++j) {
+    SCOPED_TRACE(testing::Message() << "strand " << j);
+    ASSERT_TRUE(RunUntil([&] { return cutAxe().canMove; }, 200));
+    float before = 0;
+    bool first = true, tapped = false;
+    Vec3 mark;
+    for (int i = 0; i < 600 && !tapped; ++i, Frames(1)) {
+      const Vec3 edge = DrawnBottom(Edge());
+      mark = DrawnCentre(Mark(j));
+      const float d = edge.y - mark.y;
+      if (!first && (d == 0 || (d > 0) != (before > 0))) {
+        EXPECT_LT(std::abs(edge.x - mark.x), 10) << "the blade sweeps over the strand";
+        pointer().TapAt({static_cast<float>(GetParam().width) / 2, static_cast<float>(GetParam().height) / 2});
+        tapped = true;
+      }
+      before = d;
+      first = false;
+    }
+    ASSERT_TRUE(tapped);
+    cues.clear();
+    ASSERT_TRUE(RunUntil([&] { return Verdict(j).ActiveSelf(); }, 5));
+    // The chop answers the tap, with the strand's hit shown and heard.
+    EXPECT_EQ(cues, (std::vector<std::string>{"axe", "hit"}));
+    EXPECT_TRUE(Verdict(j).GetChild(CutAxe::kHitChild).ActiveSelf());
+    EXPECT_FALSE(Verdict(j).GetChild(CutAxe::kMissChild).ActiveSelf());
+    const Vec3 shown = DrawnCentre(Verdict(j).GetChild(CutAxe::kHitChild));
+    EXPECT_NEAR(shown.y, mark.y, 6) << "the cut mark shows where the mark was";
+    Frames(static_cast<int>(0.4 / salon::test::kDt) + 1);  // the lift and the fall
+    const Vec3 landed = DrawnBottom(Edge());
+    EXPECT_NEAR(landed.y, mark.y, 8) << "the blade lands on the mark";
+    EXPECT_NEAR(landed.x, mark.x, 10);
+    ASSERT_TRUE(CutDone(j + 1));
+  }
+  ASSERT_TRUE(RunUntil([&] { return PanelOpen(); }, 120));
+  EXPECT_EQ(manager().scores[1], 10);
+}
+
+// Along the whole sweep, the strand's marked segment is found (alone) while the drawn edge is
+// within about half a segment of the mark either way: the mark sits in the middle of what is judged.
+TEST_P(AxeDrawn, TheMarkLiesInTheMiddleOfWhereTheDrawnEdgeCutsTheMarkedSegment) {
+  CutAxe& game = cutAxe();
+  game.canMove = false;
+  auto& probe = game.axe->AddComponent<OverlapProbe>();
+  for (int j = 0; j < 4; ++j) {
+    SCOPED_TRACE(testing::Message() << "strand " << j);
+    const auto& marked = game.hairArray[static_cast<size_t>(j)][static_cast<size_t>(game.tabLines[static_cast<size_t>(j)] - 1)];
+    float lo = 1e9f, hi = -1e9f;
+    for (float x = CutAxe::kSweepMinX; x <= CutAxe::kSweepMaxX; x += 0.02f) {
+      game.axe->SetPosition({x, CutAxe::kStartY, CutAxe::kStartZ + CutAxe::kNextStrandZ * static_cast<float>(j)});
+      probe.seen.clear();
+      Frames(2);
+      const bool found = std::any_of(probe.seen.begin(), probe.seen.end(), [&](auto& h) { return h == marked; });
+      const bool others = std::any_of(probe.seen.begin(), probe.seen.end(), [&](auto& h) { return h != marked; });
+      if (!found || others) continue;
+      const float y = DrawnBottom(Edge()).y;
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    const float mark = DrawnCentre(Mark(j)).y;
+    ASSERT_LT(lo, hi) << "the marked segment is found somewhere along the sweep";
+    // A segment is 60 to 110 pixels tall on these screens; the end one is cut short by the sweep's end.
+    EXPECT_GT(hi - lo, 40);
+    EXPECT_GT(mark - lo, 0.3f * (hi - lo)) << "lo " << lo << " mark " << mark << " hi " << hi;
+    EXPECT_GT(hi - mark, 0.3f * (hi - lo)) << "lo " << lo << " mark " << mark << " hi " << hi;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, AxeDrawn, testing::Values(ScreenShape{540, 960}, ScreenShape{720, 1560}),
+                         [](const auto& info) { return salon::test::ShapeName(info.param); });
 
 }  // namespace
