@@ -251,33 +251,46 @@ TEST_P(AxeDrawn, TappingWhenTheDrawnEdgeCoversTheMarkCutsAtTheMarkAndGivesTen) {
   EXPECT_EQ(manager().scores[1], 10);
 }
 
-// Along the whole sweep, the strand's marked segment is found (alone) while the drawn edge is
-// within about half a segment of the mark either way: the mark sits in the middle of what is judged.
-TEST_P(AxeDrawn, TheMarkLiesInTheMiddleOfWhereTheDrawnEdgeCutsTheMarkedSegment) {
+// Along the whole sweep, the strand's marked segment is found (alone) wherever the drawn blade
+// covers the mark, and some way beyond on both sides: a tap while the mark is hidden under the
+// blade cuts at the mark, whichever part of the blade the player watches.
+TEST_P(AxeDrawn, WhereverTheDrawnBladeCoversTheMarkTheMarkedSegmentIsCut) {
   CutAxe& game = cutAxe();
   game.canMove = false;
   auto& probe = game.axe->AddComponent<OverlapProbe>();
+  Object& blade = *game.axe->FindChild("Blade");
   for (int j = 0; j < 4; ++j) {
     SCOPED_TRACE(testing::Message() << "strand " << j);
     const auto& marked = game.hairArray[static_cast<size_t>(j)][static_cast<size_t>(game.tabLines[static_cast<size_t>(j)] - 1)];
-    float lo = 1e9f, hi = -1e9f;
-    for (float x = CutAxe::kSweepMinX; x <= CutAxe::kSweepMaxX; x += 0.02f) {
+    const float mark = DrawnCentre(Mark(j)).y;
+    float judgedLo = 1e9f, judgedHi = -1e9f, coverLo = 1e9f, coverHi = -1e9f;
+    for (float x = CutAxe::kSweepMinX; x <= CutAxe::kSweepMaxX; x += 0.01f) {
       game.axe->SetPosition({x, CutAxe::kStartY, CutAxe::kStartZ + CutAxe::kNextStrandZ * static_cast<float>(j)});
       probe.seen.clear();
       Frames(2);
       const bool found = std::any_of(probe.seen.begin(), probe.seen.end(), [&](auto& h) { return h == marked; });
       const bool others = std::any_of(probe.seen.begin(), probe.seen.end(), [&](auto& h) { return h != marked; });
-      if (!found || others) continue;
-      const float y = DrawnBottom(Edge()).y;
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
+      // The blade's drawn extent up the screen, from its projected corners.
+      const engine::Bounds b = salon::test::MeshBounds(blade);
+      float lo = 1e9f, hi = -1e9f;
+      for (int c = 0; c < 8; ++c) {
+        const Vec3 p{c & 1 ? b.Min().x : b.Max().x, c & 2 ? b.Min().y : b.Max().y, c & 4 ? b.Min().z : b.Max().z};
+        lo = std::min(lo, salon::test::Drawn(blade, p).y);
+        hi = std::max(hi, salon::test::Drawn(blade, p).y);
+      }
+      const float edge = DrawnBottom(Edge()).y;
+      if (found && !others) judgedLo = std::min(judgedLo, edge), judgedHi = std::max(judgedHi, edge);
+      if (lo <= mark && mark <= hi) {
+        coverLo = std::min(coverLo, edge), coverHi = std::max(coverHi, edge);
+        EXPECT_TRUE(found && !others) << "the blade covers the mark at edge " << edge << ", mark " << mark;
+      }
     }
-    const float mark = DrawnCentre(Mark(j)).y;
-    ASSERT_LT(lo, hi) << "the marked segment is found somewhere along the sweep";
-    // A segment is 60 to 110 pixels tall on these screens; the end one is cut short by the sweep's end.
-    EXPECT_GT(hi - lo, 40);
-    EXPECT_GT(mark - lo, 0.3f * (hi - lo)) << "lo " << lo << " mark " << mark << " hi " << hi;
-    EXPECT_GT(hi - mark, 0.3f * (hi - lo)) << "lo " << lo << " mark " << mark << " hi " << hi;
+    ASSERT_LT(coverLo, coverHi) << "the blade comes over the mark";
+    // The judged stretch reaches beyond the covering one on both sides, but for the end of the
+    // sweep (a mark at the strand's tip), which the axe does not pass.
+    const bool atSweepEnd = game.tabLines[static_cast<size_t>(j)] == 6;
+    EXPECT_GE(coverLo - judgedLo, 4) << judgedLo << " " << coverLo << " " << coverHi << " " << judgedHi;
+    if (!atSweepEnd) EXPECT_GE(judgedHi - coverHi, 4) << judgedLo << " " << coverLo << " " << coverHi << " " << judgedHi;
   }
 }
 

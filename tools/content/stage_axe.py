@@ -25,10 +25,17 @@ SCALE = SEGMENT_LENGTH / LINE_STEP  # the long hair's scale, so one line value i
 # volume reaches half a segment from the blade's edge towards the root: the segment found is the
 # one whose end lies under the drawn edge, within half a segment either way. The strands lie just
 # under the edge, so that seen from the camera's slant the edge covers the point below it; and
-# their root lies half a segment beyond the sweep's root end, so that the volume, half a segment
-# ahead of the edge, always finds a segment.
-ROOT_X = -4.5                 # the strands' root end; their tips point to -x
+# they lie centred on the stretch that the volume, ahead of the edge, sweeps, so that it always
+# finds a segment. Seen from the camera the blade's head covers the strand from its
+# edge to BLADE_COVER towards the root: the volume leads the edge by VOLUME_LEAD, so that the
+# marked segment is the one found whenever the drawn blade covers the mark, with margin both ways.
 SEGMENT_Y = 12.6              # just under the axe's edge (12.72 while it sweeps)
+PLANK_PITCH = 75              # the camera's look down on the plank
+BLADE_THICK = 0.1             # the blade's head along the sweep
+BLADE_COVER = 0.25            # about BLADE_THICK + the head's height (0.42) seen at PLANK_PITCH
+VOLUME_LEAD = 0.4 - BLADE_COVER / 2
+SWEEP_X = (-9.7, -5.0)        # the axe's sweep, in world x
+ROOT_X = round(sum(SWEEP_X) / 2 + VOLUME_LEAD + SEGMENTS * SEGMENT_LENGTH / 2, 4)  # the root end; tips point to -x
 STRAND_Z0 = AXE_START[2] + 0.8  # the blade sits 0.8 along z from the axe's origin
 STRAND_GAP = 1.3
 SEGMENT_WIDTH, SEGMENT_THICK = 0.3, 0.12
@@ -38,8 +45,9 @@ LINES = [(2, 3, 3, 2), (4, 5, 5, 4), (6, 5, 5, 6)]
 
 
 def plank_pose():
-    """Looking down on the plank with the strands upright on the portrait screen (tips at the top)."""
-    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=60)
+    """Looking down on the plank with the strands upright on the portrait screen (tips at the top).
+    Steep, so that the blade seen from above covers little more than the strip under its edge."""
+    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=PLANK_PITCH)
 
 
 def _under_head(o, world_pos, world_rot=(0, 0, 0)):
@@ -107,7 +115,7 @@ def stand():
 def axe():
     """The axe at the scene root, hidden until the stage. Its origin is the blade's edge point
     0.8 behind the blade along z (the cut point is 0.8 before the hit segment's z); its trigger
-    reaches down to the strand half a segment ahead of the edge (VOLUME_X), and 0.6 further for a
+    reaches down to the strand VOLUME_LEAD ahead of the edge (VOLUME_X), and 0.6 further for a
     boy (a skip run), who sits that much lower with the plank under his head. Child 2 is the chop
     effect; "Blade" and "Edge" are what the player sees strike."""
     blade_z = 0.8
@@ -116,7 +124,7 @@ def axe():
                                         size=[VOLUME_WIDTH, 1.1, 0.4])],
                children=[
                    # A red head with a bright steel edge on a honey handle, its end bound in leather.
-                   obj("Blade", pos=(0, 0.2, blade_z), scale=(0.16, 0.42, 0.6), comps=tool_mesh("AxeHead", "ToolRed")),
+                   obj("Blade", pos=(0, 0.2, blade_z), scale=(BLADE_THICK, 0.42, 0.6), comps=tool_mesh("AxeHead", "ToolRed")),
                    obj("Handle", pos=(0, 0.18, blade_z - 0.85), rot=(-100, 0, 0), scale=(0.09, 0.9, 0.09),
                        comps=tool_mesh("Handle", "ToolHoney")),
                    obj("Effect", pos=(0, 0.05, blade_z), active=False, children=[
@@ -130,13 +138,13 @@ def axe():
 
 # The volume's centre in the axe's space. While the axe sweeps (turned -15 degrees about z) the
 # volume's slanted middle line crosses the strands' height (STRAND_DROP under the axe's origin, as
-# laid under the seated girl's head) half a segment towards +x from the edge (edge at local
+# laid under the seated girl's head) VOLUME_LEAD towards +x from the edge (edge at local
 # (0, 0.02)). A thin volume keeps the stretch where it touches two segments at once short.
 SWEEP_TILT = math.radians(15)
 STRAND_DROP = 0.16
 VOLUME_Y = -0.55
 VOLUME_WIDTH = 0.12
-VOLUME_X = round(math.cos(SWEEP_TILT) * (SEGMENT_LENGTH / 2 + 0.02 * math.sin(SWEEP_TILT) + STRAND_DROP * math.tan(SWEEP_TILT)), 4)
+VOLUME_X = round(math.cos(SWEEP_TILT) * (VOLUME_LEAD + 0.02 * math.sin(SWEEP_TILT) + STRAND_DROP * math.tan(SWEEP_TILT)), 4)
 
 
 def cut_axe_target(index):
