@@ -10,6 +10,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Rect.h"
 
 namespace salon::test {
 
@@ -45,6 +46,16 @@ inline engine::Vec3 DrawnCentre(const engine::Object& o) { return Drawn(o, MeshB
 inline engine::Vec3 DrawnBottom(const engine::Object& o) {
   const engine::Bounds b = MeshBounds(o);
   return Drawn(o, {b.center.x, b.Min().y, b.center.z});
+}
+
+// Return whether two screen rectangles share more than an edge.
+inline bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+// Return whether `in` lies inside `out` (half a pixel of rounding allowed).
+inline bool Inside(const engine::Rect& in, const engine::Rect& out) {
+  return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.width <= out.x + out.width + 0.5f &&
+         in.y + in.height <= out.y + out.height + 0.5f;
 }
 
 }  // namespace salon::test

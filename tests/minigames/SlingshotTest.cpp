@@ -146,6 +146,11 @@ TEST_P(SlingshotDrawn, TheDrawnFillAndZonesAreTheVerdictsAndTappingInTheGreenIsG
     EXPECT_GE(gauge.x, 0);
     EXPECT_LE(gauge.x + gauge.width, static_cast<float>(GetParam().width));
     const engine::Rect best = On("Zones/Best"), fair = On("Zones/Fair"), fill = On("Slider/Fill");
+    // The zones are seen whole: on the screen, under no prompt.
+    const engine::Rect screenRect{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    EXPECT_TRUE(salon::test::Inside(fair, screenRect));
+    if (Find("Canvas/Hint LancePierre/Pill").ActiveInHierarchy())
+      EXPECT_FALSE(salon::test::Overlap(engine::ScreenRect(Find("Canvas/Jauge LancePierre/Gauge/Zones")), engine::ScreenRect(Find("Canvas/Hint LancePierre/Pill"))));
     // The verdicts' bounds (0.4 to 0.6 good, 0.2 to 0.8 not bad) where they are drawn, within a pixel.
     EXPECT_NEAR(best.x, gauge.x + 0.4f * gauge.width, 1);
     EXPECT_NEAR(best.x + best.width, gauge.x + 0.6f * gauge.width, 1);

@@ -195,13 +195,8 @@ TEST_F(LoneSlider, WithNeitherAStageNorAReceiverTheStopIsAnErrorLine) {
 
 // ---- what is drawn is what is judged ----------------------------------------------
 
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-bool Inside(const engine::Rect& in, const engine::Rect& out) {
-  return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.width <= out.x + out.width + 0.5f &&
-         in.y + in.height <= out.y + out.height + 0.5f;
-}
+using salon::test::Inside;
+using salon::test::Overlap;
 
 class TopCutDrawn : public TopCut, public testing::WithParamInterface<salon::test::ScreenShape> {
  protected:
