@@ -89,12 +89,12 @@ void CutAxe::Update() {
 
 void CutAxe::CutWithAxe(Vec3 size, Vec3 pos, Handle<Object> hair) {
   const Vec3 c{pos.x - 0.5f * size.x, pos.y, pos.z - 0.8f};
-  ShowVerdict(hair, {c.x, pos.y, pos.z});
   StartTask(TransChange::DoR(axe, {0, 0, 0}, 0.2f));
   // Lift, then fall onto the cut point as one task; the landing goes on in Landed.
   StartTask(TransChange::DoM(axe, c + Vec3(0, 5, 0), 0.3f, [this, c, hair] {
     return StartTask(TransChange::DoM(axe, c, 0.1f, hair, [this](Handle<Object>& h) { Landed(h); }));
   }));
+  ShowVerdict(hair, {c.x, pos.y, pos.z});
 }
 
 void CutAxe::ShowVerdict(Handle<Object> hair, Vec3 at) {
@@ -105,7 +105,7 @@ void CutAxe::ShowVerdict(Handle<Object> hair, Vec3 at) {
   engine::Audio::Play(hit ? cue::kHit : cue::kMiss);
   if (!instPlanche) return;
   Handle<Object> verdict = instPlanche->FindChild(kVerdictPrefix + std::to_string(index));
-  if (!verdict) return;  // a plank without the marks still plays
+  if (!verdict || verdict->ChildCount() <= kMissChild) return;  // a plank without the marks still plays
   verdict->SetPosition(at);
   verdict->SetActive(true);
   verdict->GetChild(kHitChild).SetActive(hit);
