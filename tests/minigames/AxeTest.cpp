@@ -213,6 +213,8 @@ class AxeDrawn : public GirlStage, public testing::WithParamInterface<ScreenShap
 // A player who watches the drawn blade and taps as its edge comes over the white mark cuts every
 // strand at its mark; the blade lands on the mark, and the strand's cut mark and cue say so at once.
 TEST_P(AxeDrawn, TappingWhenTheDrawnEdgeCoversTheMarkCutsAtTheMarkAndGivesTen) {
+  // A few pixels of a 960-pixel-tall screen, in this screen's pixels.
+  const float px = static_cast<float>(GetParam().height) / 960;
   ClosePanel(0);
   for (int j = 0; j < 4; ++j) {
     SCOPED_TRACE(testing::Message() << "strand " << j);
@@ -223,9 +225,13 @@ TEST_P(AxeDrawn, TappingWhenTheDrawnEdgeCoversTheMarkCutsAtTheMarkAndGivesTen) {
     for (int i = 0; i < 600 && !tapped; ++i, Frames(1)) {
       const Vec3 edge = DrawnBottom(Edge());
       mark = DrawnCentre(Mark(j));
+      if (first) {
+        EXPECT_GT(mark.x, 0) << "the mark is on the screen";
+        EXPECT_LT(mark.x, static_cast<float>(GetParam().width));
+      }
       const float d = edge.y - mark.y;
       if (!first && (d == 0 || (d > 0) != (before > 0))) {
-        EXPECT_LT(std::abs(edge.x - mark.x), 10) << "the blade sweeps over the strand";
+        EXPECT_LT(std::abs(edge.x - mark.x), 10 * px) << "the blade sweeps over the strand";
         pointer().TapAt({static_cast<float>(GetParam().width) / 2, static_cast<float>(GetParam().height) / 2});
         tapped = true;
       }
@@ -240,11 +246,11 @@ TEST_P(AxeDrawn, TappingWhenTheDrawnEdgeCoversTheMarkCutsAtTheMarkAndGivesTen) {
     EXPECT_TRUE(Verdict(j).GetChild(CutAxe::kHitChild).ActiveSelf());
     EXPECT_FALSE(Verdict(j).GetChild(CutAxe::kMissChild).ActiveSelf());
     const Vec3 shown = DrawnCentre(Verdict(j).GetChild(CutAxe::kHitChild));
-    EXPECT_NEAR(shown.y, mark.y, 6) << "the cut mark shows where the mark was";
+    EXPECT_NEAR(shown.y, mark.y, 6 * px) << "the cut mark shows where the mark was";
     Frames(static_cast<int>(0.4 / salon::test::kDt) + 1);  // the lift and the fall
     const Vec3 landed = DrawnBottom(Edge());
-    EXPECT_NEAR(landed.y, mark.y, 8) << "the blade lands on the mark";
-    EXPECT_NEAR(landed.x, mark.x, 10);
+    EXPECT_NEAR(landed.y, mark.y, 8 * px) << "the blade lands on the mark";
+    EXPECT_NEAR(landed.x, mark.x, 10 * px);
     ASSERT_TRUE(CutDone(j + 1));
   }
   ASSERT_TRUE(RunUntil([&] { return PanelOpen(); }, 120));
@@ -294,7 +300,9 @@ TEST_P(AxeDrawn, WhereverTheDrawnBladeCoversTheMarkTheMarkedSegmentIsCut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, AxeDrawn, testing::Values(ScreenShape{540, 960}, ScreenShape{720, 1560}),
+INSTANTIATE_TEST_SUITE_P(Phones, AxeDrawn,
+                         testing::Values(ScreenShape{540, 960}, ScreenShape{720, 1560}, ScreenShape{1080, 2400},
+                                         ScreenShape{1080, 2520}, ScreenShape{1920, 1080}),
                          [](const auto& info) { return salon::test::ShapeName(info.param); });
 
 }  // namespace
