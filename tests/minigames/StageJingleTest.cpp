@@ -51,4 +51,13 @@ TEST_F(BoyVisit, AGoodResultsSparklesAreAShortBurstThatEndsWhenTheNextStageBegin
   sparkles.Play();
   Frames(static_cast<int>(1.5 / kDt));
   EXPECT_TRUE(sparkles.IsPlaying());
+  sparkles.Stop();
+
+  // The last result's burst ends when the end menu opens, and nothing plays on under it.
+  manager().EndGame3(coloring(), 10);
+  ASSERT_TRUE(sparkles.IsPlaying());
+  manager().Ending();
+  EXPECT_FALSE(sparkles.IsPlaying());
+  Frames(static_cast<int>(5 / kDt));
+  EXPECT_FALSE(sparkles.IsPlaying());
 }
