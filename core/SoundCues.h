@@ -13,10 +13,17 @@ inline constexpr const char* kSnip = "snip";          // scissors
 inline constexpr const char* kBrush = "brush";        // a brush stroke, repeating while brushing
 inline constexpr const char* kAxe = "axe";            // the axe lands on the plank
 inline constexpr const char* kSlingshot = "slingshot";  // the slingshot shoots
-inline constexpr const char* kSuccess = "success";    // a good result
-inline constexpr const char* kFail = "fail";          // a poor result
+inline constexpr const char* kSuccess = "success";    // a good stage result or visit
+inline constexpr const char* kFail = "fail";          // a poor stage result or visit
+// At the moment of one action: a strand cut at its mark, the timing bar or the
+// gauge stopped in its best zone, the asked-for bottle...
+inline constexpr const char* kHit = "hit";
+// ...or a strand cut off its mark, a zone missed, a wrong bottle, a wrong cut.
+inline constexpr const char* kMiss = "miss";
 
-// The result (0 to 10) from which a stage or a visit counts as a success.
-inline constexpr float kSuccessFrom = 5;
+// The result (0 to 10) from which a stage or a visit counts as good: three
+// quarters, so that half marks (two strands of four, the asked-for cut
+// spoiled, the slingshot's "Not bad !") do not sound like a success.
+inline constexpr float kSuccessFrom = 7.5f;
 
 }  // namespace salon::cue

@@ -488,6 +488,7 @@ void GameManager::ReadyCutTop(int test) {
   // Buttons 1, 2, 3 stand for the cuts 3, 1, 2.
   goodChooseCut = (test == 1 && wanted == 3) || (test == 2 && wanted == 1) || (test == 3 && wanted == 2);
   chooseHairCut = test - 1;
+  if (!goodChooseCut) engine::Audio::Play(cue::kMiss);  // the wrong cut is told at once
   particleFumesHead->Play();
   cutterTop->SetActive(true);
   DressWithTopHair(*particleHairDropCut);
@@ -555,6 +556,7 @@ void GameManager::ReadyToColoring() { colorBottles->SetActive(true); }
 
 void GameManager::Coloring(int indMat) {
   newMat = At(materialsColoring, indMat, "materialsColoring");
+  if (newMat && matPreview) engine::Audio::Play(newMat->Name() == matPreview->Name() ? cue::kHit : cue::kMiss);
   Object& bottle = *At(bottlesColoring, indMat, "bottlesColoring");
   Object& copy = bottle.Parent() ? engine::Instantiate(bottle, *bottle.Parent()) : engine::Instantiate(bottle);
   copy.SetActive(true);

@@ -205,6 +205,24 @@ def fail():
     return buf
 
 
+def hit():
+    """One action right (a strand cut at its mark, a zone hit, the right bottle): a short bright ding."""
+    buf = [0.0] * n_samples(0.3)
+    add(buf, 0, bell("E6", 0.3, 0.07), 0.7)
+    add(buf, n_samples(0.05), bell("B6", 0.25, 0.06), 0.45)
+    return buf
+
+
+def miss():
+    """One action wrong (a strand cut off its mark, a zone missed, a wrong bottle or cut): a short,
+    low, buzzing double "uh-uh" falling in pitch, unlike the longer jingle of a poor result."""
+    buf = [0.0] * n_samples(0.36)
+    buzzy = (1.0, 0.5, 0.33, 0.25, 0.2, 0.16)
+    add(buf, 0, tone(220, 0.13, buzzy, tau=0.08, rise=0.004, glide=200), 0.6)
+    add(buf, n_samples(0.16), tone(165, 0.2, buzzy, tau=0.1, rise=0.004, glide=140), 0.6)
+    return lowpass(buf, 2400)
+
+
 def music():
     """A light loop of four chords (C, A minor, F, G), one a second: a plucked bass on each
     chord and soft bell arpeggios in eighths; tails wrap round, so the loop has no seam."""
@@ -227,6 +245,7 @@ SOUNDS_MADE = {
     "tap": (tap, 0.5, False), "pop": (pop, 0.6, False), "door": (door, 0.7, False), "buzz": (buzz, 0.45, True),
     "snip": (snip, 0.7, False), "brush": (brush, 0.5, True), "axe": (axe, 0.85, False),
     "slingshot": (slingshot, 0.7, False), "success": (success, 0.7, False), "fail": (fail, 0.6, False),
+    "hit": (hit, 0.6, False), "miss": (miss, 0.65, False),
     "music": (music, 0.4, True),
 }
 

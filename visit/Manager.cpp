@@ -178,6 +178,7 @@ const Customer& Manager::Record() const {
 // ---- stages -------------------------------------------------------------------
 
 void Manager::Transition1Closed() {
+  EndReaction();
   animCustomer->SetEnabled(false);  // the seated pose holds until the end of stage 3
   if (skipBrushing) {
     EnableAxeMove();
@@ -235,6 +236,7 @@ void Manager::PrepareAxe() {
 void Manager::EnableAxeMove() { GetComponent<CutAxe>()->EnableMove(); }
 
 void Manager::Transition2Closed() {
+  EndReaction();
   // The close count does not know about the skip: after a skip run's axe stage
   // this close starts the last stage, the slingshot, for either gender.
   if (skipBrushing) StartAccessory();
@@ -251,6 +253,7 @@ void Manager::EndGame2(engine::Behaviour& game, float success) {
 void Manager::ChangeTopHair(engine::Object& newHair) { Hair = engine::Handle<engine::Object>(newHair); }
 
 void Manager::Transition3Closed() {
+  EndReaction();
   // A skip run has played its three stages by now: this close ends the visit.
   if (skipBrushing) Ending();
   else if (IsGirl()) StartAccessory();
@@ -302,6 +305,7 @@ void Manager::EndGame3(engine::Behaviour& game, float success) {
 }
 
 void Manager::Ending() {
+  EndReaction();
   const std::vector<std::string> titles = Titles();
   const std::vector<float> score(scores.begin(), scores.end());
   engine::Events::Emit("ending", {{"scores", score}, {"titles", titles}});
@@ -315,13 +319,35 @@ void Manager::React(bool good) {
   // (it carries the hair): it comes back to its own scale and angles.
   engine::Object* head = HairRepository.Get();
   if (!head) return;
+  const int reaction = ++reaction_;
   if (good) {
-    if (auto sparkles = head->FindChild(kParticleGood))
-      if (auto ps = sparkles->GetComponent<engine::ParticleSystem>()) ps->Play();
+    if (auto sparkles = Sparkles()) {
+      sparkles->Play();
+      // A burst, not the loop: the stages stop the emitter in their own end before this plays it.
+      StartTask(SparkleBurst(reaction));
+    }
     StartTask(TransChange::Rebond(HairRepository, head->LocalScale() * 1.15f, 2, 0.4f, {}));
   } else {
     StartTask(TransChange::Shaking(HairRepository, {0, 14, 0}, 0.45f, 3));
   }
+}
+
+engine::Handle<engine::ParticleSystem> Manager::Sparkles() const {
+  engine::Object* head = HairRepository.Get();
+  if (!head) return {};
+  auto sparkles = head->FindChild(kParticleGood);
+  return sparkles ? sparkles->GetComponent<engine::ParticleSystem>() : engine::Handle<engine::ParticleSystem>();
+}
+
+engine::Task Manager::SparkleBurst(int reaction) {
+  co_await engine::WaitSeconds(kSparkleSeconds);
+  if (reaction_ != reaction) co_return;  // a newer reaction or a stage has the emitter now
+  if (auto s = Sparkles()) s->Stop();
+}
+
+void Manager::EndReaction() {
+  ++reaction_;
+  if (auto s = Sparkles()) s->Stop();
 }
 
 void Manager::StoreResult(int stage, engine::Behaviour& game, float success) {

@@ -15,6 +15,7 @@
 
 #include "customers/Customer.h"
 #include "engine/anim/Animator.h"
+#include "engine/particles/ParticleSystem.h"
 #include "visit/MonoSingleton.h"
 
 namespace salon {
@@ -109,8 +110,19 @@ class Manager : public MonoSingleton<Manager> {
   void ReportVisit() const;
   // Store a stage's result, disable its game and write the stage event.
   void StoreResult(int stage, engine::Behaviour& game, float success);
-  // Show the customer's reaction to a stage result: a happy bounce of the head with sparkles, or a sad shake.
+  // Show the customer's reaction to a stage result: a happy bounce of the head with a short burst
+  // of sparkles, or a sad shake.
   void React(bool good);
+  // Return the head's sparkle emitter ("Particle System Good"), absent when there is none.
+  engine::Handle<engine::ParticleSystem> Sparkles() const;
+  // Stop the sparkles of reaction number `reaction` once they have shown for kSparkleSeconds.
+  engine::Task SparkleBurst(int reaction);
+  // Stop the reaction's sparkles when the next stage or the end begins (the stages play their own).
+  void EndReaction();
+  // The sparkles of a good reaction last this long (the emitter itself loops).
+  static constexpr float kSparkleSeconds = 1.2f;
+  // Counts the reactions and the stage starts, so a reaction's late stop never stops newer sparkles.
+  int reaction_ = 0;
   // Return the record; raises the engine error before the start has drawn it.
   const Customer& Record() const;
   bool IsGirl() const { return Record().gender() == Customer::Gender::girl; }

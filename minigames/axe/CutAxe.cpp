@@ -94,10 +94,31 @@ void CutAxe::CutWithAxe(Vec3 size, Vec3 pos, Handle<Object> hair) {
   StartTask(TransChange::DoM(axe, c + Vec3(0, 5, 0), 0.3f, [this, c, hair] {
     return StartTask(TransChange::DoM(axe, c, 0.1f, hair, [this](Handle<Object>& h) { Landed(h); }));
   }));
+  ShowVerdict(hair, {c.x, pos.y, pos.z});
+}
+
+void CutAxe::ShowVerdict(Handle<Object> hair, Vec3 at) {
+  // The chop answers the tap at once, and so does whether this strand is cut at its mark; the
+  // score itself is counted when the cut part goes.
+  const bool hit = tabLines.at(static_cast<size_t>(index)) == SegmentOf(hair) + 1;
+  engine::Audio::Play(cue::kAxe);
+  engine::Audio::Play(hit ? cue::kHit : cue::kMiss);
+  if (!instPlanche) return;
+  Handle<Object> verdict = instPlanche->FindChild(kVerdictPrefix + std::to_string(index));
+  if (!verdict || verdict->ChildCount() <= kMissChild) return;  // a plank without the marks still plays
+  verdict->SetPosition(at);
+  verdict->SetActive(true);
+  verdict->GetChild(kHitChild).SetActive(hit);
+  verdict->GetChild(kMissChild).SetActive(!hit);
+}
+
+int CutAxe::SegmentOf(const Handle<Object>& hair) const {
+  const std::vector<Handle<Object>>& strand = hairArray.at(static_cast<size_t>(index));
+  auto at = std::find_if(strand.begin(), strand.end(), [&](const Handle<Object>& s) { return s && s == hair; });
+  return at == strand.end() ? -1 : static_cast<int>(at - strand.begin());
 }
 
 void CutAxe::Landed(Handle<Object> hair) {
-  engine::Audio::Play(cue::kAxe);
   StartTask(TransChange::Rebond(instPlanche, instPlanche->LocalScale() - Vec3(0.025f, 0, 0), 2, 0.3f,
                                 [this, hair] { MoveHair(hair); }));
   axe->GetChild(kEffectChild).SetActive(true);
@@ -106,8 +127,7 @@ void CutAxe::Landed(Handle<Object> hair) {
 void CutAxe::MoveHair(Handle<Object> hair) {
   instLongHair->FindChild(kLinePrefix + std::to_string(index))->SetActive(false);
   std::vector<Handle<Object>>& strand = hairArray.at(static_cast<size_t>(index));
-  auto at = std::find_if(strand.begin(), strand.end(), [&](const Handle<Object>& s) { return s && s == hair; });
-  const int i = at == strand.end() ? -1 : static_cast<int>(at - strand.begin());
+  const int i = SegmentOf(hair);
   if (tabLines.at(static_cast<size_t>(index)) == i + 1) success += kPerStrand;
   std::vector<Handle<Object>> cut(strand.begin() + (i + 1), strand.end());
   ++index;

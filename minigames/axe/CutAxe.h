@@ -38,6 +38,11 @@ class CutAxe : public engine::Behaviour {
   static constexpr float kSweepSpeed = 2;
   // Each new strand's start lies this much further along z.
   static constexpr float kNextStrandZ = 1.3f;
+  // The plank's cut mark of each strand, named this followed by the strand number: shown at the
+  // cut point when the axe strikes, its child kHitChild (cut at the marker) or kMissChild active.
+  static constexpr const char* kVerdictPrefix = "Verdict";
+  static constexpr int kHitChild = 0;
+  static constexpr int kMissChild = 1;
 
   engine::Handle<engine::Object> axe;
   engine::Handle<engine::Object> longHairTemplate;
@@ -72,6 +77,10 @@ class CutAxe : public engine::Behaviour {
  private:
   // Show the long hair (delayed call).
   void ShowHair();
+  // Chop at once: the sound, and the strand's cut mark at `at`, a hit or a miss.
+  void ShowVerdict(engine::Handle<engine::Object> hair, engine::Vec3 at);
+  // Return the position (0 to 5) of `hair` in the current strand, or -1.
+  int SegmentOf(const engine::Handle<engine::Object>& hair) const;
   // The axe has landed on `hair`: bounce the plank, then cut.
   void Landed(engine::Handle<engine::Object> hair);
   // Score the strand and carry the cut part away with the axe.

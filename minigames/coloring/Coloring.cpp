@@ -1,6 +1,8 @@
 #include "minigames/coloring/Coloring.h"
 
+#include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
@@ -56,6 +58,7 @@ void Coloring::Clic(int nbr) {
   engine::Object& bottle = coloring->GetChild(nbr);
   tapped_ = true;
   if (nbr == goodColorNbr) success = 10;
+  engine::Audio::Play(nbr == goodColorNbr ? cue::kHit : cue::kMiss);
   const engine::Color color = Swatch(nbr).GetComponent<engine::Image>()->color;
   const engine::Vec3 targetPos = instCasque->LocalPosition() - engine::Vec3(1, 0, 0);
   StartTask(RemoveCasque(instCasque, targetPos, 0.3f, color));

@@ -96,6 +96,8 @@ void LancePierre::Shoot() {
     result = 10;
   }
   success = result;
+  // A shot in a coloured zone of the gauge is a hit, outside them a miss.
+  engine::Audio::Play(result > 0 ? cue::kHit : cue::kMiss);
   UI_Manager::Instance()->ShowTextLancePierre(color, text);
   lancePierre->GetComponent<engine::Animator>()->Play(kShoot);
   _accessory->SetParent(_headRepository->FindChild(kAccessories).Checked());

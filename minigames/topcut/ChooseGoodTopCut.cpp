@@ -59,6 +59,8 @@ void ChooseGoodTopCut::ReadyCutTop(int choose) {
     case 3: goodChooseCut = goodCut == 2; chooseHairCut = 1; break;
     default: goodChooseCut = false; chooseHairCut = 1; break;
   }
+  // The wrong cut is told at once; the asked-for one is heard at the timing bar's hit.
+  if (!goodChooseCut) engine::Audio::Play(cue::kMiss);
   particleFumesHead->Play();
   cutterTop->SetActive(true);  // starts the slider
   DressLikeHair(*particleHairDropCut->GetComponent<engine::ParticleSystem>(), *TopHair);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/SoundCues.h"
+#include "engine/audio/Audio.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -64,6 +66,8 @@ int SliderCutTop::Grade(float a, float g) const {
 void SliderCutTop::StopArrow() {
   isPlaying = false;
   const int grade = Grade(RectOf(*arrow).AnchoredPosition().x, RectOf(*goodPart).AnchoredPosition().x);
+  // At the tap: inside the good zone is a hit, outside it a miss.
+  engine::Audio::Play(grade > 0 ? cue::kHit : cue::kMiss);
   static constexpr const char* kWords[3] = {kMiss, kGood, kPerfect};
   auto word = GetObject().GetChild(1).GetComponent<engine::Text>();
   word->text = kWords[grade];

@@ -71,9 +71,10 @@ TEST_F(SoundRun, EachVisitSoundsEachOfItsStagesCues) {
     const char* store;  // who comes next
     const char* loop;   // the cue that repeats while the finger works
     std::vector<std::pair<std::string, long>> onces;  // the other stage cues and how often they sound
+    long actions;  // the hits and misses: the top cut's timing and the bottle; four strands and the shot
   } visits[] = {
-      {R"({"gender": 1})", "buzz", {{"snip", 1}}},                     // a boy: shaving, top cut, colouring
-      {R"({"gender": 0})", "brush", {{"axe", 4}, {"slingshot", 1}}},  // a girl: brushing, four strands, slingshot
+      {R"({"gender": 1})", "buzz", {{"snip", 1}}, 2},                     // a boy: shaving, top cut, colouring
+      {R"({"gender": 0})", "brush", {{"axe", 4}, {"slingshot", 1}}, 5},  // a girl: brushing, four strands, slingshot
   };
   for (const auto& v : visits) {
     SCOPED_TRACE(v.store);
@@ -85,12 +86,18 @@ TEST_F(SoundRun, EachVisitSoundsEachOfItsStagesCues) {
     // The music from the salon's start, the door in the intro, the answers
     // popping in, the tap on yes, the plan popping in.
     EXPECT_EQ(Cues(cues.begin(), cues.begin() + 5), (Cues{"music", "door", "pop", "tap", "pop"}));
-    std::set<std::string> expected{"music", "door", "pop", "tap", "success", v.loop};
+    std::set<std::string> expected{"music", "door", "pop", "tap", "success", "fail", "hit", "miss", v.loop};
     for (const auto& [cue, n] : v.onces) {
       expected.insert(cue);
       EXPECT_EQ(std::count(cues.begin(), cues.end(), cue), n) << cue;
     }
-    EXPECT_EQ(std::set<std::string>(cues.begin(), cues.end()), expected);
+    const std::set<std::string> heard(cues.begin(), cues.end());
+    EXPECT_TRUE(std::includes(expected.begin(), expected.end(), heard.begin(), heard.end()));
+    EXPECT_TRUE(heard.count("door") && heard.count(v.loop));
+    // Each action a player is judged on sounds a hit or a miss at once (a wrong cut adds one).
+    const long actions = std::count(cues.begin(), cues.end(), "hit") + std::count(cues.begin(), cues.end(), "miss");
+    if (std::string(v.loop) == "brush") EXPECT_EQ(actions, v.actions);
+    else EXPECT_TRUE(actions == v.actions || actions == v.actions + 1) << actions;
     // The loop sounds while the finger works and is quiet once the stage is over.
     int loops = 0, stops = 0;
     std::string last;
@@ -103,8 +110,13 @@ TEST_F(SoundRun, EachVisitSoundsEachOfItsStagesCues) {
     EXPECT_GE(loops, 1);
     EXPECT_EQ(loops, stops);
     EXPECT_EQ(last, "stop");
-    // A jingle at each of the three results and one at the end menu.
-    EXPECT_EQ(std::count(cues.begin(), cues.end(), "success"), 4);
+    // A jingle at each of the three results and one at the end menu: success for a good one only.
+    long good = 0;
+    for (const auto& e : r.events)
+      if (e["kind"] == "stage") good += e["success"].get<float>() >= 7.5f;
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "success") + std::count(cues.begin(), cues.end(), "fail"), 4);
+    EXPECT_GE(std::count(cues.begin(), cues.end(), "success"), good);
+    EXPECT_LE(std::count(cues.begin(), cues.end(), "success"), good + 1);
   }
 }
 

@@ -1,6 +1,6 @@
 // The sounds of a girl's stages in the game's salon: the brush sounds while
 // the finger holds it and stops when it lets go or the tufts are gone; the
-// axe thuds when it lands on the strand.
+// axe chops at the tap, with a hit or a miss cue for the strand.
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +46,7 @@ TEST_F(GirlSounds, TheBrushSoundsWhileHeldAndStopsWithTheFingerAndTheStage) {
   EXPECT_EQ(Count("once success"), 1);  // the result's jingle
 }
 
-TEST_F(GirlSounds, TheAxeThudsAsItLands) {
+TEST_F(GirlSounds, TheAxeChopsAtTheTapWithAHitOrAMissForEachStrand) {
   SeatGirl();
   cutAxe().SetEnabled(true);
   const Customer& c = *manager().customer();
@@ -55,9 +55,17 @@ TEST_F(GirlSounds, TheAxeThudsAsItLands) {
   Frames(95);
   cutAxe().EnableMove();
   Frames(35);
+  // Strand 0 at its mark, strand 1 off it: each tap chops at once, and says which it was.
+  const int marked = cutAxe().tabLines[0] - 1;
   cues.clear();
-  ASSERT_TRUE(TapOverSegment(2));
-  EXPECT_EQ(Count("once axe"), 0);  // lifting
+  ASSERT_TRUE(TapOverSegment(marked));
+  EXPECT_EQ(cues, (std::vector<std::string>{"once axe", "once hit"}));
   ASSERT_TRUE(CutDone(1));
-  EXPECT_EQ(Count("once axe"), 1);
+  EXPECT_EQ(Count("once axe"), 1);  // nothing more as it lands
+  const int off = cutAxe().tabLines[1] == 1 ? 1 : 0;
+  cues.clear();
+  ASSERT_TRUE(TapOverSegment(off));
+  EXPECT_EQ(cues, (std::vector<std::string>{"once axe", "once miss"}));
+  ASSERT_TRUE(CutDone(2));
+  EXPECT_EQ(cutAxe().success, 2.5f);  // the score is the cut's, as before
 }

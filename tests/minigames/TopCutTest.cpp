@@ -1,12 +1,17 @@
 // The top-cut stage: the scoring table, the slider's zones and first sweep,
 // and the slider on its own with a receiver in place of the stage.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Resources.h"
+#include "engine/runtime/Log.h"
+#include "engine/ui/Layout.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "tests/minigames/BoyVisitFixture.h"
+#include "tests/minigames/DrawnGeometry.h"
 
 using namespace salon;
 using salon::test::BoyVisit;
@@ -187,5 +192,83 @@ TEST_F(LoneSlider, WithNeitherAStageNorAReceiverTheStopIsAnErrorLine) {
   panel->SendMessage("StopArrow");
   EXPECT_EQ(log.ErrorCount(), 1);
 }
+
+// ---- what is drawn is what is judged ----------------------------------------------
+
+using salon::test::Inside;
+using salon::test::Overlap;
+
+class TopCutDrawn : public TopCut, public testing::WithParamInterface<salon::test::ScreenShape> {
+ protected:
+  salon::test::ScreenSize screen{GetParam()};
+  std::vector<std::string> cues;  // the sounds played, by name
+  int listener = engine::Events::AddListener([this](const nlohmann::json& e) {
+    if (e["kind"] == "sound") cues.push_back(e["name"].get<std::string>());
+  });
+  ~TopCutDrawn() override { engine::Events::RemoveListener(listener); }
+  engine::Rect On(const std::string& path) { return engine::ScreenRect(Find("Canvas/" + path)); }
+  engine::Rect Screen() const {
+    return {0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+  }
+};
+
+// Each cut button shows its cut's picture beside its name, the prompt above them covers none,
+// the chosen one stays clear of the timing bar's panel, and a player who stops the drawn arrow
+// in the drawn green gets "PERFECT !", on every phone shape.
+TEST_P(TopCutDrawn, TheButtonsShowTheirCutsClearOfThePromptAndTheDrawnGreenIsPerfect) {
+  StartStage2();
+  Frames(30);  // the choices pop in
+  const engine::Rect prompt = On("Hint Choice/Pill");
+  ASSERT_TRUE(Find("Canvas/Hint Choice/Pill").ActiveInHierarchy());
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const std::string b = "SelectHairCut/Cut" + std::to_string(k);
+    EXPECT_TRUE(Inside(On(b), Screen()));
+    EXPECT_FALSE(Overlap(On(b), prompt));
+    EXPECT_TRUE(Inside(On(b + "/Icon"), On(b)));
+    EXPECT_FALSE(Overlap(On(b + "/Icon"), On(b + "/Text")));
+    EXPECT_TRUE(Find("Canvas/" + b + "/Icon").GetComponent<engine::Image>()->texture) << "a picture of the cut";
+  }
+  const int cut = manager().customer()->goodCut();
+  ChooseCut(cut);
+  ASSERT_TRUE(topCut().goodChooseCut);
+  Frames(2);
+  const std::string chosen = "SelectHairCut/Cut" + std::to_string(cut % 3 + 1);
+  ASSERT_TRUE(Find("Canvas/" + chosen).ActiveInHierarchy());
+  EXPECT_FALSE(Overlap(On(chosen), On("Slider Cut Top"))) << "the chosen cut stays clear of the timing bar";
+
+  salon::SliderCutTop& s = slider();
+  bool tapped = false;
+  for (int i = 0; i < 600 && !tapped; ++i) {
+    Frames(1);
+    const engine::Rect bar = On("Slider Cut Top/Bar"), arrow = On("Slider Cut Top/Bar/Arrow");
+    const engine::Rect good = On("Slider Cut Top/Bar/Good"), perfect = On("Slider Cut Top/Bar/Good/Perfect");
+    const float scale = bar.width / s.width;
+    // The drawn arrow's middle and the drawn zones stand where the grade reads them.
+    EXPECT_NEAR(arrow.Center().x, bar.x + X(s.arrow->GetObject()) * scale, 1);
+    EXPECT_NEAR(good.x, bar.x + X(s.goodPart->GetObject()) * scale, 1);
+    EXPECT_NEAR(good.width, s.widthGood * scale, 1);
+    EXPECT_NEAR(perfect.x, good.x + s.widthPerfect * scale, 1);
+    EXPECT_NEAR(perfect.width, s.widthPerfect * scale, 1);
+    // Tap when the drawn arrow is well inside the drawn perfect zone (the tap is read a frame later).
+    const float a = arrow.Center().x;
+    if (a > perfect.x + 0.3f * perfect.width && a < perfect.x + 0.6f * perfect.width && s.min < s.target) {
+      cues.clear();
+      Tap("Canvas/Slider Cut Top/Hint");
+      tapped = true;
+    }
+  }
+  ASSERT_TRUE(tapped);
+  EXPECT_EQ(topCut().resultChoose, 2);
+  EXPECT_EQ(cues, (std::vector<std::string>{"tap", "hit", "snip"}));
+  ASSERT_TRUE(RunUntil([&] { return !topCut().Enabled(); }, 300));
+  EXPECT_EQ(manager().scores[1], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TopCutDrawn,
+                         testing::Values(salon::test::ScreenShape{540, 960}, salon::test::ScreenShape{720, 1560},
+                                         salon::test::ScreenShape{1080, 2400}, salon::test::ScreenShape{1080, 2520},
+                                         salon::test::ScreenShape{1920, 1080}),
+                         [](const auto& info) { return salon::test::ShapeName(info.param); });
 
 }  // namespace

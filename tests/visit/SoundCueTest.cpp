@@ -44,12 +44,12 @@ TEST_F(SoundCues, APanelPopsWhenItAppearsNotWhenItIsShownAgain) {
   EXPECT_EQ(cues, (Cues{"pop", "pop", "pop"}));
 }
 
-TEST_F(SoundCues, TheEndMenuSoundsSuccessFromAnAverageOfFive) {
+TEST_F(SoundCues, TheEndMenuSoundsSuccessFromAnAverageOfThreeQuarters) {
   const struct {
     std::vector<float> scores;
     const char* jingle;
   } cases[] = {
-      {{10, 10, 10}, "success"}, {{10, 5, 0}, "success"}, {{5, 4.5f, 5}, "fail"}, {{0, 0, 0}, "fail"},
+      {{10, 10, 10}, "success"}, {{10, 7.5f, 5}, "success"}, {{10, 5, 5}, "fail"}, {{10, 5, 0}, "fail"}, {{0, 0, 0}, "fail"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.jingle);

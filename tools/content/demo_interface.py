@@ -5,12 +5,11 @@ from .blocks import animator, asset, button, call, clip, comp, image, key, rect,
 from .interface import BUBBLE_POP, DARK, TRACK, preview_bubble, transition_panel
 from .sound_controls import mute_toggle
 from .stage_shave import BAR_LABEL
+from .stage_topcut import CHOICE_BOTTOM, CHOICE_CUT, CHOICE_HEIGHT, cut_choice
 
 WHITE = (1, 1, 1, 1)
 PINK = (0.98, 0.55, 0.7, 1)
 STAGES = ["Shaving", "Cutting", "Coloring"]
-# What each cut button shows: buttons 1, 2, 3 stand for the cuts 3, 1, 2.
-CUT_NAMES = {1: "Crew cut", 2: "Spikes", 3: "Mohawk"}
 
 
 def big_button(name, rt, calls, label, colour=PINK, size=64):
@@ -31,16 +30,16 @@ def demo_interface(rig):
                       ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
                       ui("Text", rect(size=(280, 90), pos=(305, 0)), comps=[text("0%", WHITE, 56, "MiddleLeft")]),
                       ui("Label", rect(size=(420, 90), pos=(-65, 0)), comps=[text(BAR_LABEL, WHITE, 48, "MiddleRight")])])
-    cuts = ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 300), pos=(0, 80)), active=False, children=[
-        big_button("Cut%d" % b, rect(size=(300, 260), pos=(-340 + (b - 1) * 340, 130)), [gm("ReadyCutTop", b)],
-                   CUT_NAMES[[3, 1, 2][b - 1]], (1, 1, 1, 0.9), 48) for b in (1, 2, 3)])
-    for c in cuts["children"]:
-        c["children"][0]["components"][0]["fields"]["color"] = list(DARK)
+    # The salon's cut buttons (picture over name); the timing slider sits above them.
+    cuts = ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, CHOICE_HEIGHT), pos=(0, CHOICE_BOTTOM)), active=False,
+              children=[cut_choice("Cut%d" % b, CHOICE_CUT[b], [gm("ReadyCutTop", b)]) for b in (1, 2, 3)])
+    for b, c in enumerate(cuts["children"]):
+        c["rect"]["anchoredPosition"] = [-340 + b * 340, 0]
     # The timing slider: bar (child 0) with the arrow and the good zone (its child 0 the perfect
     # zone, the good zone three perfect widths wide, pivot at its left edge); result text (child 1).
     path = "Canvas/CutterTop"
     # Without a top-cut stage the slider reports its grade to the controller ("SliderStopped").
-    slider = ui("CutterTop", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 420), pos=(0, 120)), active=False,
+    slider = ui("CutterTop", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 420), pos=(0, CHOICE_BOTTOM + CHOICE_HEIGHT + 20)), active=False,
                 comps=[image((1, 1, 1, 0.01)),
                        comp("SliderCutTop", velocity=0.7, goodPart={"ref": path + "/Bar/Good"}, stopReceiver={"ref": rig},
                             colors=[[0.2, 0.75, 0.3, 1], [0.95, 0.6, 0.1, 1], [0.9, 0.2, 0.25, 1]]),

@@ -84,12 +84,13 @@ def interface():
     progress = progress_bar()
     cuts = choice_panel()
     colours = bottle_panel()
-    gauge = ui("Jauge LancePierre", rect((0.5, 0), pivot=(0.5, 0), size=(900, 220), pos=(0, 160)), active=False, children=[
+    # Its zones stand clear above the stage's hint (its top at 200).
+    gauge = ui("Jauge LancePierre", rect((0.5, 0), pivot=(0.5, 0), size=(900, 220), pos=(0, 210)), active=False, children=[
         ui("Gauge", rect(size=(900, 80)), comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
             ui("Slider", rect((0, 0), (1, 1), size=(0, 0)), comps=[comp("Slider", minValue=0, maxValue=1, value=0, fillRect=ref("Canvas/Jauge LancePierre/Gauge/Slider/Fill"))], children=[
                 ui("Fill", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((1, 0.62, 0.78, 1))])]),
             # Where a shot lands well: half marks in yellow, the best in green, under the bar.
-            ui("Zones", rect((0, 0), (1, 0), pivot=(0.5, 1), size=(0, 22), pos=(0, -6)), children=[
+            ui("Zones", rect((0, 0), (1, 0), pivot=(0.5, 1), size=(0, 30), pos=(0, -6)), children=[
                 ui("Fair", rect((0.2, 0), (0.8, 1), size=(0, 0)), comps=[image((0.98, 0.8, 0.3, 1))]),
                 ui("Best", rect((0.4, 0), (0.6, 1), size=(0, 0)), comps=[image((0.35, 0.78, 0.45, 1))])])]),
         ui("Verdict", rect(size=(900, 100), pos=(0, 110)), active=False, comps=[text("", dark, 64)]),

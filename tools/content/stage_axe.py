@@ -6,6 +6,8 @@ The axe sweeps in world x between -9.7 and -5 at y 12.7, starting at z -22.74 an
 along z for each strand; the plank scene is laid out in the world to lie under that sweep and
 then turned into the head node's local space, since the visit places it under the head."""
 
+import math
+
 from .blocks import asset, comp, mesh, obj, ref
 from .figures import figure
 from .hair import HAIR
@@ -18,8 +20,22 @@ STRANDS, SEGMENTS = 4, 6
 LINE_STEP = 0.0843           # a marker's move along its parent's z per line value
 SEGMENT_LENGTH = 0.8          # in the world: six segments cover the sweep
 SCALE = SEGMENT_LENGTH / LINE_STEP  # the long hair's scale, so one line value is one segment
-ROOT_X = -4.9                 # the strands' root end; their tips point to -x
-SEGMENT_Y = 12.45             # just under the axe's blade
+# What is drawn is what is judged. The axe lands on the tip-side end of the segment its volume
+# finds, so each marker lies across that end of its segment (where the cut will be seen), and the
+# volume reaches half a segment from the blade's edge towards the root: the segment found is the
+# one whose end lies under the drawn edge, within half a segment either way. The strands lie just
+# under the edge, so that seen from the camera's slant the edge covers the point below it; and
+# they lie centred on the stretch that the volume, ahead of the edge, sweeps, so that it always
+# finds a segment. Seen from the camera the blade's head covers the strand from its
+# edge to BLADE_COVER towards the root: the volume leads the edge by VOLUME_LEAD, so that the
+# marked segment is the one found whenever the drawn blade covers the mark, with margin both ways.
+SEGMENT_Y = 12.6              # just under the axe's edge (12.72 while it sweeps)
+PLANK_PITCH = 75              # the camera's look down on the plank
+BLADE_THICK = 0.1             # the blade's head along the sweep
+BLADE_COVER = 0.25            # about BLADE_THICK + the head's height (0.42) seen at PLANK_PITCH
+VOLUME_LEAD = 0.4 - BLADE_COVER / 2
+SWEEP_X = (-9.7, -5.0)        # the axe's sweep, in world x
+ROOT_X = round(sum(SWEEP_X) / 2 + VOLUME_LEAD + SEGMENTS * SEGMENT_LENGTH / 2, 4)  # the root end; tips point to -x
 STRAND_Z0 = AXE_START[2] + 0.8  # the blade sits 0.8 along z from the axe's origin
 STRAND_GAP = 1.3
 SEGMENT_WIDTH, SEGMENT_THICK = 0.3, 0.12
@@ -29,8 +45,9 @@ LINES = [(2, 3, 3, 2), (4, 5, 5, 4), (6, 5, 5, 6)]
 
 
 def plank_pose():
-    """Looking down on the plank with the strands upright on the portrait screen (tips at the top)."""
-    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=60)
+    """Looking down on the plank with the strands upright on the portrait screen (tips at the top).
+    Steep, so that the blade seen from above covers little more than the strip under its edge."""
+    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=PLANK_PITCH)
 
 
 def _under_head(o, world_pos, world_rot=(0, 0, 0)):
@@ -50,8 +67,8 @@ def long_hair():
             children.append(obj("Strand%dSegment%d" % (j, k), pos=(STRAND_GAP * j / SCALE, 0, LINE_STEP * (k + 0.5)),
                                 scale=seg, comps=mesh("Sphere", HAIR) + [comp("BoxCollider", size=[1, 1, 1])]))
     for j in range(STRANDS):
-        # At value v the marker lies across the middle of segment v.
-        children.append(obj("Line%d" % j, pos=(STRAND_GAP * j / SCALE, SEGMENT_THICK * 0.6 / SCALE, -LINE_STEP / 2),
+        # At value v the marker lies across the tip-side end of segment v, where that cut lands.
+        children.append(obj("Line%d" % j, pos=(STRAND_GAP * j / SCALE, SEGMENT_THICK * 0.6 / SCALE, 0),
                             scale=(SEGMENT_WIDTH * 1.5 / SCALE, 0.02 / SCALE, 0.06 / SCALE),
                             comps=mesh("Cube", "Materials/Marker")))
     o = obj("LongHairPlank", scale=(SCALE, SCALE, SCALE), children=children)
@@ -66,8 +83,18 @@ def plank():
     o = obj("Planche", children=[
         obj("Board", scale=(length, 0.2, width), comps=[comp("MeshFilter", mesh=asset("Builtin/Cube")),
                                                         comp("MeshRenderer", materials=[asset("Materials/ToolPlank")])]),
-        cleat("CleatL", -length / 2 + 0.35), cleat("CleatR", length / 2 - 0.35)])
+        cleat("CleatL", -length / 2 + 0.35), cleat("CleatR", length / 2 - 0.35)] + verdicts())
     return _under_head(o, (CENTRE[0], SEGMENT_Y - SEGMENT_THICK / 2 - 0.1, CENTRE[2]))
+
+
+def verdicts():
+    """The cut mark of each strand, "Verdict0".."Verdict3", hidden until the axe strikes that strand:
+    the game puts it on the cut point and shows its child 0 "Hit" (green: cut at the marker) or
+    child 1 "Miss" (red). A bar across the strand, just over it."""
+    bar = lambda n, m: obj(n, pos=(0, SEGMENT_THICK / 2 + 0.05, 0), scale=(0.09, 0.05, SEGMENT_WIDTH * 2.2), active=False,
+                           comps=mesh("Cube", m))
+    return [obj("Verdict%d" % j, active=False, children=[bar("Hit", "Materials/CutHit"), bar("Miss", "Materials/CutMiss")])
+            for j in range(STRANDS)]
 
 
 def stand():
@@ -88,14 +115,16 @@ def stand():
 def axe():
     """The axe at the scene root, hidden until the stage. Its origin is the blade's edge point
     0.8 behind the blade along z (the cut point is 0.8 before the hit segment's z); its trigger
-    reaches down to the strand under the blade, and 0.6 further for a boy (a skip run), who sits
-    that much lower with the plank under his head. Child 2 is the chop effect."""
+    reaches down to the strand VOLUME_LEAD ahead of the edge (VOLUME_X), and 0.6 further for a
+    boy (a skip run), who sits that much lower with the plank under his head. Child 2 is the chop
+    effect; "Blade" and "Edge" are what the player sees strike."""
     blade_z = 0.8
     return obj("Axe", pos=(AXE_START[0], AXE_START[1] + 2, AXE_START[2]), rot=(0, 0, -15), active=False,
-               comps=[comp("Axe"), comp("BoxCollider", isTrigger=True, center=[0, -0.55, blade_z], size=[0.24, 1.1, 0.4])],
+               comps=[comp("Axe"), comp("BoxCollider", isTrigger=True, center=[VOLUME_X, VOLUME_Y, blade_z],
+                                        size=[VOLUME_WIDTH, 1.1, 0.4])],
                children=[
                    # A red head with a bright steel edge on a honey handle, its end bound in leather.
-                   obj("Blade", pos=(0, 0.2, blade_z), scale=(0.16, 0.42, 0.6), comps=tool_mesh("AxeHead", "ToolRed")),
+                   obj("Blade", pos=(0, 0.2, blade_z), scale=(BLADE_THICK, 0.42, 0.6), comps=tool_mesh("AxeHead", "ToolRed")),
                    obj("Handle", pos=(0, 0.18, blade_z - 0.85), rot=(-100, 0, 0), scale=(0.09, 0.9, 0.09),
                        comps=tool_mesh("Handle", "ToolHoney")),
                    obj("Effect", pos=(0, 0.05, blade_z), active=False, children=[
@@ -105,6 +134,17 @@ def axe():
                    obj("Wrap", pos=(0, 0.04, blade_z - 1.55), rot=(-100, 0, 0), scale=(0.11, 0.2, 0.11),
                        comps=tool_mesh("Pillow", "ToolBrown")),
                ])
+
+
+# The volume's centre in the axe's space. While the axe sweeps (turned -15 degrees about z) the
+# volume's slanted middle line crosses the strands' height (STRAND_DROP under the axe's origin, as
+# laid under the seated girl's head) VOLUME_LEAD towards +x from the edge (edge at local
+# (0, 0.02)). A thin volume keeps the stretch where it touches two segments at once short.
+SWEEP_TILT = math.radians(15)
+STRAND_DROP = 0.16
+VOLUME_Y = -0.55
+VOLUME_WIDTH = 0.12
+VOLUME_X = round(math.cos(SWEEP_TILT) * (VOLUME_LEAD + 0.02 * math.sin(SWEEP_TILT) + STRAND_DROP * math.tan(SWEEP_TILT)), 4)
 
 
 def cut_axe_target(index):
@@ -121,6 +161,8 @@ def cut_axe_component():
 
 def write_axe():
     write_json("Materials/Marker.material.json", {"name": "Marker", "color": [1, 1, 1, 1]})
+    write_json("Materials/CutHit.material.json", {"name": "CutHit", "color": [0.2, 0.85, 0.3, 1]})
+    write_json("Materials/CutMiss.material.json", {"name": "CutMiss", "color": [0.95, 0.2, 0.2, 1]})
     write_json("Templates/LongHairPlank.template.json", long_hair())
     write_json("Templates/Planche.template.json", plank())
     write_json("Templates/Pied.template.json", stand())

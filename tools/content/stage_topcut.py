@@ -5,6 +5,7 @@ import math
 
 from .blocks import asset, button, call, comp, image, mesh, obj, rect, ref, text, ui
 from .hair import HAIR, HEAD_R, on_head
+from .writer import write_png
 
 DARK = (0.2, 0.12, 0.25, 1)
 # The cuts, numbered from 1 in the customer's numbering (goodCut): crew cut, spikes, mohawk.
@@ -83,20 +84,95 @@ def hair_models(write_json):
                    obj("Bad%d" % (k + 1), children=style(1.0, messy=True)))
 
 
+# ---- the cut pictures of the choice buttons ---------------------------------------
+
+ICON = 128
+ICON_SKIN = (0.87, 0.66, 0.5)
+ICON_HAIR = (0.22, 0.14, 0.3)
+
+
+def _icon_hair(cut, x, y):
+    """Whether a point of the picture (0 to ICON, y down) is hair, for cut 1 (crew cut), 2
+    (spikes) or 3 (mohawk), on a head centred at (64, 74) of radius 40."""
+    cx, cy, r = 64, 74, 40
+    d = math.hypot(x - cx, y - cy)
+    if cut == 1:  # a short even cap over the top of the head
+        return r - 2 <= d <= r + 9 and y <= cy - 8 or (d < r and y <= cy - 26)
+    if cut == 2:  # a band with seven spikes standing out round the top
+        if d < r and y <= cy - 24:
+            return True
+        a = math.atan2(cy - y, x - cx)
+        for k in range(7):
+            ak = math.radians(25 + k * 130 / 6)
+            # Each spike: a narrow triangle from the scalp out along its angle.
+            along = (x - cx) * math.cos(ak) + (cy - y) * math.sin(ak)
+            across = abs(-(x - cx) * math.sin(ak) + (cy - y) * math.cos(ak))
+            if r - 4 <= along <= r + 20 and across <= 7 * (1 - (along - r + 4) / 24):
+                return True
+        return False
+    # A tall crest along the middle; the sides shaved.
+    return abs(x - cx) <= 9 - max(0, (y - (cy - r)) / 12) and cy - r - 26 <= y <= cy - r + 18 or (
+        abs(x - cx) <= 9 and d < r and y <= cy - r + 18)
+
+
+def _icon(cut):
+    """A face seen from the front wearing the cut: skin disc, two eyes, the hair over them."""
+    def colour(x, y):
+        if _icon_hair(cut, x, y):
+            return ICON_HAIR
+        cx, cy = 64, 74
+        if any(math.hypot(x - ex, y - (cy + 2)) <= 4.5 for ex in (cx - 14, cx + 14)):
+            return ICON_HAIR
+        if math.hypot(x - cx, y - cy) <= 40 or (abs(y - (cy + 4)) <= 8 and 20 <= abs(x - cx) <= 45):  # head, ears
+            return ICON_SKIN
+        return None
+
+    def px(x, y):
+        samples = [colour(x + (i + 0.5) / 3, y + (j + 0.5) / 3) for i in range(3) for j in range(3)]
+        inked = [c for c in samples if c]
+        if not inked:
+            return bytes([0, 0, 0, 0])
+        rgb = [sum(c[k] for c in inked) / len(inked) for k in range(3)]
+        return bytes([round(v * 255) for v in rgb] + [len(inked) * 255 // len(samples)])
+    return px
+
+
+def icon_asset(cut):
+    """The picture of cut 1, 2 or 3 (the customer's numbering)."""
+    return "Textures/UI/Cut%d_%s" % (cut, CUT_NAMES[cut - 1].replace(" ", ""))
+
+
+def write_cut_icons():
+    for cut in (1, 2, 3):
+        write_png(icon_asset(cut) + ".png", ICON, ICON, _icon(cut))
+
+
 # Choice k (1 to 3) of the panel is the cut the top-cut game gives it: choice 1 is cut 3,
 # choice 2 cut 1, choice 3 cut 2 (model index chooseHairCut = k + 1 mod 3).
 CHOICE_CUT = {1: 3, 2: 1, 3: 2}
 
 
+# The choice buttons: under the stage prompt (its bottom at 420) and, the chosen one left alone,
+# under the timing slider's panel (its bottom at 420 too).
+CHOICE_BOTTOM, CHOICE_HEIGHT = 60, 340
+
+
+def cut_choice(name, cut, calls, label_colour=DARK):
+    """A cut button: the cut's picture ("Icon") over its name ("Text", child 0 as the buttons had it)."""
+    return ui(name, rect(size=(300, CHOICE_HEIGHT - 10)), comps=[image((1, 1, 1, 0.9)), button(calls)], children=[
+        ui("Text", rect(size=(300, 80), pos=(0, -115)), comps=[text(CUT_NAMES[cut - 1], label_colour, 50)]),
+        ui("Icon", rect(size=(210, 210), pos=(0, 45)), comps=[image((1, 1, 1, 1), texture=asset(icon_asset(cut)), raycastTarget=False)])])
+
+
 def choice_panel():
-    """The three cut choices, each bound to ReadyCutTop with its number and showing its cut's name."""
+    """The three cut choices, each bound to ReadyCutTop with its number and showing its cut's picture and name."""
+    write_cut_icons()
     choices = []
     for k in (1, 2, 3):
-        cut = CHOICE_CUT[k]
-        choices.append(ui("Cut%d" % k, rect(size=(300, 260), pos=(-340 + (k - 1) * 340, 130)),
-                          comps=[image((1, 1, 1, 0.9)), button([call("GameManager", "ChooseGoodTopCut", "ReadyCutTop", k)])],
-                          children=[ui("Text", rect(size=(300, 260)), comps=[text(CUT_NAMES[cut - 1], DARK, 56)])]))
-    return ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 300), pos=(0, 80)), active=False,
+        b = cut_choice("Cut%d" % k, CHOICE_CUT[k], [call("GameManager", "ChooseGoodTopCut", "ReadyCutTop", k)])
+        b["rect"]["anchoredPosition"] = [-340 + (k - 1) * 340, 0]
+        choices.append(b)
+    return ui("SelectHairCut", rect((0.5, 0), pivot=(0.5, 0), size=(1080, CHOICE_HEIGHT), pos=(0, CHOICE_BOTTOM)), active=False,
               children=choices)
 
 
