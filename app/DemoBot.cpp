@@ -23,6 +23,8 @@ constexpr const char* kGood = "Good";
 constexpr int kLongestHold = 40;
 // The end menu's three bars fill in about 0.45 s each after a 0.45 s pause.
 constexpr double kEndMenuFillSeconds = 2.2;
+// The end menu's "Next" loads the next visit 0.6 s after the tap, behind a curtain.
+constexpr double kLeaveSeconds = 1.5;
 
 bool Shown(const engine::Handle<engine::Object>& o) { return o && o->ActiveInHierarchy(); }
 float X(const engine::Object& o) { return o.GetComponent<engine::RectTransform>()->AnchoredPosition3D().x; }
@@ -65,13 +67,20 @@ void DemoBot::NewVisit(const GameManager* gm) {
   lastArrow_ = -1;
   sliderFrames_ = 0;
   menuSeenAt_.reset();
+  leftAt_.reset();
   sighted_.NewVisit();
 }
 
 void DemoBot::LeaveEndMenu(engine::World& world, GameManager& gm) {
   if (finger_.Down()) finger_.Lift(world);
+  const double now = world.TimeNow();
+  // "Next" draws a curtain before the next customer: a tap that took is given the time to act.
+  if (leftAt_ && now - *leftAt_ < kLeaveSeconds) return;
   auto button = gm.menuFin->Find(options_.backToSalon ? "Panel/Salon" : "Panel/Next");
-  if (button && finger_.Reacted(taps_ * 8 + 5, world.TimeNow())) Tap(world, *button);
+  if (button && finger_.Reacted(taps_ * 8 + 5, now)) {
+    Tap(world, *button);
+    leftAt_ = now;
+  }
 }
 
 void DemoBot::BeforeFrame(engine::World& world) {

@@ -67,6 +67,7 @@ class DemoBot {
   bool counted_ = false;                  // this visit's filled bars are counted
   SightedPlayer sighted_{finger_};
   std::optional<double> menuSeenAt_;      // the sighted player's first look at the end menu
+  std::optional<double> leftAt_;          // when the end menu's button was tapped
   int taps_ = 0;                      // taps so far: each look after one is a new moment to react to
   std::optional<bool> sayNo_;         // the answer to the current customer, decided once
   std::optional<int> cutButton_;      // the cut button taken, decided once

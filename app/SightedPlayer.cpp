@@ -54,6 +54,8 @@ constexpr int kStillFrames = 2;
 constexpr int kSteadyFrames = 3;
 // The axe: a cut shows (its mark goes) within this long of the tap, or the tap missed.
 constexpr double kAxeCutSeconds = 2.0;
+// A sweep goes at the pace of the last one, within this factor (the perspective changes it a little).
+constexpr float kSweepPaceRange = 1.6f;
 // The shave: a hold that moves nothing for this long did not start the stage.
 constexpr double kShaveStartSeconds = 0.5;
 // The brush: how much of the gap between the drawn brush and its tuft the finger makes up each frame.
@@ -151,7 +153,6 @@ void SightedPlayer::Watch::See(engine::Vec2 p, double dt) {
     stillFrames = moved < kStillPixels ? stillFrames + 1 : 0;
     // Steady: the same speed and direction as a frame ago, within a tenth.
     const bool same = glm::length(v - speed) < 0.1f * glm::length(v) + 1e-3f;
-    if (glm::dot(v, speed) < 0) ++turns;
     steadyFrames = moved >= kStillPixels && same ? steadyFrames + 1 : 0;
     speed = v;
   }
@@ -344,16 +345,17 @@ bool SightedPlayer::PlayAxe(engine::World& world, const SightedView& view) {
       stopTapAt_.reset();
       ++stopAttempt_;
       mark_.Reset();
-      turnsAtCut_ = 0;
     } else if (now - *stopTapAt_ > kAxeCutSeconds) {
       stopTapAt_.reset();
       ++stopAttempt_;
     }
     return true;
   }
-  // Only a sweeping axe is aimed at: at a steady speed, and after a cut once it has
-  // turned from its way back to the sweep.
-  if (mark_.steadyFrames < kSteadyFrames || mark_.turns <= turnsAtCut_) return true;
+  // Only a sweeping axe is aimed at: at a steady speed, and after a cut at the pace
+  // of its last sweep (it comes back faster).
+  if (mark_.steadyFrames < kSteadyFrames) return true;
+  const float pace = glm::length(mark_.speed);
+  if (sweepSpeed_ > 0 && (pace > sweepSpeed_ * kSweepPaceRange || pace < sweepSpeed_ / kSweepPaceRange)) return true;
   const bool alongX = std::abs(mark_.speed.x) >= std::abs(mark_.speed.y);
   const auto along = [&](engine::Vec2 p) { return alongX ? p.x : p.y; };
   const auto across = [&](engine::Vec2 p) { return alongX ? p.y : p.x; };
@@ -365,6 +367,7 @@ bool SightedPlayer::PlayAxe(engine::World& world, const SightedView& view) {
     finger_->TapAt(world, AnyPoint());
     stopTapAt_ = now;
     marksAtTap_ = static_cast<int>(drawn.size());
+    sweepSpeed_ = pace;
   }
   return true;
 }

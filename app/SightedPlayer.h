@@ -67,7 +67,6 @@ class SightedPlayer {
     engine::Vec2 speed{0, 0};          // pixels per second
     int steadyFrames = 0;              // frames it has moved at a steady speed
     int stillFrames = 0;               // frames it has not moved
-    int turns = 0;                     // times it has turned back
     void See(engine::Vec2 p, double dt);
     void Reset() { *this = Watch{}; }
   };
@@ -103,7 +102,7 @@ class SightedPlayer {
   std::vector<engine::Handle<engine::Object>> marks_;
   engine::Handle<engine::Object> axeEdge_;
   int marksAtTap_ = -1;
-  int turnsAtCut_ = -1;  // the axe's turns when the last cut showed: it sweeps again after its next turn
+  float sweepSpeed_ = 0;  // the axe's screen speed (pixels per second) when it was last stopped
   // The shave: the clipper and head, what the finger is doing, and the clipper's motion.
   engine::Handle<engine::Object> clipper_, head_;
   enum class ShavePhase { Start, Hold, Return } shavePhase_ = ShavePhase::Start;
