@@ -58,8 +58,8 @@ constexpr double kAxeCutSeconds = 2.0;
 constexpr float kSweepPaceRange = 1.6f;
 // The shave: a hold that moves nothing for this long did not start the stage.
 constexpr double kShaveStartSeconds = 0.5;
-// The brush: how much of the gap between the drawn brush and its tuft the finger makes up each frame.
-constexpr float kBrushGain = 0.2f;
+// The brush: how much a new look at it changes what the player expects of it.
+constexpr float kBrushLearning = 0.5f;
 constexpr int kFramesPerTuft = 12;
 
 std::string Squeezed(const std::string& s) {
@@ -477,10 +477,13 @@ bool SightedPlayer::PlayBrush(engine::World& world, const SightedView& view) {
   }
   if (!finger_->Down() && !finger_->Reacted(Look("brush" + std::to_string(static_cast<int>(shown.size()))), world.TimeNow()))
     return true;
-  // The finger makes up part of the gap between the drawn brush and the tuft each frame.
-  if (!brushAim_) brushAim_ = target;
-  else *brushAim_ += (target - brush->Center()) * kBrushGain;
-  finger_->HoldAt(world, *brushAim_, dt);
+  // Where the brush goes from the finger is learnt by watching it while held; the
+  // finger then goes so that the brush lies on the tuft.
+  if (finger_->Down()) {
+    const engine::Vec2 seen = brush->Center() - finger_->At();
+    brushOffset_ = brushOffset_ ? *brushOffset_ + (seen - *brushOffset_) * kBrushLearning : seen;
+  }
+  finger_->HoldAt(world, target - brushOffset_.value_or(engine::Vec2(0, 0)), dt);
   return true;
 }
 

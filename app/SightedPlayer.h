@@ -110,10 +110,10 @@ class SightedPlayer {
   bool clipperMoved_ = false;
   Watch clipperWatch_;
   int pass_ = 0;
-  // The brush: the tufts, the drawn brush and the point the finger aims at.
+  // The brush: the tufts, the drawn brush and where it is seen from the finger while held.
   std::vector<engine::Handle<engine::Object>> tufts_;
   engine::Handle<engine::Object> brush_;
-  std::optional<engine::Vec2> brushAim_;
+  std::optional<engine::Vec2> brushOffset_;
   int tuft_ = 0, tuftFrames_ = 0;
 };
 

@@ -87,6 +87,8 @@ class Finger {
   // Lift the finger if it is down.
   void Lift(engine::World& world);
   bool Down() const { return down_; }
+  // Return where the finger is (last put down or moved to).
+  engine::Vec2 At() const { return at_; }
 
  private:
   // Return a uniform draw in [0, 1).

@@ -38,12 +38,12 @@ TEST_F(DrawnBoundsTest, TheBoxSpansTheDrawnMeshesOfAnObjectAndItsChildren) {
   auto world_box = DrawnWorldBounds(body);
   ASSERT_TRUE(world_box);
   EXPECT_NEAR(world_box->Min().x, -1, 1e-4);
-  EXPECT_NEAR(world_box->Max().x, 3.5, 1e-4);
+  EXPECT_NEAR(world_box->Max().x, 4, 1e-4);  // the arm: a unit cube at x 3 under a body of scale 2
   // The screen box is the projection of those corners: centred on the body's middle in y.
   auto screen = DrawnScreenBounds(body, camera);
   ASSERT_TRUE(screen);
   const Vec3 left = camera.WorldToScreenPoint({-1, 0, -1});
-  const Vec3 right = camera.WorldToScreenPoint({3.5f, 0, -1});
+  const Vec3 right = camera.WorldToScreenPoint({4, 0, -1});
   EXPECT_NEAR(screen->min.x, left.x, 0.5);
   EXPECT_NEAR(screen->max.x, right.x, 0.5);
   EXPECT_NEAR(screen->Center().y, 480, 0.5);
