@@ -34,7 +34,6 @@ class DemoBot {
     bool sighted = false;       // play the stages from what is drawn alone (app/SightedPlayer.h)
   };
 
-  DemoBot(bool decline, Finger finger) : DemoBot(Options{decline}, finger) {}
   DemoBot(Options options, Finger finger) : options_(options), decline_(options.decline), finger_(finger) {}
   DemoBot(const DemoBot&) = delete;
   DemoBot& operator=(const DemoBot&) = delete;
