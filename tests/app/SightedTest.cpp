@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Skill.h"
 #include "tests/support/ContentTree.h"
 #include "tests/support/SimRun.h"
 
@@ -89,6 +90,27 @@ TEST(Sighted, AHumanAndANovicePlayWholeVisitsInARow) {
     EXPECT_FALSE(r.HasErrorLine());
     EXPECT_EQ(r.events.back()["botDone"], true);
     EXPECT_EQ(r.Of("stage").size(), 6u);
+  }
+}
+
+// A mark watched on the screen speeds up as it comes nearer (a perspective view):
+// the press is planned again from each look and lands on the frame the mark
+// reaches its aim, where a plan made once would come late.
+TEST(Sighted, AStopOnADriftingMarkLandsOnTheFrameItReachesTheAim) {
+  constexpr double dt = 1.0 / 60, aim = 300;
+  for (double drift : {1.0, 1.02, 0.995}) {
+    SCOPED_TRACE(drift);
+    salon::app::Finger finger(salon::app::Skill::Perfect, 1);
+    double x = 0, v = 150, pressed = -1, reached = -1;
+    for (int i = 0; i < 600 && (pressed < 0 || reached < 0); ++i) {
+      const double t = i * dt;
+      if (pressed < 0 && finger.TrackStop(1, t, x, aim, 0)) pressed = t;
+      if (reached < 0 && x + v * dt / 2 >= aim) reached = t;
+      x += v * dt;
+      v *= drift;
+    }
+    ASSERT_GE(pressed, 0);
+    EXPECT_NEAR(pressed, reached, dt * 1.01);
   }
 }
 
