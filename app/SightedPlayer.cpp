@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <cstdio>
 #include <limits>
 
 #include "engine/assets/Material.h"
@@ -121,10 +120,9 @@ std::optional<engine::Rect> SightedView::Element(const std::string& path) const 
   return Element(*o);
 }
 
-std::optional<std::string> SightedView::Text(const std::string& path) const {
-  auto o = world_.ActiveScene().Find(path);
-  if (!o || !Element(*o)) return std::nullopt;
-  auto t = o->GetComponent<engine::Text>();
+std::optional<std::string> SightedView::Text(const engine::Object& o) {
+  if (!Element(o)) return std::nullopt;
+  auto t = o.GetComponent<engine::Text>();
   if (!t || !t->Enabled()) return std::nullopt;
   return t->text;
 }
@@ -231,15 +229,14 @@ bool SightedPlayer::PlayChoice(engine::World& world, const SightedView& view) {
     engine::Object& button = panel->GetChild(i);
     auto label = button.Find("Text");
     if (!view.Element(button) || !label) continue;
-    auto t = label->GetComponent<engine::Text>();
-    if (t && t->Enabled()) shown.emplace_back(&button, t->text);
+    if (auto text = view.Text(*label)) shown.emplace_back(&button, *text);
   }
   // Once the choice took, only the chosen one stays: nothing to tap.
   if (shown.size() < 3) return false;
   finger_->Lift(world);
   if (!cutChoice_) {
     int wanted = 0;
-    if (auto hair = WishedHair(world, view)) {
+    if (auto hair = WishedHair(world)) {
       const std::string label = Squeezed(CutOfPiece(hair->Name()));
       for (size_t i = 0; i < shown.size(); ++i)
         if (Squeezed(shown[i].second) == label) wanted = static_cast<int>(i);
@@ -269,7 +266,7 @@ bool SightedPlayer::PlayBottles(engine::World& world, const SightedView& view) {
   finger_->Lift(world);
   if (!bottleChoice_) {
     int wanted = 0;
-    auto hair = WishedHair(world, view);
+    auto hair = WishedHair(world);
     if (auto colour = hair ? DrawnColor(*hair) : std::nullopt) {
       float best = std::numeric_limits<float>::max();
       for (size_t i = 0; i < bottles.size(); ++i)
@@ -487,8 +484,7 @@ bool SightedPlayer::PlayBrush(engine::World& world, const SightedView& view) {
   return true;
 }
 
-engine::Handle<engine::Object> SightedPlayer::WishedHair(engine::World& world, const SightedView& view) const {
-  (void)view;
+engine::Handle<engine::Object> SightedPlayer::WishedHair(engine::World& world) const {
   // The bubble shows the picture of the camera that draws into its frame's texture.
   auto frame = world.ActiveScene().Find(kBubbleFrame);
   auto image = frame ? frame->GetComponent<engine::Image>() : engine::Handle<engine::Image>();

@@ -39,8 +39,8 @@ class SightedView {
   std::optional<engine::Rect> Element(const std::string& path) const;
   // Return the screen rectangle of an interface element when it is drawn.
   static std::optional<engine::Rect> Element(const engine::Object& o);
-  // Return the text drawn by the element at `path`, when it is drawn.
-  std::optional<std::string> Text(const std::string& path) const;
+  // Return the text an interface element draws, when it is drawn.
+  static std::optional<std::string> Text(const engine::Object& o);
   // Return the screen box of the meshes drawn under `o` through the main camera.
   static std::optional<engine::ScreenBox> Mesh(const engine::Object& o);
   // Return the drawn objects named `name` anywhere in the scene.
@@ -79,7 +79,7 @@ class SightedPlayer {
   bool PlayShave(engine::World& world, const SightedView& view);
   bool PlayBrush(engine::World& world, const SightedView& view);
   // Return the hair drawn in the bubble (the customer's wish: its model and colour), if seen.
-  engine::Handle<engine::Object> WishedHair(engine::World& world, const SightedView& view) const;
+  engine::Handle<engine::Object> WishedHair(engine::World& world) const;
   // Return a situation the finger has not met before (a new look).
   int NewLook() { return kLookBase + ++looks_; }
   // Return where a tap that only has to reach the screen goes.
