@@ -23,6 +23,7 @@
 #include "minigames/topcut/SliderCutTop.h"
 #include "visit/Manager.h"
 #include "visit/UI_Manager.h"
+#include "singlecontroller/GameManager.h"
 
 namespace salon::app {
 
@@ -66,6 +67,7 @@ Bot::Bot(Options options) : options_(options), finger_(options.skill, options.se
   listener_ = engine::Events::AddListener([this](const nlohmann::json& e) {
     const std::string kind = e.value("kind", "");
     if (kind == "visit") ++visitsDrawn_;
+    if (kind == "scene") ++sceneLoads_;
     if (kind == "ending") lastEnding_ = engine::Time::Now();
     if (kind == "visit" || kind == "click" || kind == "stage" || kind == "ending" || kind == "scene")
       lastProgress_ = engine::Time::Now();
@@ -103,12 +105,13 @@ void Bot::BeforeFrame(engine::World& world) {
   if (visitsDrawn_ != visit_.index) {
     visit_ = Visit{};
     visit_.index = visitsDrawn_;
+    sighted_.NewVisit();
   }
   if (declinedVisit_ >= 0 && visitsDrawn_ > declinedVisit_) {
     // The next customer has come in after a no: that visit is over.
     declinedVisit_ = -1;
     ++visitsDeclined_;
-    if (visitsEnded_ + visitsDeclined_ >= options_.visits) {
+    if (Played()) {
       done_ = true;
       return;
     }
@@ -125,7 +128,22 @@ void Bot::BeforeFrame(engine::World& world) {
   // The bot reads the scene as game code does, inside the engine's error
   // boundary: what is missing there is one error line, and the run ends
   // rather than tapping blind.
-  if (!engine::RunGameCode("the bot", "a frame", [&] { PlaySalon(world); })) done_ = true;
+  if (!engine::RunGameCode("the bot", "a frame", [&] { InDemo(world) ? PlayDemo(world) : PlaySalon(world); })) done_ = true;
+}
+
+bool Bot::InDemo(engine::World& world) {
+  if (sceneLooked_ != sceneLoads_) {
+    sceneLooked_ = sceneLoads_;
+    inDemo_ = static_cast<bool>(world.ActiveScene().FindObjectOfType<GameManager>());
+  }
+  return inDemo_;
+}
+
+void Bot::PlayDemo(engine::World& world) {
+  // The same hand plays on: the demo's finger goes on from this one's draws.
+  if (!demo_) demo_ = std::make_unique<DemoBot>(DemoBot::Options{false, 1, true, options_.sighted}, finger_);
+  demo_->BeforeFrame(world);
+  if (Played()) done_ = true;
 }
 
 void Bot::PlaySalon(engine::World& world) {
@@ -153,13 +171,15 @@ void Bot::PlaySalon(engine::World& world) {
 
   // The end menu, once filled: the next visit, or the end of the run.
   auto menu = scene.Find(kEndMenu);
-  if (Shown(menu) && lastEnding_ >= 0) {
+  if (Shown(menu) && (lastEnding_ >= 0 || options_.sighted)) {
     finger_.Lift(world);
-    if (!visit_.endingAt) visit_.endingAt = lastEnding_;
+    // The sighted player counts the bars' filling from when it first sees the menu.
+    if (!visit_.endingAt) visit_.endingAt = options_.sighted ? now : lastEnding_;
     if (now - *visit_.endingAt < kEndMenuFillSeconds) return;
     if (!visit_.tappedNext) {
       visit_.tappedNext = true;
-      if (++visitsEnded_ + visitsDeclined_ >= options_.visits) {
+      ++visitsEnded_;
+      if (Played()) {
         done_ = true;
         return;
       }
@@ -182,6 +202,10 @@ void Bot::PlaySalon(engine::World& world) {
   }
   visit_.panelSince.reset();
 
+  if (options_.sighted) {
+    if (!sighted_.PlayStage(world)) finger_.Lift(world);
+    return;
+  }
   if (PlayShave(world) || PlayTopCut(world) || PlayColoring(world) || PlayBrush(world) || PlayAxe(world) ||
       PlaySlingshot(world))
     return;

@@ -9,10 +9,16 @@
 // Its run is over when the end menu of the last visit is filled, or, after
 // the last visit was declined, once the next customer has come in. A visit is
 // played to its end menu or declined; a decline by mistake counts as a visit.
+// A tap that lands on a button that loads the all-in-one salon ("Demo") is a
+// player's slip too: the bot plays that salon's visit (it counts), and goes
+// back to the salon through its end menu's "Salon" button.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "app/DemoBot.h"
+#include "app/SightedPlayer.h"
 #include "app/Skill.h"
 #include "engine/math/Math.h"
 #include "engine/world/World.h"
@@ -32,6 +38,7 @@ class Bot {
     Skill skill = Skill::Human;
     uint64_t seed = 1;     // seeds the finger's own draws
     double stallSeconds = 60;  // no progress for this long (game seconds): one error line, the run stops
+    bool sighted = false;  // play the stages from what is drawn alone (app/SightedPlayer.h)
   };
 
   explicit Bot(Options options);
@@ -43,8 +50,8 @@ class Bot {
   void BeforeFrame(engine::World& world);
   // Return whether the bot's run is over.
   bool Done() const { return done_; }
-  // Return the visits played to their filled end menu.
-  int VisitsEnded() const { return visitsEnded_; }
+  // Return the visits played to their filled end menu (in either salon).
+  int VisitsEnded() const { return visitsEnded_ + (demo_ ? demo_->VisitsEnded() : 0); }
   // Return the visits declined.
   int VisitsDeclined() const { return visitsDeclined_; }
 
@@ -74,6 +81,12 @@ class Bot {
                    kAxe, kSling, kNext, kSituations };
   int Moment(Situation s, int sub = 0) const { return (visit_.index * kSituations + s) * 64 + sub; }
 
+  // Return whether the run has played its visits.
+  bool Played() const { return VisitsEnded() + visitsDeclined_ >= options_.visits; }
+  // Return whether the active scene is the all-in-one salon (looked for once per scene load).
+  bool InDemo(engine::World& world);
+  // Play one frame in the all-in-one salon.
+  void PlayDemo(engine::World& world);
   // Play one frame of the salon visit.
   void PlaySalon(engine::World& world);
   // The stages; each returns whether it is the running stage.
@@ -105,6 +118,7 @@ class Bot {
 
   Options options_;
   Finger finger_;
+  SightedPlayer sighted_{finger_};
   bool done_ = false;
   int visitsDrawn_ = 0;  // from the event stream
   int visitsEnded_ = 0;
@@ -116,6 +130,10 @@ class Bot {
   int listener_ = 0;
   Kept<Manager> manager_;
   Kept<UI_Manager> ui_;
+  int sceneLoads_ = 0;      // from the event stream
+  int sceneLooked_ = -1;    // the load InDemo last looked at
+  bool inDemo_ = false;
+  std::unique_ptr<DemoBot> demo_;  // made when a tap first lands in the all-in-one salon
 };
 
 }  // namespace salon::app

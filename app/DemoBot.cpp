@@ -21,6 +21,10 @@ constexpr const char* kArrow = "Arrow";
 constexpr const char* kGood = "Good";
 // Frames of a press before the bot lets go on its own.
 constexpr int kLongestHold = 40;
+// The end menu's three bars fill in about 0.45 s each after a 0.45 s pause.
+constexpr double kEndMenuFillSeconds = 2.2;
+// The end menu's "Next" loads the next visit 0.6 s after the tap, behind a curtain.
+constexpr double kLeaveSeconds = 1.5;
 
 bool Shown(const engine::Handle<engine::Object>& o) { return o && o->ActiveInHierarchy(); }
 float X(const engine::Object& o) { return o.GetComponent<engine::RectTransform>()->AnchoredPosition3D().x; }
@@ -33,7 +37,12 @@ void DemoBot::Tap(engine::World& world, const engine::Object& element) {
   wait_ = 3;  // a tap takes two frames; one more for its effect to show
 }
 
-bool DemoBot::BarsFilled(const GameManager& gm) {
+bool DemoBot::BarsFilled(const GameManager& gm, double now) {
+  if (options_.sighted) {
+    if (!Shown(gm.menuFin)) return false;
+    if (!menuSeenAt_) menuSeenAt_ = now;
+    return now - *menuSeenAt_ >= kEndMenuFillSeconds;
+  }
   if (!Shown(gm.menuFin) || !gm.pourcentage) return false;
   const fill_pourcent& bars = *gm.pourcentage;
   const int scores[] = {bars.score1, bars.score2, bars.score3};
@@ -44,12 +53,57 @@ bool DemoBot::BarsFilled(const GameManager& gm) {
   return true;
 }
 
+void DemoBot::NewVisit(const GameManager* gm) {
+  visitOf_ = gm;
+  counted_ = false;
+  sayNo_.reset();
+  cutButton_.reset();
+  bottle_.reset();
+  answered_ = nullptr;
+  wait_ = 0;
+  panelFrames_ = 0;
+  pressed_ = false;
+  heldFrames_ = 0;
+  lastArrow_ = -1;
+  sliderFrames_ = 0;
+  menuSeenAt_.reset();
+  leftAt_.reset();
+  sighted_.NewVisit();
+}
+
+void DemoBot::LeaveEndMenu(engine::World& world, GameManager& gm) {
+  if (finger_.Down()) finger_.Lift(world);
+  const double now = world.TimeNow();
+  // "Next" draws a curtain before the next customer: a tap that took is given the time to act.
+  if (leftAt_ && now - *leftAt_ < kLeaveSeconds) return;
+  auto button = gm.menuFin->Find(options_.backToSalon ? "Panel/Salon" : "Panel/Next");
+  if (button && finger_.Reacted(taps_ * 8 + 5, now)) {
+    Tap(world, *button);
+    leftAt_ = now;
+  }
+}
+
 void DemoBot::BeforeFrame(engine::World& world) {
   if (done_) return;
   auto gm = world.ActiveScene().FindObjectOfType<GameManager>();
   if (!gm) return;
-  if (BarsFilled(*gm)) {
-    done_ = true;
+  if (gm.Get() != visitOf_) NewVisit(gm.Get());
+  if (counted_ || BarsFilled(*gm, world.TimeNow())) {
+    if (!counted_) {
+      counted_ = true;
+      if (++visitsEnded_ >= options_.visits && !options_.backToSalon) {
+        done_ = true;
+        return;
+      }
+      // A look at the filled bars first (and a salon bot that landed here may stop at them).
+      wait_ = 1;
+      return;
+    }
+    if (wait_ > 0) {
+      --wait_;
+      return;
+    }
+    LeaveEndMenu(world, *gm);
     return;
   }
   if (wait_ > 0) {
@@ -82,6 +136,10 @@ void DemoBot::BeforeFrame(engine::World& world) {
     return;
   }
   panelFrames_ = 0;
+  if (options_.sighted) {
+    if (!sighted_.PlayStage(world)) finger_.Lift(world);
+    return;
+  }
   if (gm->Shaving()) {
     Shave(world, *gm);
     return;

@@ -23,6 +23,9 @@ constexpr double kAutoplayLimitSeconds = 180;
 constexpr double kDefaultSeconds = 10;
 // The fastest frame rate a run takes.
 constexpr double kMaxFps = 10000;
+// A visit has reached its end menu when this object plays this state.
+constexpr const char* kEndMenu = "Menu Fin";
+constexpr const char* kEndMenuOpens = "OpenMenu";
 // The most frames a run takes: the clock then still counts single frames exactly.
 constexpr long long kMaxFrames = 1LL << 40;
 
@@ -98,7 +101,8 @@ int RunSim(const SimOptions& given) {
       if (watch.errorLines++ == 0) watch.firstError = e.value("text", "");
     } else if (kind == "sceneFailed") {
       if (watch.failedLoads++ == 0) watch.firstFailedLoad = e.value("error", "");
-    } else if (kind == "ending") {
+    } else if (kind == "animState" && e.value("object", "") == kEndMenu && e.value("state", "") == kEndMenuOpens) {
+      // Both salons open their end menu so, once a visit; the all-in-one salon sends no "ending".
       ++watch.endings;
     }
   });

@@ -85,8 +85,9 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
   // The content's all-in-one salon has a bot of its own.
   const bool demoStart = demo >= 0 && !settings.buildList[static_cast<size_t>(demo)].file.empty() &&
                          (o.scene == kDemoScene || (IsSceneIndex(o.scene) && std::stoi(o.scene) == demo));
-  if (o.autoplay && demoStart) s->demoBot_ = std::make_unique<DemoBot>(o.decline, Finger(o.skill, o.seed));
-  else if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits, o.skill, o.seed, o.stallSeconds});
+  if (o.autoplay && demoStart)
+    s->demoBot_ = std::make_unique<DemoBot>(DemoBot::Options{o.decline, o.visits, false, o.sighted}, Finger(o.skill, o.seed));
+  else if (o.autoplay) s->bot_ = std::make_unique<Bot>(Bot::Options{o.decline, o.visits, o.skill, o.seed, o.stallSeconds, o.sighted});
   if (!o.record.empty()) {
     try {
       s->recorder_ = std::make_unique<InputRecorder>(

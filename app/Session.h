@@ -29,6 +29,7 @@ struct SessionOptions {
   bool mute = false;     // no sound this run (the store's mute choice is left as it is)
   int visits = 1;        // visits the bot plays to the filled end menu
   Skill skill = Skill::Human;  // how well the bot plays
+  bool sighted = false;        // the bot plays the stages from what is drawn alone
   double stallSeconds = 60;    // the bot gives up on a visit without progress for this long
   std::string record;    // write the run's pointer actions to this input script; empty: none
   double fps = 60;       // the fixed frame rate, for the recording's header

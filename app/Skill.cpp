@@ -134,6 +134,31 @@ bool Finger::StopAt(int mark, double now, double value, double aim, double lead)
   return now + dt / 2 >= *pressAt_ + stopError_;
 }
 
+bool Finger::TrackStop(int mark, double now, double value, double aim, double lead) {
+  if (mark != mark_) {
+    mark_ = mark;
+    lastValue_.reset();
+    pressAt_.reset();
+  }
+  if (!lastValue_ || now <= lastTime_) {
+    lastValue_ = value;
+    lastTime_ = now;
+    return false;
+  }
+  const double dt = now - lastTime_;
+  const double speed = (value - *lastValue_) / dt;
+  lastValue_ = value;
+  lastTime_ = now;
+  if (speed == 0) return false;
+  const double until = (aim - value) / speed - lead;
+  if (!pressAt_) {
+    if (until < -dt / 2 || until > kPlanAheadSeconds) return false;  // moving away, or still far
+    stopError_ = model_.timingLate + model_.timingSigma * Normal();
+  }
+  pressAt_ = now + until;
+  return now + dt / 2 >= *pressAt_ + stopError_;
+}
+
 void Finger::TapAt(engine::World& world, engine::Vec2 p) {
   auto& in = world.Service<engine::InputSystem>();
   if (down_) in.Release();

@@ -71,6 +71,10 @@ class Finger {
   // look) is `aim`, give or take the level's timing error. Call once a frame
   // with the frame's time; `mark` names the attempt (a new one starts afresh).
   bool StopAt(int mark, double now, double value, double aim, double lead);
+  // The same for a mark watched on the screen, whose speed may drift (a
+  // perspective view): the press moment is planned again from each look, the
+  // timing error is drawn once per attempt.
+  bool TrackStop(int mark, double now, double value, double aim, double lead);
 
   // ---- actions (each seen at the next frame's pointer sample) --------------
   // Tap near the centre of an interface element, or near a screen point.
@@ -83,6 +87,8 @@ class Finger {
   // Lift the finger if it is down.
   void Lift(engine::World& world);
   bool Down() const { return down_; }
+  // Return where the finger is (last put down or moved to).
+  engine::Vec2 At() const { return at_; }
 
  private:
   // Return a uniform draw in [0, 1).

@@ -72,12 +72,13 @@ void ReadScoreBars(Session& session, json& result) {
   s.seed = seed;
   s.autoplay = true;
   s.skill = o.skill;
+  s.sighted = o.sighted;
   s.scene = o.scene;
   s.content = o.content;
   s.record = VisitFile(dir, seed, "input").string();
   s.startPrefs = StartPrefs(seed);
   s.stallSeconds = o.hangSeconds;  // a stuck visit is a hang, not the bot giving up
-  s.madeBy = fmt::format("salon soak --skill {} --seed {}", SkillName(o.skill), seed);
+  s.madeBy = fmt::format("salon soak --skill {}{} --seed {}", SkillName(o.skill), o.sighted ? " --sighted" : "", seed);
   json result = {{"seed", seed}, {"stages", json::array()}, {"errors", json::array()}};
   sim.atEnd = [&result](Session& session) {
     result["botDone"] = session.BotDone();
@@ -229,6 +230,7 @@ void Account(const SoakOptions& o, const fs::path& dir, uint64_t seed, int waitS
 json SummaryJson(const SoakOptions& o, const Summary& sum, double wall, int jobs) {
   json j = {{"visits", sum.visits},
             {"skill", SkillName(o.skill)},
+            {"sighted", o.sighted},
             {"scene", o.scene.empty() ? "(start)" : o.scene},
             {"seeds", {o.seed, o.seed + static_cast<uint64_t>(std::max(0, o.visits - 1))}},
             {"jobs", jobs},
@@ -255,7 +257,8 @@ json SummaryJson(const SoakOptions& o, const Summary& sum, double wall, int jobs
 void PrintSummary(const SoakOptions& o, const Summary& sum, double wall, int jobs) {
   std::string genders;
   for (const auto& [g, n] : sum.genders) genders += fmt::format("{}{} {}", genders.empty() ? "" : ", ", g, n);
-  fmt::print("salon soak: {} visits, skill {}, scene {}, seeds {}..{}, {} jobs\n", sum.visits, SkillName(o.skill),
+  fmt::print("salon soak: {} visits, skill {}{}, scene {}, seeds {}..{}, {} jobs\n", sum.visits, SkillName(o.skill),
+             o.sighted ? " (sighted)" : "",
              o.scene.empty() ? "(start)" : o.scene, o.seed, o.seed + static_cast<uint64_t>(std::max(0, o.visits - 1)), jobs);
   fmt::print("wall time {:.1f} s, {:.2f} visits/s\n\n", wall, wall > 0 ? sum.visits / wall : 0);
   fmt::print("{:<12}{:>7}   {}\n", "visits", sum.visits, genders);

@@ -21,6 +21,7 @@ struct SoakOptions {
   int visits = 100;
   int jobs = 0;  // 0: the number of cores
   Skill skill = Skill::Human;
+  bool sighted = false;  // the bot plays from what is drawn alone
   std::string scene;    // empty: the game's start
   std::string content;  // empty: the project's content/
   uint64_t seed = 1;

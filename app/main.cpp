@@ -36,6 +36,7 @@ void AddSessionOptions(CLI::App& cmd, salon::app::SessionOptions& s) {
   cmd.add_option("--visits", s.visits, "With --autoplay: visits to play in a row through the end menu's button")
       ->check(CLI::Range(1, 100000));
   AddSkillOption(cmd, s.skill);
+  cmd.add_flag("--sighted", s.sighted, "With --autoplay: the bot plays the stages from what is drawn alone");
   cmd.add_option("--record", s.record, "Write every pointer action of the run to this input script (replay: salon sim --input)");
 }
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   soakCmd->add_option("--visits", soak.visits, "Visits to play (seeds S, S+1, ...)")->required()->check(CLI::Range(1, 10000000));
   soakCmd->add_option("--jobs", soak.jobs, "Worker processes at once (default: the number of cores)")->check(CLI::Range(1, 1024));
   AddSkillOption(*soakCmd, soak.skill);
+  soakCmd->add_flag("--sighted", soak.sighted, "The bot plays the stages from what is drawn alone");
   soakCmd->add_option("--scene", soak.scene, "Scene to start in: a name or a build index (default: index 0)");
   soakCmd->add_option("--content", soak.content, "Content root (default: the project's content/ folder)");
   soakCmd->add_option("--seed", soak.seed, "Seed of the first visit")->capture_default_str();

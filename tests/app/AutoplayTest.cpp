@@ -95,6 +95,26 @@ TEST_F(Autoplay, VisitsInARowAlternateThroughTheEndMenusButton) {
   EXPECT_EQ(r.events.back()["visits"], 3);
 }
 
+// A novice's tap meant for "Next customer" can land on "Try the demo salon" just
+// under it, as a finger's would: the bot plays the Demo's visit and goes back.
+TEST_F(Autoplay, ANoviceWhoseTapLandsOnTheDemoPlaysItAndStillEndsThreeVisits) {
+  for (int seed : {10949, 41, 10910}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    salon::test::TempDir run("landing");
+    SimRun r = salon::test::RunSim(run.Root(), "--skill novice --autoplay --visits 3 --seed " + std::to_string(seed));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.HasErrorLine());
+    bool demo = false;
+    for (const auto& s : r.Of("scene")) demo |= s["name"] == "Demo";
+    EXPECT_TRUE(demo) << "the seed's tap no longer lands on the Demo button";
+    int menus = 0;
+    for (const auto& a : r.Of("animState")) menus += a["object"] == "Menu Fin" && a["state"] == "OpenMenu";
+    EXPECT_EQ(menus, 3);
+    EXPECT_EQ(r.events.back()["visits"], 3);
+    EXPECT_EQ(r.events.back()["botDone"], true);
+  }
+}
+
 TEST_F(Autoplay, ADeclineSendsTheCustomerAwayAndTheSalonLoadsTheNextOne) {
   SimRun r = Sim("--skill perfect --autoplay --decline");
   ASSERT_EQ(r.status, 0);

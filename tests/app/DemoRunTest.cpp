@@ -63,6 +63,7 @@ void ExpectFilledBars(const DemoSim& r) {
     EXPECT_EQ(shown["Canvas/Menu Fin/Panel/Row" + std::to_string(i + 1) + "/Percent"], std::to_string(expected[i]) + "%")
         << "bar " << i + 1;
   EXPECT_TRUE(r.events.back()["botDone"].get<bool>());
+  EXPECT_EQ(r.events.back()["visits"], 1) << "the visit reached its end menu";
 }
 
 TEST(DemoRun, TheBotPlaysAVisitToTheFilledScoreBars) {
@@ -87,6 +88,24 @@ TEST(DemoRun, ADeclinedCustomerLeavesAndTheNextOneIsPlayedToTheEnd) {
   for (const auto& c : r.Of("click"))
     if (c["object"] == "Yes" || c["object"] == "No") answers.push_back(c["object"]);
   EXPECT_EQ(answers, (std::vector<std::string>{"No", "Yes"}));
+}
+
+TEST(DemoRun, VisitsInARowGoThroughTheEndMenusNextAndAreCounted) {
+  for (const char* skill : {"perfect", "novice"}) {
+    SCOPED_TRACE(skill);
+    const DemoSim r = Sim(std::string("--scene Demo --autoplay --visits 3 --skill ") + skill);
+    ASSERT_EQ(r.status, 0);
+    for (const auto& e : r.Of("log")) EXPECT_NE(e["level"], "error") << e;
+    int next = 0, loads = 0, menus = 0;
+    for (const auto& c : r.Of("click")) next += c["call"] == "GameManager.Next";
+    for (const auto& s : r.Of("scene")) loads += s["name"] == "Demo";
+    for (const auto& a : r.Of("animState")) menus += a["object"] == "Menu Fin" && a["state"] == "OpenMenu";
+    EXPECT_EQ(next, 2) << "one tap each, each given the time to act";
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(menus, 3);
+    EXPECT_EQ(r.events.back()["visits"], 3);
+    EXPECT_TRUE(r.events.back()["botDone"].get<bool>());
+  }
 }
 
 class DemoControls : public salon::test::SalonFixture {};
