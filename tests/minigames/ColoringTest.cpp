@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Random.h"
 #include "engine/ui/Image.h"
 #include "tests/minigames/BoyVisitFixture.h"
 
@@ -46,10 +47,12 @@ TEST_P(Colouring, OnlyTheWantedBottleGivesTenAndTheHairAlwaysTakesTheTappedColou
   Manager& m = manager();
   const int good = coloring().goodColorNbr;
   const int tapped = (good + GetParam()) % 3;
-  // The wanted bottle holds the wanted colour as it is; the others are opaque random colours.
+  // The wanted bottle holds the wanted colour as it is; the others are opaque random colours,
+  // each clearly distinct from the others.
   for (int i = 0; i < 3; ++i) {
     if (i == good) EXPECT_EQ(Swatch(i), m.customer()->previewHairColor());
     else EXPECT_EQ(Swatch(i).a, 1.0f);
+    EXPECT_TRUE(Coloring::ClearlyDistinct(Swatch(i), Swatch((i + 1) % 3))) << i;
   }
   const engine::Color colour = Swatch(tapped);
   EXPECT_FALSE(Find("Salon/Chair").ActiveSelf());
@@ -93,6 +96,45 @@ TEST_F(Colouring, TheHelmetSlidesOffAfterOneAndAHalfSecondsAndTheStageEndsAbout2
     ++frames;
   }
   EXPECT_NEAR(frames * salon::test::kDt, 2.3, 0.1);
+}
+
+// Colours a player tells apart at a glance, and look-alikes that made the stage a guess.
+TEST(BottleColours, ClearlyDistinctMeansAnotherLightnessOrAnotherHueOrAGreyAgainstAColour) {
+  using engine::Color;
+  struct Case {
+    Color a, b;
+    bool distinct;
+  };
+  const Case cases[] = {
+      {Color(1, 0.4f, 0.7f, 1), Color(1, 0, 1, 1), false},             // pink and magenta
+      {Color(0.3f, 0.8f, 0.3f, 1), Color(0.2f, 0.6f, 0.25f, 1), false},  // two greens
+      {Color(0.5f, 0.5f, 0.5f, 1), Color(0.55f, 0.52f, 0.5f, 1), false},  // two greys
+      {Color(0.1f, 0.5f, 0.1f, 1), Color(0.6f, 0.95f, 0.6f, 1), true},   // dark and light green
+      {Color(0.8f, 0.2f, 0.2f, 1), Color(0.2f, 0.3f, 0.85f, 1), true},   // red and blue
+      {Color(0.55f, 0.55f, 0.55f, 1), Color(0.85f, 0.2f, 0.2f, 1), true},  // a grey and a red
+      {Color(0, 0, 0, 1), Color(1, 1, 1, 1), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Coloring::ClearlyDistinct(c.a, c.b), c.distinct) << c.a.r << " " << c.a.g << " " << c.a.b;
+    EXPECT_EQ(Coloring::ClearlyDistinct(c.b, c.a), c.distinct);
+  }
+}
+
+TEST(BottleColours, OverManyDrawsTheThreeBottlesAreClearlyDistinctAndTheWantedOneIsAsWanted) {
+  for (uint64_t seed = 1; seed <= 5000; ++seed) {
+    engine::Random::Seed(seed);
+    // The wanted colour is a customer's: red, green and blue drawn at random.
+    const engine::Color wanted(engine::Random::Range(0.f, 1.f), engine::Random::Range(0.f, 1.f),
+                               engine::Random::Range(0.f, 1.f), 1);
+    const int good = engine::Random::Range(0, Coloring::kBottles);
+    const auto c = Coloring::DrawBottleColours(wanted, good);
+    ASSERT_EQ(c[static_cast<size_t>(good)], wanted) << "seed " << seed;
+    for (size_t i = 0; i < c.size(); ++i) {
+      ASSERT_EQ(c[i].a, 1.f);
+      for (size_t j = i + 1; j < c.size(); ++j)
+        ASSERT_TRUE(Coloring::ClearlyDistinct(c[i], c[j])) << "seed " << seed << ": bottles " << i << " and " << j;
+    }
+  }
 }
 
 }  // namespace
