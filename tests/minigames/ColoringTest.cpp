@@ -4,7 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Renderer.h"
+#include "app/ScreenFrame.h"
 #include "engine/runtime/Random.h"
+#include "engine/runtime/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDraw.h"
 #include "engine/ui/Image.h"
 #include "tests/minigames/BoyVisitFixture.h"
 
@@ -97,6 +102,70 @@ TEST_F(Colouring, TheHelmetSlidesOffAfterOneAndAHalfSecondsAndTheStageEndsAbout2
   }
   EXPECT_NEAR(frames * salon::test::kDt, 2.3, 0.1);
 }
+
+// On every phone shape, a tap meets a bottle exactly where a bottle is drawn (its glass, its
+// swatch, its cap): over a grid of points a pixel apart, the bottle drawn under the point is the
+// bottle the tap presses, but within 3 pixels of a drawn edge.
+class BottleTaps : public BoyVisit, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    const auto f = salon::app::FitPortrait(GetParam().first, GetParam().second);
+    engine::Screen::SetSize(f.width, f.height);
+    SeatBoy();
+    manager().EndGame1(shave(), 0);
+    ui().CloseTransitionPanel();
+    ui().CloseTransitionPanel();
+    manager().EndGame2(topCut(), 0);
+    ui().CloseTransitionPanel();
+    Frames(30);  // the panel has popped in
+  }
+  void TearDown() override { engine::Screen::ResetSize(); }
+};
+
+TEST_P(BottleTaps, MeetTheBottlesWhereTheyAreDrawn) {
+  engine::Object& panel = Find("Canvas/SelectHairColor");
+  ASSERT_TRUE(panel.ActiveInHierarchy());
+  // The drawn parts of each bottle.
+  std::vector<std::vector<engine::Rect>> drawn(3);
+  for (const auto& canvas : engine::CollectInterfaceDraw(world.ActiveScene()))
+    for (const auto& item : canvas.items)
+      for (int i = 0; i < 3; ++i)
+        for (const engine::Object* o = item.object; o; o = o->Parent())
+          if (o == &panel.GetChild(i) && item.kind == engine::UiDrawItem::Kind::Image && item.color.a > 0.05f)
+            drawn[static_cast<size_t>(i)].push_back(item.screen);
+  auto near = [](const engine::Rect& r, engine::Vec2 p, float d) {
+    return p.x > r.x - d && p.x < r.x + r.width + d && p.y > r.y - d && p.y < r.y + r.height + d;
+  };
+  int points = 0, wrong = 0;
+  const engine::Rect area = engine::ScreenRect(panel);
+  for (float y = area.y; y < area.y + area.height + 60; y += 1)
+    for (float x = area.x; x < area.x + area.width; x += 1) {
+      const engine::Vec2 p{x + 0.5f, y + 0.5f};
+      int under = -1;
+      bool edge = false;
+      for (int i = 0; i < 3; ++i)
+        for (const engine::Rect& r : drawn[static_cast<size_t>(i)]) {
+          if (near(r, p, 0)) under = i;
+          edge = edge || (near(r, p, 3) && !near(r, p, -3));
+        }
+      int pressed = -1;
+      if (auto hit = engine::EventSystem::HitTest(world.ActiveScene(), p))
+        if (auto b = engine::EventSystem::ButtonFor(*hit))
+          for (int i = 0; i < 3; ++i)
+            if (&b->GetObject() == &panel.GetChild(i)) pressed = i;
+      ++points;
+      if (pressed != under && !edge) ++wrong;
+    }
+  EXPECT_GT(points, 1000);
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, BottleTaps,
+                         ::testing::Values(std::pair{540, 960}, std::pair{720, 1560}, std::pair{1080, 2400},
+                                           std::pair{1080, 2520}, std::pair{1920, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // Colours a player tells apart at a glance, and look-alikes that made the stage a guess.
 TEST(BottleColours, ClearlyDistinctMeansAnotherLightnessOrAnotherHueOrAGreyAgainstAColour) {
