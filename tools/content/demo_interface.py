@@ -53,7 +53,8 @@ def demo_interface(rig):
                       comps=[image((0.4, 0.85, 0.45, 1), raycastTarget=False)])]),
             ui("Arrow", rect((0, 0.5), size=(16, 130), pos=(0, 0)), comps=[image(WHITE, raycastTarget=False)])]),
         ui("Result", rect(size=(900, 140), pos=(0, 200)), active=False, comps=[text("", DARK, 80)]),
-        ui("Hint", rect(size=(900, 70), pos=(0, -100)), comps=[text("Tap to stop the arrow!", DARK, 44)]),
+        ui("Hint", rect(size=(900, 70), pos=(0, -100)), comps=[image((1, 0.97, 0.98, 0.85), raycastTarget=False),
+                                                            text("Tap to stop the arrow!", DARK, 44)]),
     ])
     bottle_colours = [(0.93, 0.8, 0.45, 1), (0.8, 0.33, 0.12, 1), (0.55, 0.3, 0.85, 1)]
     # Low on the screen: the bottles come out while the plan may still be shown, under its control.
