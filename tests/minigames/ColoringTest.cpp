@@ -103,7 +103,7 @@ TEST_F(Colouring, TheHelmetSlidesOffAfterOneAndAHalfSecondsAndTheStageEndsAbout2
   EXPECT_NEAR(frames * salon::test::kDt, 2.3, 0.1);
 }
 
-// On every phone shape, a tap meets a bottle exactly where a bottle is drawn (its glass, its
+// On every phone shape, in both salons, a tap meets a bottle exactly where a bottle is drawn (its glass, its
 // swatch, its cap): over a grid of points a pixel apart, the bottle drawn under the point is the
 // bottle the tap presses, but within 3 pixels of a drawn edge.
 class BottleTaps : public BoyVisit, public ::testing::WithParamInterface<std::pair<int, int>> {
@@ -122,9 +122,9 @@ class BottleTaps : public BoyVisit, public ::testing::WithParamInterface<std::pa
   void TearDown() override { engine::Screen::ResetSize(); }
 };
 
-TEST_P(BottleTaps, MeetTheBottlesWhereTheyAreDrawn) {
-  engine::Object& panel = Find("Canvas/SelectHairColor");
-  ASSERT_TRUE(panel.ActiveInHierarchy());
+// Count the points of the bottle panel (and a little above it, where the caps are) whose drawn
+// bottle is not the bottle a tap there presses, leaving out those within 3 pixels of a drawn edge.
+int MissedTaps(engine::World& world, engine::Object& panel, int* points) {
   // The drawn parts of each bottle.
   std::vector<std::vector<engine::Rect>> drawn(3);
   for (const auto& canvas : engine::CollectInterfaceDraw(world.ActiveScene()))
@@ -136,7 +136,8 @@ TEST_P(BottleTaps, MeetTheBottlesWhereTheyAreDrawn) {
   auto near = [](const engine::Rect& r, engine::Vec2 p, float d) {
     return p.x > r.x - d && p.x < r.x + r.width + d && p.y > r.y - d && p.y < r.y + r.height + d;
   };
-  int points = 0, wrong = 0;
+  int wrong = 0;
+  *points = 0;
   const engine::Rect area = engine::ScreenRect(panel);
   for (float y = area.y; y < area.y + area.height + 60; y += 1)
     for (float x = area.x; x < area.x + area.width; x += 1) {
@@ -153,11 +154,29 @@ TEST_P(BottleTaps, MeetTheBottlesWhereTheyAreDrawn) {
         if (auto b = engine::EventSystem::ButtonFor(*hit))
           for (int i = 0; i < 3; ++i)
             if (&b->GetObject() == &panel.GetChild(i)) pressed = i;
-      ++points;
+      ++*points;
       if (pressed != under && !edge) ++wrong;
     }
+  return wrong;
+}
+
+TEST_P(BottleTaps, MeetTheBottlesWhereTheyAreDrawn) {
+  engine::Object& panel = Find("Canvas/SelectHairColor");
+  ASSERT_TRUE(panel.ActiveInHierarchy());
+  int points = 0;
+  EXPECT_EQ(MissedTaps(world, panel, &points), 0);
   EXPECT_GT(points, 1000);
-  EXPECT_EQ(wrong, 0);
+}
+
+TEST_P(BottleTaps, MeetTheAllInOneSalonsBottlesWhereTheyAreDrawn) {
+  ASSERT_TRUE(world.LoadSceneNow("Demo"));
+  Frames(1);
+  engine::Object& panel = Find("Canvas/SelectHairColor");
+  panel.SetActive(true);
+  Frames(30);
+  int points = 0;
+  EXPECT_EQ(MissedTaps(world, panel, &points), 0);
+  EXPECT_GT(points, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, BottleTaps,
