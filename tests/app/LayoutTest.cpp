@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ScreenFrame.h"
 #include "app/Session.h"
 #include "engine/runtime/Screen.h"
@@ -28,6 +30,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiDraw.h"
+#include "tests/support/ContentTree.h"
+#include "tests/support/SimRun.h"
 
 namespace {
 
@@ -271,5 +275,41 @@ INSTANTIATE_TEST_SUITE_P(
       const Shape& s = std::get<0>(info.param);
       return std::to_string(s.width) + "x" + std::to_string(s.height) + "_" + std::get<1>(info.param);
     });
+
+// The headless runner lays the game out the same way for `--width` and `--height`: its `screen`
+// events give the whole screen and the portrait frame the game lies in, and put every text and
+// button of the visit inside that frame, in pixels of the whole screen.
+TEST(LayoutOfARun, TheScreenEventsGiveTheFrameAndEveryTextAndButtonLiesInIt) {
+  struct Case {
+    int width, height, frameX, frameWidth;
+  };
+  for (const Case& c : {Case{960, 540, 328, 304}, Case{720, 1560, 0, 720}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    salon::test::TempDir temp;
+    std::ostringstream times;
+    for (int i = 1; i <= 150; ++i) times << (i > 1 ? "," : "") << i * 0.2;
+    const salon::test::SimRun r = salon::test::RunSim(
+        temp.Root(), "--autoplay --width " + std::to_string(c.width) + " --height " + std::to_string(c.height) +
+                         " --screen-at " + times.str());
+    ASSERT_EQ(r.status, 0);
+    const auto screens = r.Of("screen");
+    ASSERT_GT(screens.size(), 100u);
+    int checked = 0;
+    for (const auto& s : screens) {
+      ASSERT_EQ(s["screen"], nlohmann::json({c.width, c.height}));
+      ASSERT_EQ(s["view"], nlohmann::json({c.frameX, 0, c.frameWidth, c.height}));
+      for (const char* kind : {"texts", "buttons"})
+        for (const auto& e : s[kind]) {
+          const double x = e["rect"][0], y = e["rect"][1], w = e["rect"][2], h = e["rect"][3];
+          EXPECT_GE(x, c.frameX - kSlack) << e["path"];
+          EXPECT_LE(x + w, c.frameX + c.frameWidth + kSlack) << e["path"];
+          EXPECT_GE(y, -kSlack) << e["path"];
+          EXPECT_LE(y + h, c.height + kSlack) << e["path"];
+          ++checked;
+        }
+    }
+    EXPECT_GT(checked, 200);
+  }
+}
 
 }  // namespace
