@@ -43,8 +43,6 @@ constexpr const char* kNextCustomer = "Canvas/Menu Fin/Panel/Next";
 constexpr double kPanelReadSeconds = 0.6;
 // The end menu fills in about 0.45 s per row after a 0.45 s pause.
 constexpr double kEndMenuFillSeconds = 2.2;
-// The brush's goal point lies this far right of the finger.
-constexpr float kBrushOffsetPixels = 400;
 // Frames spent on one tuft before the finger moves on to the next.
 constexpr int kFramesPerTuft = 12;
 
@@ -297,8 +295,9 @@ bool Bot::PlayColoring(engine::World& world) {
   return true;
 }
 
-// The brush: hold the finger 400 pixels left of a tuft, so that the brush's
-// goal point lies on it, and move on from tuft to tuft.
+// The brush: hold the finger the brush's offset (400 reference pixels, scaled
+// to the screen) left of a tuft, so that the brush's goal point lies on it,
+// and move on from tuft to tuft.
 bool Bot::PlayBrush(engine::World& world) {
   auto brush = PlayingGame<Brush>(world);
   if (!brush || !brush->hairParent) return false;
@@ -316,7 +315,7 @@ bool Bot::PlayBrush(engine::World& world) {
     return true;
   }
   if (!finger_.Down() && !finger_.Reacted(Moment(kBrush, visitsDrawn_ % 64 + (n % 64)), world.TimeNow())) return true;
-  finger_.HoldAt(world, {at->x - kBrushOffsetPixels, at->y}, dt);
+  finger_.HoldAt(world, {at->x - Brush::GoalOffsetPixels(), at->y}, dt);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Screen.h"
+#include "engine/runtime/Services.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
 #include "visit/Manager.h"
@@ -24,8 +26,16 @@ void Brush::Start() {
   basePos = brosse->Position();
 }
 
+float Brush::GoalOffsetPixels() {
+  // The Part's 400 pixels are those of the 1080-wide reference: 74 % of a 540-wide window
+  // would throw the brush off the screen. Scaled by the width, as the canvas is.
+  const float reference = engine::Services::Current().Settings().referenceWidth;
+  if (!(reference > 0)) return kGoalOffsetX;
+  return kGoalOffsetX * static_cast<float>(engine::Screen::Width()) / reference;
+}
+
 engine::Vec3 Brush::GoalPoint(engine::Vec3 pointer) {
-  return engine::Camera::Main()->ScreenToWorldPoint({pointer.x + kGoalOffsetX, pointer.y, kGoalDepth});
+  return engine::Camera::Main()->ScreenToWorldPoint({pointer.x + GoalOffsetPixels(), pointer.y, kGoalDepth});
 }
 
 void Brush::Update() {

@@ -1,8 +1,9 @@
 #pragma once
 // Brushing, the first stage of a girl's visit: while a finger is held on the
 // screen the brush swings into its working pose and follows a point 400 pixels
-// to the right of the finger; its trigger volume (Brosse) sweeps the tufts
-// away. When no tuft is left the stage reports 10.
+// to the right of the finger (pixels of the interface's reference resolution,
+// scaled to the screen); its trigger volume (Brosse) sweeps the tufts away.
+// When no tuft is left the stage reports 10.
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/math/Math.h"
@@ -11,7 +12,8 @@ namespace salon {
 
 class Brush : public engine::Behaviour {
  public:
-  // The goal point: this many pixels right of the finger, this far in front of the main camera.
+  // The goal point: this many pixels right of the finger at the project's reference resolution
+  // (1080 x 1920), this far in front of the main camera.
   static constexpr float kGoalOffsetX = 400;
   static constexpr float kGoalDepth = 7.48f;
   // The end test runs on every tenth per-frame run.
@@ -33,6 +35,9 @@ class Brush : public engine::Behaviour {
   // Drive the brush by the pointer; end the stage once the tufts are gone.
   void Update() override;
 
+  // Return the goal point's offset on this screen: kGoalOffsetX reference pixels scaled by the
+  // screen's width over the reference width, as the interface scales (docs/decisions.md).
+  static float GoalOffsetPixels();
   // Return the goal point of a pointer at `pointer` (pixels).
   static engine::Vec3 GoalPoint(engine::Vec3 pointer);
 };

@@ -1,5 +1,9 @@
 #include "minigames/coloring/Coloring.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "core/SoundCues.h"
 #include "core/TransChange.h"
 #include "engine/audio/Audio.h"
@@ -18,7 +22,60 @@ void Recolour(engine::Object& parent, engine::Color c) {
   for (int i = 0; i < parent.ChildCount(); ++i)
     parent.GetChild(i).GetComponent<engine::Renderer>()->GetMaterial()->color = c;
 }
+
+// A colour as the eye sorts it: lightness L*, chroma C* and hue h (degrees) of CIE L*C*h,
+// from sRGB under a D65 white.
+struct Lch {
+  float l, c, h;
+};
+Lch LchOf(engine::Color rgb) {
+  auto linear = [](float v) {
+    v = std::clamp(v, 0.f, 1.f);
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  const float r = linear(rgb.r), g = linear(rgb.g), b = linear(rgb.b);
+  const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
+  const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+  const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
+  auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.f / 116.f; };
+  const float l = 116 * f(y) - 16, a = 500 * (f(x) - f(y)), bb = 200 * (f(y) - f(z));
+  float h = std::atan2(bb, a) * 180.f / 3.14159265f;
+  if (h < 0) h += 360;
+  return {l, std::hypot(a, bb), h};
+}
 }  // namespace
+
+bool Coloring::ClearlyDistinct(engine::Color a, engine::Color b) {
+  const Lch p = LchOf(a), q = LchOf(b);
+  if (std::abs(p.l - q.l) >= kLightnessApart) return true;
+  const float dh = std::abs(p.h - q.h);
+  if (std::min(p.c, q.c) >= kColourful && std::min(dh, 360 - dh) >= kHueApart) return true;
+  return std::min(p.c, q.c) < kColourful && std::max(p.c, q.c) >= kStrong;
+}
+
+std::array<engine::Color, Coloring::kBottles> Coloring::DrawBottleColours(engine::Color wanted, int good) {
+  std::array<engine::Color, kBottles> out;
+  std::vector<engine::Color> placed{wanted};
+  for (int i = 0; i < kBottles; ++i) {
+    if (i == good) {
+      out[static_cast<size_t>(i)] = wanted;
+      continue;
+    }
+    engine::Color c;
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+      // Drawn one after the other: red, green, blue.
+      const float r = engine::Random::Range(0.0f, 1.0f);
+      const float g = engine::Random::Range(0.0f, 1.0f);
+      const float b = engine::Random::Range(0.0f, 1.0f);
+      c = engine::Color(r, g, b, 1);
+      // Two near-identical bottles (pink and magenta, two greens) make the stage a guess.
+      if (std::all_of(placed.begin(), placed.end(), [&](engine::Color o) { return ClearlyDistinct(c, o); })) break;
+    }
+    out[static_cast<size_t>(i)] = c;
+    placed.push_back(c);
+  }
+  return out;
+}
 
 void Coloring::Declare(engine::Describe<Coloring>& d) {
   d.Name("Coloring")
@@ -39,17 +96,8 @@ void Coloring::OnEnable() {
   chairToDestroy->SetActive(false);
   coloring = UI_Manager::Instance()->Coloring(true);
   goodColorNbr = engine::Random::Range(0, kBottles);
-  for (int i = 0; i < kBottles; ++i) {
-    engine::Color c = goodColor;
-    if (i != goodColorNbr) {
-      // Drawn one after the other: red, green, blue.
-      const float r = engine::Random::Range(0.0f, 1.0f);
-      const float g = engine::Random::Range(0.0f, 1.0f);
-      const float b = engine::Random::Range(0.0f, 1.0f);
-      c = engine::Color(r, g, b, 1);
-    }
-    Swatch(i).GetComponent<engine::Image>()->color = c;
-  }
+  const auto colours = DrawBottleColours(goodColor, goodColorNbr);
+  for (int i = 0; i < kBottles; ++i) Swatch(i).GetComponent<engine::Image>()->color = colours[static_cast<size_t>(i)];
 }
 
 void Coloring::Clic(int nbr) {

@@ -115,7 +115,7 @@ TEST_F(DemoControls, ThePreviewFigureIsSeenOnlyThroughTheBubble) {
   ASSERT_TRUE(RunUntil([&] { return Find("Canvas/AcceptCustomer").ActiveInHierarchy(); }));
   engine::Object& figure = *world.ActiveScene().FindObjectOfType<salon::GameManager>()->preview;
   auto view = Find("PreviewPoint/PreviewCamera").GetComponent<engine::Camera>();
-  EXPECT_EQ(Find("Canvas/Bulle/Frame").GetComponent<engine::Image>()->texture, view->targetTexture);
+  EXPECT_EQ(Find("Canvas/Bulle/Frame/Picture").GetComponent<engine::Image>()->texture, view->targetTexture);
   auto main = engine::Camera::Main();
   // The preview camera turns round the figure and keeps it in the middle of its picture.
   for (int i = 0; i < 4; ++i) {

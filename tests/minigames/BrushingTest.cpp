@@ -1,6 +1,7 @@
 // Brushing in the game's own salon: the brush follows a point 400 pixels right
-// of the finger on the plane 7.48 units in front of the camera and sweeps the
-// tufts away; the stage reports 10 once none is left.
+// of the finger (reference pixels: 400 on the 1080-wide reference screen, 200
+// on a 540-wide one) on the plane 7.48 units in front of the camera and sweeps
+// the tufts away; the stage reports 10 once none is left.
 
 #include <glm/glm.hpp>
 
@@ -24,6 +25,26 @@ class Brushing : public GirlStage {
     brush().SetEnabled(true);
   }
   bool Ended() { return !brush().Enabled() && manager().scores[0] == 10; }
+  // Press above the head (no tuft there) and return where the brush went on the screen.
+  Vec3 BrushAfterPressAt(engine::Vec2 finger) {
+    StartOn(*manager().brushHair);
+    Frames(1);
+    EXPECT_EQ(brush().brosse->Position(), brush().basePos);
+    pointer().PressAt(finger);
+    Frames(2);
+    return OnScreen(*brush().brosse);
+  }
+};
+
+// The same salon on a screen of the reference resolution (content/project.json), where a
+// reference pixel is a screen pixel.
+class BrushingAtTheReferenceSize : public Brushing {
+ protected:
+  void SetUp() override {
+    engine::Screen::SetSize(1080, 1920);
+    Brushing::SetUp();
+  }
+  void TearDown() override { engine::Screen::ResetSize(); }
 };
 
 TEST_F(Brushing, NoTuftsEndsOnTheFirstFrameWithTen) {
@@ -35,18 +56,15 @@ TEST_F(Brushing, NoTuftsEndsOnTheFirstFrameWithTen) {
   EXPECT_FALSE(brush().brosse);  // destroyed at the end of that frame
 }
 
-TEST_F(Brushing, TheGoalPointLies400PixelsRightOfTheFingerAt748UnitsDepth) {
-  StartOn(*manager().brushHair);
-  Frames(1);
-  const Vec3 rest = brush().brosse->Position();
-  EXPECT_EQ(rest, brush().basePos);
-  pointer().PressAt({100, 850});  // above the head: touches no tuft
-  Frames(2);
-  engine::Object& b = *brush().brosse;
-  const Vec3 s = OnScreen(b);
-  EXPECT_NEAR(s.x, 500, 0.05f);
-  EXPECT_NEAR(s.y, 850, 0.05f);
+TEST_F(BrushingAtTheReferenceSize, TheGoalPointLies400PixelsRightOfTheFingerAt748UnitsDepth) {
+  ASSERT_EQ(engine::Screen::Width(), 1080);
+  EXPECT_EQ(Brush::GoalOffsetPixels(), 400);
+  const Vec3 s = BrushAfterPressAt({200, 1700});  // above the head: touches no tuft
+  const Vec3 rest = brush().basePos;
+  EXPECT_NEAR(s.x, 600, 0.1f);
+  EXPECT_NEAR(s.y, 1700, 0.1f);
   EXPECT_NEAR(s.z, Brush::kGoalDepth, 1e-3f);
+  engine::Object& b = *brush().brosse;
   // Held half a second: turned into the working pose at 500 degrees a second.
   Frames(30);
   EXPECT_EQ(brush().targetRot, Vec3(0, 90, -90));
@@ -60,6 +78,23 @@ TEST_F(Brushing, TheGoalPointLies400PixelsRightOfTheFingerAt748UnitsDepth) {
   Frames(600);
   EXPECT_LT(glm::distance(b.Position(), rest), 1e-4f);
   EXPECT_LT(engine::math::Angle(b.Rotation(), brush().baseRot), 0.01f);
+}
+
+TEST_F(Brushing, OnA540WideScreenTheGoalPointLies200PixelsRightOfTheFingerAndTheBrushStaysOnTheScreen) {
+  ASSERT_EQ(engine::Screen::Width(), 540);
+  EXPECT_EQ(Brush::GoalOffsetPixels(), 200);
+  const Vec3 s = BrushAfterPressAt({100, 850});
+  EXPECT_NEAR(s.x, 300, 0.05f);
+  EXPECT_NEAR(s.y, 850, 0.05f);
+  EXPECT_NEAR(s.z, Brush::kGoalDepth, 1e-3f);
+  // A finger anywhere on the screen's left half keeps the brush's head on the screen.
+  for (float x : {0.f, 135.f, 270.f}) {
+    pointer().MoveTo({x, 500});
+    Frames(2);
+    const Vec3 at = OnScreen(*brush().brosse);
+    EXPECT_NEAR(at.x, x + 200, 0.05f);
+    EXPECT_LT(at.x, engine::Screen::Width());
+  }
 }
 
 TEST_F(Brushing, OnlyObjectsTaggedHairAreRemoved) {
@@ -76,7 +111,7 @@ TEST_F(Brushing, OnlyObjectsTaggedHairAreRemoved) {
     for (auto& t : all) {
       if (!t) continue;
       Vec3 s = OnScreen(*t);
-      pointer().PressAt({s.x - Brush::kGoalOffsetX, s.y});
+      pointer().PressAt({s.x - Brush::GoalOffsetPixels(), s.y});
       Frames(3);
     }
   }
@@ -112,7 +147,7 @@ TEST_F(Brushing, EveryTuftOfTheSalonCanBeBrushedAwayByADrag) {
   for (int k = 0; k < hair.ChildCount(); ++k) {
     SCOPED_TRACE(hair.GetChild(k).Name());
     const Vec3 s = OnScreen(hair.GetChild(k));
-    EXPECT_GE(s.x - Brush::kGoalOffsetX, 0);
+    EXPECT_GE(s.x - Brush::GoalOffsetPixels(), 0);
     EXPECT_LE(s.x, engine::Screen::Width());
     EXPECT_GT(s.y, 0);
     EXPECT_LT(s.y, engine::Screen::Height());

@@ -51,7 +51,7 @@ class GirlStage : public SalonFixture {
   bool BrushAway(engine::Object& hair, int framesEach = 3) {
     for (int guard = 0; guard < 200 && hair.ChildCount() > 0; ++guard) {
       engine::Vec3 s = OnScreen(hair.GetChild(0));
-      const engine::Vec2 finger{s.x - salon::Brush::kGoalOffsetX, s.y};
+      const engine::Vec2 finger{s.x - salon::Brush::GoalOffsetPixels(), s.y};
       if (!engine::Input::GetMouseButton(0)) pointer().PressAt(finger);
       else pointer().MoveTo(finger);
       Frames(framesEach);

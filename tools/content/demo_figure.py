@@ -10,8 +10,8 @@ features on a clear picture over it, on the face animation's material (Materials
 each frame it shows is drawn. The body's slots: 0 the shirt, 1 the face animation's slot (a stub
 nobody sees), 2 the shoes, 3 the skin (hands and neck), 4 the trousers."""
 
-from .blocks import animator, asset, clip, comp, key, obj, particle, state, track
-from .faces import FACE_MESH, SKULL_MESH, decal_face, face_frames, face_material
+from .blocks import animator, asset, clip, comp, key, obj, state, track
+from .faces import FACE_MESH, SKULL_MESH, crown_effect, decal_face, face_frames, face_material
 from .figures import CHEST, FACE_FRAMES, HEAD, MODEL, NECK, RIG, SHOES, TROUSERS, arm, bone, calf, repeat, thigh
 from .hair import HAIR, HEAD_R
 from .tool_look import scissor_blades
@@ -109,9 +109,9 @@ def head_children():
                                          comp("MeshRenderer", materials=[asset(FACE)])])
     return [
         obj("HeadMesh", children=[skull, face]),
-        particle("Particle System Smoke", "Materials/Smoke", rate=15, start_size=0.08),
-        particle("Particle System Good", "Materials/Particle", rate=40),
-        obj("Particle System Emitter Hair", active=False, comps=[comp(
+        crown_effect("Particle System Smoke", "Materials/Smoke", HEAD_R, rate=15, start_size=0.08, gravity=-0.05),
+        crown_effect("Particle System Good", "Materials/Particle", HEAD_R, rate=40, gravity=0.1),
+        obj("Particle System Emitter Hair", active=False, pos=(0, HEAD_R * 0.85, 0), rot=(-90, 0, 0), comps=[comp(
             "ParticleSystem", playOnAwake=True, rate=30, lifetime=0.8, startSpeed=0.4, gravity=0.5, startSize=0.03,
             mesh=asset("Builtin/Cube"), material=asset(HAIR))]),
         # The salon's scissors: steel blades, red shanks and rings, a gold screw.

@@ -2,7 +2,8 @@
 bottles, transition panel, end menu with the score bars, and the closing transition."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
-from .interface import BUBBLE_POP, DARK, TRACK, preview_bubble, transition_panel
+from .interface import (BUBBLE_POP, CLOSE, DARK, END_HEADING, END_NEXT, END_OTHER, END_ROWS, END_STARS, TRACK, end_panel,
+                        preview_bubble, transition_panel)
 from .sound_controls import mute_toggle
 from .stage_shave import BAR_LABEL
 from .stage_topcut import CHOICE_BOTTOM, CHOICE_CUT, CHOICE_HEIGHT, cut_choice
@@ -25,7 +26,7 @@ def demo_interface(rig):
         big_button("Yes", rect(size=(400, 200), pos=(-240, 0)), [gm("AcceptCustomer")], "Yes!", (0.35, 0.78, 0.45, 1), 72),
         big_button("No", rect(size=(400, 200), pos=(240, 0)), [gm("DeclineCustomer")], "No", (0.92, 0.36, 0.4, 1), 72),
     ])
-    progress = ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -140)), active=False,
+    progress = ui("Progress bar", rect((0.5, 1), pivot=(0.5, 1), size=(900, 90), pos=(0, -120)), active=False,
                   comps=[image((0.3, 0.2, 0.35, 0.6))], children=[
                       ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
                       ui("Text", rect(size=(280, 90), pos=(305, 0)), comps=[text("0%", WHITE, 56, "MiddleLeft")]),
@@ -51,19 +52,21 @@ def demo_interface(rig):
                       comps=[image((0.4, 0.85, 0.45, 1), raycastTarget=False)])]),
             ui("Arrow", rect((0, 0.5), size=(16, 130), pos=(0, 0)), comps=[image(WHITE, raycastTarget=False)])]),
         ui("Result", rect(size=(900, 140), pos=(0, 200)), active=False, comps=[text("", DARK, 80)]),
-        ui("Hint", rect(size=(900, 70), pos=(0, -100)), comps=[text("Tap to stop the arrow!", DARK, 44)]),
+        ui("Hint", rect(size=(900, 70), pos=(0, -100)), comps=[image((1, 0.97, 0.98, 0.85), raycastTarget=False),
+                                                            text("Tap to stop the arrow!", DARK, 44)]),
     ])
     bottle_colours = [(0.93, 0.8, 0.45, 1), (0.8, 0.33, 0.12, 1), (0.55, 0.3, 0.85, 1)]
-    colours = ui("SelectHairColor", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 360), pos=(0, 80)), active=False, children=[
-        ui("Bottle%d" % (i + 1), rect(size=(260, 340), pos=(-340 + i * 340, 170)), comps=[image((1, 1, 1, 0.85)), button([gm("Coloring", i)])],
+    # Low on the screen: the bottles come out while the plan may still be shown, under its control.
+    colours = ui("SelectHairColor", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 360), pos=(0, 25)), active=False, children=[
+        ui("Bottle%d" % (i + 1), rect(size=(260, 340), pos=(-340 + i * 340, 0)), comps=[image((1, 1, 1, 0.85)), button([gm("Coloring", i)])],
            children=[ui("Swatch", rect(size=(160, 200), pos=(0, -30)), comps=[image(bottle_colours[i], raycastTarget=False)])])
         for i in range(3)])
-    transition = transition_panel(STAGES, big_button("Close", rect(size=(520, 180), pos=(0, -520)), [gm("CloseTransition")], "Let's go!"),
+    transition = transition_panel(STAGES, big_button("Close", rect(size=CLOSE[0], pos=CLOSE[1]), [gm("CloseTransition")], "Let's go!"),
                                   open_clears=True)
     rows = []
     for i in range(3):
         # The row is the bar's empty track; the bar fills over it.
-        rows.append(ui("Row%d" % (i + 1), rect(size=(520, 70), pos=(120, 230 - i * 220)), comps=[image(TRACK)], children=[
+        rows.append(ui("Row%d" % (i + 1), rect(size=(520, 70), pos=(120, END_ROWS[i])), comps=[image(TRACK)], children=[
             ui("Bar", rect(size=(520, 70)), comps=[image((0.45, 0.85, 0.5, 1), filled=True, fillAmount=0)]),
             ui("Percent", rect(size=(200, 80), pos=(-440, 0)), comps=[text("0%", DARK, 56)]),
             ui("Title", rect(size=(520, 60), pos=(0, 65)), comps=[text(STAGES[i], DARK, 48, "MiddleLeft")]),
@@ -77,13 +80,13 @@ def demo_interface(rig):
                        events=fills)]),
         comp("fill_pourcent", pourcentage=[{"ref": row(i, "Percent")} for i in range(3)],
              remplissage=[{"ref": row(i, "Bar")} for i in range(3)])],
-        children=[ui("Panel", rect(size=(920, 1200)), comps=[image((1, 0.97, 0.98, 0.96))], children=[
-            ui("Heading", rect(size=(860, 120), pos=(0, 480)), comps=[text("All done!", DARK, 80)]),
-            ui("Stars", rect(size=(860, 80), pos=(0, 390)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
+        children=[end_panel([
+            ui("Heading", rect(size=(860, 110), pos=(0, END_HEADING)), comps=[text("All done!", DARK, 80)]),
+            ui("Stars", rect(size=(860, 70), pos=(0, END_STARS)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
         ] + rows + [
-            big_button("Next", rect(size=(560, 150), pos=(0, -370)), [gm("Next")], "Next customer", size=56),
-            big_button("Salon", rect(size=(560, 120), pos=(0, -520)), [call("Canvas", "Transition", "LoadSalon")],
-                       "Back to the salon", (0.55, 0.45, 0.75, 1), 48),
+            big_button("Next", rect(size=(560, END_NEXT[1]), pos=(0, END_NEXT[0])), [gm("Next")], "Next customer", size=56),
+            big_button("Salon", rect(size=(560, END_OTHER[1]), pos=(0, END_OTHER[0])), [call("Canvas", "Transition", "LoadSalon")],
+                       "Back to the salon", (0.55, 0.45, 0.75, 1), 44),
         ])])
     # The closing transition: a curtain grows over the screen, then the next visit loads.
     trans = ui("Trans", rect((0, 0), (1, 1), size=(0, 0)), comps=[comp("VisitEnd"), animator(

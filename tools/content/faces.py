@@ -9,7 +9,7 @@ clipper `pulled` steps (0 to 3)."""
 
 import math
 
-from .blocks import asset
+from .blocks import asset, particle
 from .writer import write_json, write_png
 
 DARK = (30, 30, 40)
@@ -180,3 +180,16 @@ def face_material(path, texture):
     write_json(path + ".material.json", {"name": path.split("/")[-1], "color": [1, 1, 1, 0.99],
                                          "textures": {"_MainTex": texture}})
     return asset(path)
+
+
+# ---- effects on the head, kept off the face ---------------------------------------------------
+
+def crown_effect(name, material, head_r, rate=20, start_size=0.05, gravity=0.3, play=False):
+    """A head effect (smoke, sparkles, cut hair) that starts on the crown and leaves it upwards: an
+    emitter sends its particles along its own +z, which on the head node is out through the face,
+    so an effect at the head's middle hung in front of the mouth like a drop of drool."""
+    p = particle(name, material, rate=rate, start_size=start_size, play=play)
+    p["position"] = [0, round(head_r * 0.85, 4), 0]
+    p["rotation"] = [-90, 0, 0]  # +z up
+    p["components"][0]["fields"]["gravity"] = gravity
+    return p

@@ -20,8 +20,8 @@ import math
 import os
 import struct
 
-from .blocks import animator, asset, clip, comp, key, mesh, obj, particle, state, track
-from .faces import FACE_MESH, SKULL_MESH, decal_face, face_frames, face_material, face_mesh, skull_mesh
+from .blocks import animator, asset, clip, comp, key, mesh, obj, state, track
+from .faces import FACE_MESH, SKULL_MESH, crown_effect, decal_face, face_frames, face_material, face_mesh, skull_mesh
 from .hair import HAIR, HEAD_R, on_head
 from .props import CUSTOMER_START
 from .tool_look import scissor_blades
@@ -115,10 +115,10 @@ def figure(name, customer):
                    for k, (a, e) in enumerate([(-60, 40), (0, 80), (60, 40)])]
         head_children = [
             obj("Accessories", children=anchors),
-            particle("Particle System Good", "Materials/Particle", rate=40),
-            particle("Particle System Smoke", "Materials/Smoke", rate=15, start_size=0.08),
+            crown_effect("Particle System Good", "Materials/Particle", HEAD_R, rate=40, gravity=0.1),
+            crown_effect("Particle System Smoke", "Materials/Smoke", HEAD_R, rate=15, start_size=0.08, gravity=-0.05),
             # Falling cut hair: shown (and so playing) while the scissors work.
-            particle("Particle System Emitter Hair", HAIR, rate=30, start_size=0.03, play=True) | {"active": False},
+            crown_effect("Particle System Emitter Hair", HAIR, HEAD_R, rate=30, start_size=0.03, play=True) | {"active": False},
             obj("Ciseau", pos=(0.3, 0.1, 0.1), active=False, children=[
                 *scissor_blades()]),
             # Solid: only the tools' trigger volumes meet it (never the hair pieces, which are solid too).

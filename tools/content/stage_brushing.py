@@ -3,8 +3,10 @@ template), the brush with its trigger volume, the camera pose of the stage ("ToH
 the Brush component of the visit controller.
 
 The brush works on a plane 7.48 units in front of the main camera, 400 pixels right of the
-finger; so the camera pose puts the head at that depth, on the right-hand side of the screen,
-where every tuft is under the brush's head while the finger rests on the brush's handle."""
+finger: pixels of the reference resolution (1080 x 1920, content/project.json), scaled to the
+screen as the interface is, so 200 on the 540 x 960 window. The camera pose puts the head at that
+depth, right of the middle, where every tuft is under the brush's head while the finger rests on
+the end of the brush's handle, 400 reference pixels long."""
 
 import math
 
@@ -17,8 +19,9 @@ from .tool_look import tool_mesh
 from .writer import write_json
 
 GOAL_DEPTH = 7.48
-GOAL_OFFSET_PX = 400
-HEAD_PIXEL = (443, 650)  # the head's centre on screen during brushing
+GOAL_OFFSET_PX = 400  # reference pixels (the screen's 1080 x 1920 reference)
+REFERENCE_HEIGHT = 1920
+HEAD_PIXEL = (443, 650)  # the head's centre on the 540 x 960 screen during brushing
 HEAD_DEPTH = 7.6
 FOV = 24  # the main camera zooms in on the head for the stages played in this pose
 WORKING_POSE = (0, 90, -90)  # the brush's working rotation (Brush.targetRot)
@@ -76,11 +79,11 @@ def tufts():
 
 def brush_template():
     """The brush: its head (with the trigger volume) at the object's origin, its handle along local
-    +y, which the working pose turns towards the left of the screen, 400 pixels long, so the finger
-    holds the handle's end."""
+    +y, which the working pose turns towards the left of the screen, as long as the goal point's
+    offset (400 reference pixels), so the finger holds the handle's end."""
     pose = brushing_pose()
-    per_px = GOAL_DEPTH * math.tan(math.radians(FOV / 2)) / 480
-    handle = GOAL_OFFSET_PX * per_px
+    per_reference_px = GOAL_DEPTH * math.tan(math.radians(FOV / 2)) / (REFERENCE_HEIGHT / 2)
+    handle = GOAL_OFFSET_PX * per_reference_px
     rest = camera_point(pose, GOAL_DEPTH, (HEAD_PIXEL[0], 250), fov=FOV)
     return obj("Brosse", pos=rest, rot=(0, 90, -70), comps=[
         comp("Brosse"),

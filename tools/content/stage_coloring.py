@@ -42,15 +42,17 @@ def helmet():
 
 
 def bottle_panel():
-    """Three bottles, bound to Coloring.Clic with 0, 1 and 2; bottle i's swatch is at child i / 0 / 0."""
+    """Three bottles, bound to Coloring.Clic with 0, 1 and 2; bottle i's swatch is at child i / 0 / 0.
+    The button is the glass itself and the cap on it is part of the button, so a tap meets a bottle
+    exactly where one is drawn."""
     bottles = []
     for i in range(3):
-        bottles.append(ui("Bottle%d" % (i + 1), rect(size=(260, 340), pos=(-340 + i * 340, 170)),
+        bottles.append(ui("Bottle%d" % (i + 1), rect(size=(200, 300), pos=(-340 + i * 340, 150)),
                           comps=[button([call("GameManager", "Coloring", "Clic", i)])], children=[
-            ui("Glass", rect(size=(200, 300)), comps=[image((1, 1, 1, 0.85))], children=[
+            ui("Glass", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((1, 1, 1, 0.85))], children=[
                 ui("Swatch", rect(size=(160, 200), pos=(0, -30)), comps=[image((1, 1, 1, 1))])]),
-            ui("Cap", rect(size=(90, 50), pos=(0, 170)), comps=[image((0.3, 0.2, 0.35, 1))])]))
-    hint = ui("Hint", rect(size=(900, 80), pos=(0, 390)), comps=[image((1, 0.97, 0.98, 0.85)), text("Pick the colour of the bubble!", DARK, 48)])
+            ui("Cap", rect(size=(90, 50), pos=(0, 175)), comps=[image((0.3, 0.2, 0.35, 1))])]))
+    hint = ui("Hint", rect(size=(900, 80), pos=(0, 410)), comps=[image((1, 0.97, 0.98, 0.85)), text("Pick the colour of the bubble!", DARK, 48)])
     return ui("SelectHairColor", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 360), pos=(0, 80)), active=False,
               children=bottles + [hint])
 

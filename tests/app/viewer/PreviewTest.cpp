@@ -126,7 +126,7 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
   ASSERT_NE(manager, nullptr);
   engine::Object* figure = manager->actualPreview.Get();
   ASSERT_NE(figure, nullptr);
-  const engine::Rect frame = engine::ScreenRect(Find("Canvas/Bulle/Frame"));
+  const engine::Rect frame = engine::ScreenRect(Find("Canvas/Bulle/Frame/Picture"));
   engine::Object& previewCamera = Find("RotatorPreview/PreviewCamera");
   auto camera = previewCamera.GetComponent<engine::Camera>();
   ASSERT_TRUE(camera && camera->targetTexture);
@@ -180,12 +180,12 @@ TEST_F(Drawn, TheBubbleShowsThePreviewFigureTurningInFullColourAndTheMainCameraN
 
 TEST_F(Drawn, AnsweringClosesTheBubbleAndThePreviewWithIt) {
   UntilPreview();
-  const engine::Rect frame = engine::ScreenRect(Find("Canvas/Bulle/Frame"));
+  const engine::Rect frame = engine::ScreenRect(Find("Canvas/Bulle/Frame/Picture"));
   EXPECT_GT(CountPreview(Shot(), frame).background, 1000);
   const engine::Rect yes = engine::ScreenRect(Find("Canvas/AcceptCustomer/Yes"));
   World().Service<engine::InputSystem>().TapAt({yes.x + yes.width / 2, yes.y + yes.height / 2});
   Run(0.5);
-  ASSERT_FALSE(Find("Canvas/Bulle/Frame").ActiveInHierarchy() && engine::ScreenRect(Find("Canvas/Bulle/Frame")).width > 1);
+  ASSERT_FALSE(Find("Canvas/Bulle/Frame/Picture").ActiveInHierarchy() && engine::ScreenRect(Find("Canvas/Bulle/Frame/Picture")).width > 1);
   for (const auto& canvas : engine::CollectInterfaceDraw(World().ActiveScene()))
     for (const auto& item : canvas.items) EXPECT_FALSE(item.texture && item.texture->IsRenderTarget());
   EXPECT_LT(CountPreview(Shot(), frame).background, 20);
