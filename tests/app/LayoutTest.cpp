@@ -46,13 +46,6 @@ constexpr double kCentreMm = 9, kEdgeMm = 2;
 constexpr double kSlack = 0.5;  // pixels: rounding of the layout's floats
 // An image this faint is a tap area, not something drawn.
 constexpr float kDrawnAlpha = 0.05f;
-// The salon's top-cut panels keep the chosen cut's button where the timing slider is; they are
-// being laid out anew with the cut buttons' pictures, in a change of their own. Remove this pair
-// once that change is in.
-bool LaidOutElsewhere(const std::string& panelA, const std::string& panelB) {
-  return (panelA == "SelectHairCut" && panelB == "Slider Cut Top") ||
-         (panelA == "Slider Cut Top" && panelB == "SelectHairCut");
-}
 
 struct Item {
   enum Kind { Image, Text, Button } kind;
@@ -170,7 +163,6 @@ class Layout : public ::testing::TestWithParam<std::tuple<Shape, std::string>> {
         const Item& p = swap ? q0 : p0;
         const Item& q = swap ? p0 : q0;
         const bool related = AncestorOrSelf(p.object, q.object) || AncestorOrSelf(q.object, p.object);
-        if (LaidOutElsewhere(p.panel, q.panel)) continue;
         if (p.kind == Item::Button && q.kind == Item::Button) {
           const double centre = CentreGap(p.rect, q.rect), edge = EdgeGap(p.rect, q.rect);
           if (centre < kCentreMm * mm - kSlack || edge < kEdgeMm * mm - kSlack) {

@@ -40,7 +40,7 @@ def demo_interface(rig):
     # zone, the good zone three perfect widths wide, pivot at its left edge); result text (child 1).
     path = "Canvas/CutterTop"
     # Without a top-cut stage the slider reports its grade to the controller ("SliderStopped").
-    slider = ui("CutterTop", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 420), pos=(0, CHOICE_BOTTOM + CHOICE_HEIGHT + 20)), active=False,
+    slider = ui("CutterTop", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 420), pos=(0, CHOICE_BOTTOM + CHOICE_HEIGHT + 40)), active=False,
                 comps=[image((1, 1, 1, 0.01)),
                        comp("SliderCutTop", velocity=0.7, goodPart={"ref": path + "/Bar/Good"}, stopReceiver={"ref": rig},
                             colors=[[0.2, 0.75, 0.3, 1], [0.95, 0.6, 0.1, 1], [0.9, 0.2, 0.25, 1]]),
