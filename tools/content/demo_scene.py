@@ -8,7 +8,7 @@ from .blocks import animator, asset, clip, comp, key, obj, ref, shape, state, tr
 from .demo_figure import demo_customer
 from .demo_interface import demo_interface
 from .hair import HAIR
-from .props import CHAIR_REST, FLOOR_Y, chair, salon_room
+from .props import CHAIR_REST, FLOOR_Y, MIRROR_BEHIND, chair, salon_room
 from .stage_coloring import helmet
 from .stage_shave import SIDE_HAIR, clipper as salon_clipper, side_hair
 from .stage_topcut import top_hair
@@ -174,7 +174,7 @@ def camera_rig():
 def room():
     """The salon's room with a doorway at the back where declined customers leave, the turning
     chair on its base, the second chair and the end stage."""
-    salon = salon_room()
+    salon = salon_room(MIRROR_BEHIND)
     keep = [c for c in salon["children"] if c["name"] not in ("WallBack", "Chair", "Planche")]
     y = FLOOR_Y
     keep += [shape("WallBackL", "Cube", "Materials/WallFront", (-1.8, y + 2.5, -28), (5.4, 5, 0.2)),

@@ -6,6 +6,8 @@ The axe sweeps in world x between -9.7 and -5 at y 12.7, starting at z -22.74 an
 along z for each strand; the plank scene is laid out in the world to lie under that sweep and
 then turned into the head node's local space, since the visit places it under the head."""
 
+import math
+
 from .blocks import asset, comp, mesh, obj, ref
 from .figures import figure
 from .hair import HAIR
@@ -28,9 +30,12 @@ CENTRE = (ROOT_X - SEGMENTS * SEGMENT_LENGTH / 2, SEGMENT_Y, STRAND_Z0 + STRAND_
 LINES = [(2, 3, 3, 2), (4, 5, 5, 4), (6, 5, 5, 6)]
 
 
-def plank_pose():
-    """Looking down on the plank with the strands upright on the portrait screen (tips at the top)."""
-    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=60)
+def plank_pose(fov=60):
+    """Looking down on the plank with the strands upright on the portrait screen (tips at the top),
+    far enough that the axe's handle stays in sight at either end of its sweep over the outer
+    strands, at the stage's field of view of 60 (or, a skip run's, `fov`)."""
+    depth = 10.6 * math.tan(math.radians(30)) / math.tan(math.radians(fov / 2))
+    return camera_pose(CENTRE, depth, (318, 470), yaw=270, pitch=60, fov=fov)
 
 
 def _under_head(o, world_pos, world_rot=(0, 0, 0)):
