@@ -25,8 +25,9 @@ POSE_OUTSIDE = framed((0.5, 2.4, -8.0), (0, 0.2, 5.0), SALON_FOV, (6, 180, 0))
 POSE_INSIDE = framed((CUSTOMER_START[0], 2.31, CUSTOMER_START[2]), (0, 0.24, 3.4), SALON_FOV, (4, 180, 0))
 # The girl brushes here (her head 7.6 units away, right of centre); the boy is shaved here too.
 POSE_HAIRCUT = brushing_pose()
-# Over the boy's head for the top cut.
-POSE_TOPHEAD = framed(SEATED_HEAD, (0.793, 1.255, 0), SALON_FOV, (54, 270, 0))
+# Over the boy's head for the top cut, before him: the cut's quarter turn of the chair has him face
+# -z, so he sits upright on the screen with the top of his head in sight.
+POSE_TOPHEAD = framed(SEATED_HEAD, (0, 1.1, -1.0), SALON_FOV, (47.7, 360, 0))
 POSE_PLANCHE = plank_pose()
 POSE_SKIP = plank_pose(SALON_FOV)
 # The colouring chair stands at (-3.5, 0.5, -20), the head 2.245 above it; seen from its side,
@@ -92,5 +93,5 @@ def camera_rig():
         obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=SALON_FOV, nearClipPlane=0.1, farClipPlane=200,
                                                          backgroundColor=[0.98, 0.9, 0.93, 1])]),
         # The pink backdrop behind the plank of the axe stage; hidden until popped in.
-        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 11), (9, 14, 0.05), active=False),
+        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 11), (12, 24, 0.05), active=False),
     ])

@@ -25,7 +25,7 @@ POSE_WAIT = ((-3.5, 2.6, -17.0), (4, 90, 0))
 POSE_HAIRCUT = ((6.3, 3.0, -19.72), (12, 270, 0))
 # The top cut turns the chair a quarter: the boy then faces -z, his head at about (3.8, 2.345, -19.81).
 # Seen from before him and above, so the top of his head shows and he sits upright on the screen.
-POSE_TOPHEAD = ((3.8, 3.76, -21.49), (40, 360, 0))
+POSE_TOPHEAD = ((3.5, 3.76, -21.49), (40, 360, 0))
 CHAIR2 = (8.0, 0.0, -23.0)             # the second chair; the turning chair takes its place less 3 in x
 # The seating puts the boy's root at 1.6: the chairs stand 0.4 lower than the salon's (their foot
 # under the floor), so he sits on the cushion with his legs before it.

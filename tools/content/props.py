@@ -191,6 +191,8 @@ def dressing(mirror_place):
             shape("Awning", "Cube", "Materials/Awning", (0.5, y + 3.85, -7.55), (1.9, 0.05, 0.75), rot=(-25, 0, 0)),
             shape("Window", "Cube", "Materials/DoorGlass", (2.6, y + 2.3, -7.86), (1.6, 1.5, 0.03)),
             part("WindowFrame", "Meshes/RoundedBox", "Materials/Lintel", (2.6, y + 2.3, -7.87), (1.75, 1.65, 0.03))]),
+        # The street before the shop, under the camera coming in.
+        shape("Pavement", "Cube", "Materials/Lintel", (0.5, y - 0.06, 3.0), (24, 0.1, 14)),
         obj("BarberPole", children=[
             shape("Stripes", "Cylinder", "Materials/BarberPole", (-0.6, y + 2.2, -7.72), (0.24, 0.75, 0.24)),
             shape("CapTop", "Sphere", "Materials/Chrome", (-0.6, y + 3.0, -7.72), (0.3, 0.2, 0.3)),
