@@ -28,7 +28,7 @@ def part(name, mesh_path, material, pos, scale=(1, 1, 1), rot=None, extra=None, 
 
 # The working chair's back: low, so the head of a boy on the seat stays in sight over it as the
 # chair turns, and high enough to hide where a girl (seated 0.6 higher) sits above the cushion.
-WORKING_BACK = 0.65
+WORKING_BACK = 0.8
 
 
 def chair(name, pos, rest, offset=(0, 0, 0), back=1.0):
