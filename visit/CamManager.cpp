@@ -1,12 +1,8 @@
 #include "visit/CamManager.h"
 
-#include <algorithm>
-
 #include "core/SoundCues.h"
 #include "core/TransChange.h"
 #include "engine/audio/Audio.h"
-#include "engine/render/Camera.h"
-#include "engine/runtime/Time.h"
 #include "visit/Manager.h"
 
 namespace salon {
@@ -17,8 +13,7 @@ void CamManager::Declare(engine::Describe<CamManager>& d) {
       .Method("GoTo", &CamManager::GoTo)
       .Method("StartCameraEnd", &CamManager::StartCameraEnd)
       .Method("OpenDoorAnim", &CamManager::OpenDoorAnim)
-      .Method("EnableBackPink", &CamManager::EnableBackPink)
-      .Method("Zoom", &CamManager::Zoom);
+      .Method("EnableBackPink", &CamManager::EnableBackPink);
 }
 
 void CamManager::Start() {
@@ -48,20 +43,6 @@ void CamManager::EnableBackPink() {
 void CamManager::CenterCustomerEnd(engine::Vec3 Rot) {
   anim->SetEnabled(false);
   StartTask(TransChange::DoR(engine::Handle<engine::Object>(GetObject()), Rot, 0.5f));
-}
-
-void CamManager::Zoom(float fov) { StartTask(ZoomTo(fov, ++zooms_)); }
-
-engine::Task CamManager::ZoomTo(float fov, unsigned zoom) {
-  auto camera = engine::Camera::Main();
-  const float from = camera->fieldOfView;
-  for (float t = 0; t < kZoomSeconds;) {
-    co_await engine::NextFrame();
-    if (zoom != zooms_) co_return;
-    t += engine::Time::DeltaTime();
-    const float k = std::min(t / kZoomSeconds, 1.0f);
-    camera->fieldOfView = from + (fov - from) * k * k * (3 - 2 * k);
-  }
 }
 
 }  // namespace salon

@@ -1,9 +1,9 @@
 #pragma once
 // The camera director: plays the camera rig's animation states by name, tells
 // the visit controller when the intro move has ended, and tweens the door,
-// the pink backdrop and the end framing. The rig's moves also zoom the main
-// camera (`Zoom`, called by their animation events) so that a stage played on
-// the head sees the head large.
+// the pink backdrop and the end framing. It never touches the main camera's
+// field of view: the visit controller alone sets it (Part 3.3), and the rig's
+// moves frame each stage by the camera's placement.
 
 #include <string>
 
@@ -16,7 +16,6 @@ namespace salon {
 class CamManager : public MonoSingleton<CamManager> {
  public:
   static constexpr const char* kBackPink = "texture fond";
-  static constexpr float kZoomSeconds = 1.2f;  // a zoom takes about as long as the rig's moves
 
   engine::Handle<engine::Object> door;
   engine::Handle<engine::Animator> anim;
@@ -35,12 +34,6 @@ class CamManager : public MonoSingleton<CamManager> {
   void EnableBackPink();
   // Stop the rig's animation and turn the rig to Euler angles Rot.
   void CenterCustomerEnd(engine::Vec3 Rot);
-  // Ease the main camera's field of view to `fov` degrees; a newer zoom replaces one under way.
-  void Zoom(float fov);
-
- private:
-  engine::Task ZoomTo(float fov, unsigned zoom);
-  unsigned zooms_ = 0;  // zooms started; a zoom under way gives up when a newer one starts
 };
 
 }  // namespace salon

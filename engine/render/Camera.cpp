@@ -16,6 +16,10 @@ namespace {
 
 constexpr float kDeg2Rad = 0.017453292519943295f;
 constexpr char kMainCameraTag[] = "MainCamera";
+// Without a running world (a tool, the maths alone): a 9:16 portrait phone, the project's default.
+constexpr float kFallbackReferenceAspect = 9.0f / 16.0f;
+// tan(89.5 degrees): the widest vertical half-angle drawn, however narrow the screen.
+constexpr float kMaxTanHalf = 114.6f;
 
 // The enabled cameras of one world, so Main() need not walk the scene.
 class Cameras : public System {
@@ -74,7 +78,26 @@ Handle<Camera> Camera::Main() {
 
 float Camera::Near() const { return std::max(nearClipPlane, 1e-4f); }
 float Camera::Far() const { return std::max(farClipPlane, Near() + 1e-3f); }
-float Camera::TanHalfFov() const { return std::tan(std::clamp(fieldOfView, 1e-3f, 179.0f) * 0.5f * kDeg2Rad); }
+float Camera::ReferenceAspect() {
+  if (Services::Exists()) {
+    const ProjectSettings& s = Services::Current().Settings();
+    if (s.referenceWidth > 0 && s.referenceHeight > 0 && std::isfinite(s.referenceWidth / s.referenceHeight))
+      return s.referenceWidth / s.referenceHeight;
+  }
+  return kFallbackReferenceAspect;
+}
+
+float Camera::TanHalfVertical() const {
+  float t = std::tan(std::clamp(fieldOfView, 1e-3f, 179.0f) * 0.5f * kDeg2Rad);
+  // A screen narrower than the reference keeps the reference's horizontal angle.
+  const float aspect = Aspect(), reference = ReferenceAspect();
+  if (aspect > 0 && aspect < reference) t *= reference / aspect;
+  return std::min(t, kMaxTanHalf);
+}
+
+float Camera::VerticalFieldOfView() const { return 2.0f * std::atan(TanHalfVertical()) / kDeg2Rad; }
+
+float Camera::HorizontalFieldOfView() const { return 2.0f * std::atan(TanHalfVertical() * Aspect()) / kDeg2Rad; }
 
 std::vector<Handle<Camera>> Camera::DrawingInto(const Texture& target) {
   std::vector<Handle<Camera>> out;
@@ -92,7 +115,7 @@ float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_
 Ray Camera::ScreenPointToRay(Vec2 pixel) const {
   float nx = 2.0f * pixel.x / static_cast<float>(PixelWidth()) - 1.0f;
   float ny = 2.0f * pixel.y / static_cast<float>(PixelHeight()) - 1.0f;
-  float t = TanHalfFov();
+  float t = TanHalfVertical();
   // The view-space direction through the pixel at depth 1; the ray starts where it crosses the near plane.
   Vec3 dirView(nx * t * Aspect(), ny * t, 1.0f);
   const Object& o = GetObject();
@@ -104,7 +127,7 @@ Ray Camera::ScreenPointToRay(Vec2 pixel) const {
 Vec3 Camera::ScreenToWorldPoint(Vec3 p) const {
   float nx = 2.0f * p.x / static_cast<float>(PixelWidth()) - 1.0f;
   float ny = 2.0f * p.y / static_cast<float>(PixelHeight()) - 1.0f;
-  float t = TanHalfFov();
+  float t = TanHalfVertical();
   Vec3 view(nx * t * Aspect() * p.z, ny * t * p.z, p.z);
   const Object& o = GetObject();
   return o.Position() + o.Rotation() * view;
@@ -116,7 +139,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   float z = v.z;
   // A point in the camera's plane has no projection; keep the numbers finite.
   float zs = std::fabs(z) < 1e-7f ? (z < 0 ? -1e-7f : 1e-7f) : z;
-  float t = TanHalfFov();
+  float t = TanHalfVertical();
   float nx = v.x / (zs * t * Aspect());
   float ny = v.y / (zs * t);
   return {(nx + 1.0f) * 0.5f * static_cast<float>(PixelWidth()), (ny + 1.0f) * 0.5f * static_cast<float>(PixelHeight()), z};
@@ -130,7 +153,7 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-  return glm::perspectiveLH_NO(std::clamp(fieldOfView, 1e-3f, 179.0f) * kDeg2Rad, Aspect(), Near(), Far());
+  return glm::perspectiveLH_NO(VerticalFieldOfView() * kDeg2Rad, Aspect(), Near(), Far());
 }
 
 }  // namespace engine

@@ -7,6 +7,15 @@
 // main camera is the first enabled camera on an active object tagged
 // "MainCamera" that draws to the screen.
 //
+// The field of view is the vertical angle at the project's reference aspect
+// (its interface reference resolution, 9:16 for a portrait phone). On anything
+// narrower (a taller phone: 9:19.5, 9:20, 9:21) the vertical angle is widened
+// so that the horizontal one stays the reference one: a taller screen sees
+// what the reference screen sees, and more above and below it. On anything as
+// wide or wider the vertical angle is the field of view itself. The drawing,
+// the screen points and the ray casts all take the angle from one place
+// (TanHalfVertical), so what is judged is what is drawn.
+//
 // A camera with a target texture (a render target, Texture.h) draws into that
 // texture instead of the screen: its aspect and its screen points are the
 // texture's. Only the viewer draws; headless runs keep the maths alone.
@@ -22,7 +31,7 @@ namespace engine {
 
 class Camera : public Behaviour {
  public:
-  float fieldOfView = 60;       // vertical, degrees
+  float fieldOfView = 60;       // vertical, degrees, at the reference aspect (widened on narrower screens)
   float nearClipPlane = 0.3f;   // distance of the near plane along +z
   float farClipPlane = 1000;    // distance of the far plane along +z
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
@@ -42,6 +51,12 @@ class Camera : public Behaviour {
   // Return the width and height in pixels of what the camera draws into.
   int PixelWidth() const;
   int PixelHeight() const;
+  // Return the width / height below which the horizontal angle is kept: the project's reference resolution's.
+  static float ReferenceAspect();
+  // Return the vertical angle drawn in degrees: the field of view, widened on a screen narrower than the reference.
+  float VerticalFieldOfView() const;
+  // Return the horizontal angle drawn in degrees.
+  float HorizontalFieldOfView() const;
   // Return the ray from the near plane through a screen point (pixels, origin bottom-left).
   Ray ScreenPointToRay(Vec2 pixel) const;
   // Return the world point at a screen point (x, y in pixels) and a depth z along the view direction.
@@ -58,10 +73,11 @@ class Camera : public Behaviour {
   void OnDisable() override;
 
  private:
-  // Return the planes and angle made safe for the maths (content may hold anything).
+  // Return the planes made safe for the maths (content may hold anything).
   float Near() const;
   float Far() const;
-  float TanHalfFov() const;
+  // Return the tangent of half the vertical angle drawn: the one place the projection's angle comes from.
+  float TanHalfVertical() const;
 };
 
 }  // namespace engine

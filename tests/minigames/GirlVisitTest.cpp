@@ -29,12 +29,13 @@ class GirlVisit : public GirlStage {
     return Find("Canvas/Menu Fin").GetChild(0).GetChild(i + 2).GetChild(2).GetComponent<engine::Text>()->text;
   }
 
-  // Cut the four strands at their markers, as a finger would.
-  void CutAtTheMarkers() {
+  // Cut the four strands at their markers, as a finger would; the axe stage is seen at `fov`
+  // degrees (a skip run never sets it: its camera keeps the salon's).
+  void CutAtTheMarkers(float fov = 60) {
     for (int j = 0; j < 4; ++j) {
       SCOPED_TRACE(j);
       ASSERT_TRUE(RunUntil([&] { return cutAxe().canMove; }, 200));
-      EXPECT_EQ(Fov(), 60);  // the axe stage is seen at 60 degrees
+      EXPECT_EQ(Fov(), fov);
       ASSERT_TRUE(TapOverSegment(cutAxe().tabLines[static_cast<size_t>(j)] - 1));
       ASSERT_TRUE(CutDone(j + 1));
     }
@@ -110,6 +111,7 @@ TEST_F(GirlVisit, ASkipRunGoesFromTheAxeToTheSlingshotAndTheEndMenuForEitherGend
     ASSERT_TRUE(world.LoadSceneNow("Salon"));
     Manager& m = manager();
     m.skipBrushing = true;
+    const float salonFov = Fov();
     Frames(1);
     ASSERT_EQ(m.customer()->gender(), boy ? Customer::Gender::boy : Customer::Gender::girl);
     ToPreview();
@@ -123,7 +125,7 @@ TEST_F(GirlVisit, ASkipRunGoesFromTheAxeToTheSlingshotAndTheEndMenuForEitherGend
     Frames(100);
     ClosePanel(10);
     EXPECT_FALSE(brush().Enabled());
-    CutAtTheMarkers();
+    CutAtTheMarkers(salonFov);
     ASSERT_TRUE(RunUntil([&] { return PanelOpen(); }, 30));
     EXPECT_EQ(m.scores[1], 10);
     // The next close starts the slingshot, not the axe again.

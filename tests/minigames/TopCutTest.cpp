@@ -23,8 +23,8 @@ class TopCut : public BoyVisit {
   // Seat a boy and start stage 2 by the messages (stage 1 skipped).
   void StartStage2() {
     SeatBoy();
-    manager().EndGame1(shave(), 0);
     ui().CloseTransitionPanel();
+    manager().EndGame1(shave(), 0);  // the shaving ends (and is disabled) before the next close
     ui().CloseTransitionPanel();
     Frames(40);
     ASSERT_TRUE(topCut().Enabled());

@@ -38,7 +38,7 @@ def legs(thighs, calves):
            [track(calf(s), "localEulerAngles", calves) for s in "LR"]
 
 
-def customer_animator():
+def customer_animator(victory_place=None):
     """States of the customer: idle and talking blink now and then (the "Eyes" events start the
     face's blink and drool); the others move the arms and legs. The rig's bones rest unturned: a
     turn about x swings a limb forward for negative angles, about z lifts the right arm sideways
@@ -77,14 +77,14 @@ def customer_animator():
         clip("stand", 0.5, tracks=legs([key(0, [-85, 0, 0]), key(0.5, [0, 0, 0])], [key(0, [85, 0, 0]), key(0.5, [0, 0, 0])]) + [
             track(arm_l, "localEulerAngles", [key(0, [-30, 0, 0]), key(0.5, [0, 0, 0])]),
             track(arm_r, "localEulerAngles", [key(0, [-30, 0, 0]), key(0.5, [0, 0, 0])])]),
-        # Both arms up on the podium, standing.
-        clip("victory", 1.0, loop=True, tracks=legs([key(0, [0, 0, 0])], [key(0, [0, 0, 0])]) + [
+        # Both arms up on the podium, standing; the figure (no longer carried) stands there facing the camera.
+        clip("victory", 1.0, loop=True, tracks=legs([key(0, [0, 0, 0])], [key(0, [0, 0, 0])]) + place(victory_place) + [
             track(arm_l, "localEulerAngles", [key(0, [0, 0, -10]), key(0.5, [0, 0, -160]), key(1.0, [0, 0, -10])]),
             track(arm_r, "localEulerAngles", [key(0, [0, 0, 10]), key(0.5, [0, 0, 160]), key(1.0, [0, 0, 10])])]),
     ]
     # A bone a clip leaves alone would keep the pose of the clip before (a stride, a raised arm):
     # every clip holds the others' bones at rest.
-    moved = {t["path"] for c in clips for t in c["tracks"]}
+    moved = {t["path"] for c in clips for t in c["tracks"]} - {""}  # the figure's own place is the controller's
     for c in clips:
         own = {t["path"] for t in c["tracks"]}
         c["tracks"] += [track(b, "localEulerAngles", [key(0, [0, 0, 0])]) for b in sorted(moved - own)]
@@ -97,6 +97,14 @@ def customer_animator():
     transitions = [{"from": "*", "trigger": t, "to": s} for t, s in to.items()]
     transitions.append({"from": "Standing", "trigger": "Walk", "to": "Walking"})
     return animator("Idle", states, clips, triggers, transitions)
+
+
+def place(spot):
+    """Tracks holding the figure itself at `spot` (position, Euler angles), or none."""
+    if spot is None:
+        return []
+    pos, rot = spot
+    return [track("", "localPosition", [key(0, list(pos))]), track("", "localEulerAngles", [key(0, list(rot))])]
 
 
 def head_children():
@@ -122,12 +130,12 @@ def head_children():
     ]
 
 
-def demo_customer(start, rotation):
+def demo_customer(start, rotation, victory_place=None):
     frames = figure_materials()
     slots = [SHIRT, FACE, SHOES, SKIN, TROUSERS]
     figure = {
         "template": MODEL, "name": "Customer", "position": list(start), "rotation": list(rotation),
-        "components": [comp("People", hairDirectory={"ref": "Customer/" + HEAD}), customer_animator(), comp("FaceRelay")],
+        "components": [comp("People", hairDirectory={"ref": "Customer/" + HEAD}), customer_animator(victory_place), comp("FaceRelay")],
         "overrides": [{"path": "Body", "component": "SkinnedMeshRenderer", "field": "materials",
                        "value": [asset(m) for m in slots]}],
         "additions": [{"path": HEAD, "children": head_children()},

@@ -9,7 +9,7 @@ from .blocks import animator, asset, clip, comp, key, obj, ref, shape, state, tr
 from .demo_figure import demo_customer
 from .demo_interface import demo_interface
 from .hair import HAIR, HEAD_R, on_head
-from .props import CHAIR_REST, FLOOR_Y, chair, salon_room
+from .props import CHAIR_REST, FLOOR_Y, MIRROR_BEHIND, chair, salon_room
 from .stage_coloring import helmet
 from .stage_shave import HAIR_PIECE, clipper as salon_clipper
 from .stage_topcut import top_hair
@@ -22,9 +22,20 @@ WAIT = (1.5, 1.45, -17.0)
 POSE_OUTSIDE = ((0.5, 2.6, -3.0), (6, 180, 0))
 POSE_DOOR = ((0.5, 2.55, -11.0), (6, 180, 0))
 POSE_WAIT = ((-3.5, 2.6, -17.0), (4, 90, 0))
-POSE_HAIRCUT = ((6.3, 3.0, -20.0), (12, 270, 0))
-POSE_TOPHEAD = ((5.0, 4.1, -20.0), (55, 270, 0))
+# Before the seated boy, a little to his side, so the clipper beside his head (+z) stays in sight.
+POSE_HAIRCUT = ((6.3, 3.0, -19.72), (12, 270, 0))
+# The top cut turns the chair a quarter: the boy then faces -z, his head at about (3.8, 2.345, -19.81).
+# Seen from before him and above, so the top of his head shows and he sits upright on the screen.
+POSE_TOPHEAD = ((3.5, 3.76, -21.49), (40, 360, 0))
 CHAIR2 = (8.0, 0.0, -23.0)             # the second chair; the turning chair takes its place less 3 in x
+# The seating puts the boy's root at 1.6: the chairs stand 0.4 lower than the salon's (their foot
+# under the floor), so he sits on the cushion with his legs before it.
+SEAT_DROP = 0.4
+# The end: the camera settles at (-8.28, 10.58, -24.95) looking along -x, 17.87 degrees down; the
+# victory puts the customer on the podium before it, his head at the top of the screen over the
+# end menu, facing the camera.
+VICTORY_SPOT = (-12.28, 10.33, -24.95)
+VICTORY_TURN = (0, 90, 0)
 POSE_COLORING = ((5.0, 2.75, -20.2), (10, 180, 0))
 SHELF = (4.87, -0.05, -33.95)              # puts a bottle copy's slide end (0.13, 0.73, 10.95) over the head
 CLIPPER_REST = ((3.61, 2.25, -19.38), (0, 180, 270))  # beside the seated head; local +z in, local -x up
@@ -201,7 +212,7 @@ def camera_rig():
 def room():
     """The salon's room with a doorway at the back where declined customers leave, the turning
     chair on its base, the second chair and the end stage."""
-    salon = salon_room()
+    salon = salon_room(MIRROR_BEHIND)
     keep = [c for c in salon["children"] if c["name"] not in ("WallBack", "Chair", "Planche")]
     y = FLOOR_Y
     keep += [shape("WallBackL", "Cube", "Materials/WallFront", (-1.8, y + 2.5, -28), (5.4, 5, 0.2)),
@@ -213,10 +224,11 @@ def room():
 
 def end_stage():
     """Where the end animation brings the rig and the customer: a podium before a pink wall."""
+    feet = VICTORY_SPOT[1] - 0.95
     return obj("EndStage", children=[
-        shape("Podium", "Cylinder", "Materials/Gold", (-11.35, 11.9, -17.6), (1.6, 0.15, 1.6)),
+        shape("Podium", "Cylinder", "Materials/Gold", (VICTORY_SPOT[0], feet - 0.08, VICTORY_SPOT[2]), (1.6, 0.15, 1.6)),
         shape("Backdrop", "Cube", "Materials/Backdrop", (-15.5, 12.5, -21.0), (0.2, 14, 24)),
-        shape("Floor", "Cube", "Materials/WallAccent", (-11.0, 11.7, -21.0), (10, 0.1, 24)),
+        shape("Floor", "Cube", "Materials/WallAccent", (-11.0, feet - 0.2, -21.0), (10, 0.1, 24)),
     ])
 
 
@@ -253,7 +265,7 @@ def demo_scene():
     return {"objects": [
         room(),
         camera_rig(),
-        obj("ChairBase", pos=(3.8, 0.0, -20.0), children=[low_chair("MovingChair", (0, FLOOR_Y, 0), CHAIR_REST)]),
+        obj("ChairBase", pos=(3.8, 0.0, -20.0), children=[low_chair("MovingChair", (0, FLOOR_Y - SEAT_DROP, 0), CHAIR_REST)]),
         low_chair("Chair2", CHAIR2, CHAIR_REST),
         preview_point(),
         # Where the preview camera looks: the head and shoulders of the preview figure, which stands 0.4 off the point.
@@ -276,5 +288,5 @@ def demo():
     global FINISHED, SPOILED
     FINISHED, SPOILED = hair_folders()
     small_templates()
-    demo_customer(WAIT, (0, 270, 0))
+    demo_customer(WAIT, (0, 270, 0), (VICTORY_SPOT, VICTORY_TURN))
     write_json("Scenes/Demo.scene.json", demo_scene())

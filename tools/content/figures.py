@@ -155,6 +155,11 @@ def repeat(keys, period, times):
     return out
 
 
+# The end framings look at the seated customer from the right (both genders' chairs are turned
+# alike by then): the victory turns the head that way, so the face shows over the end menu.
+VICTORY_LOOK = 70
+
+
 def customer_animator():
     # The rig's bones rest unturned: a turn about x swings a limb forward for negative angles, about
     # z lifts the right arm (+x) sideways for positive ones and the left for negative ones.
@@ -202,7 +207,9 @@ def customer_animator():
             # Hands on the knees.
             track(arm_l, "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-30, 0, 0])]),
             track(arm_r, "localEulerAngles", [key(0, [0, 0, 0]), key(0.5, [-30, 0, 0])])]),
+        # Arms up, the head turned to the right, towards where the end framing looks from.
         clip("victory", 1.0, loop=True, tracks=[
+            track(NECK, "localEulerAngles", [key(0, [0, 0, 0]), key(0.3, [0, VICTORY_LOOK, 0])]),
             track(arm_l, "localEulerAngles", [key(0, [0, 0, -10]), key(0.5, [0, 0, -160]), key(1.0, [0, 0, -10])]),
             track(arm_r, "localEulerAngles", [key(0, [0, 0, 10]), key(0.5, [0, 0, 160]), key(1.0, [0, 0, 10])])] + seated_legs),
     ]

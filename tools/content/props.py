@@ -10,7 +10,9 @@ from .blocks import comp, obj, shape
 from .room_look import MIRROR_TURN
 from .rotation import euler_of, q_euler, q_inverse, q_rotate
 
-CUSTOMER_START = (0.5, 1.45, -14.0)
+# Where the customer stands to be asked: far enough from the door for the camera inside it to see
+# them whole at the salon's narrow field of view.
+CUSTOMER_START = (0.5, 1.45, -16.0)
 # Off-stage, beyond the main camera's far plane from anywhere in the salon: only the preview camera sees it.
 PREVIEW_PIVOT = (0.0, 0.0, 400.0)
 CHAIR_POS = (3.8, 0.5, -20.0)
@@ -24,9 +26,15 @@ def part(name, mesh_path, material, pos, scale=(1, 1, 1), rot=None, extra=None, 
     return obj(name, pos=pos, rot=rot, scale=scale, comps=comps + (extra or []), **kw)
 
 
-def chair(name, pos, rest, offset=(0, 0, 0)):
+# The working chair's back: low, so the head of a boy on the seat stays in sight over it as the
+# chair turns, and high enough to hide where a girl (seated 0.6 higher) sits above the cushion.
+WORKING_BACK = 0.8
+
+
+def chair(name, pos, rest, offset=(0, 0, 0), back=1.0):
     """A barber chair: a pivot turned `rest`, holding a model built in world axes (back towards -x),
-    `offset` from the pivot: a chrome foot and pump, a padded seat, back and armrests on posts."""
+    `offset` from the pivot: a chrome foot and pump, a padded seat, a back `back` high and armrests
+    on posts."""
     model_rot = euler_of(q_inverse(q_euler(rest)))
     seat_top = 1.9 - FLOOR_Y
     pump_top = seat_top - 0.26
@@ -34,7 +42,7 @@ def chair(name, pos, rest, offset=(0, 0, 0)):
         part("Base", "Meshes/ChairFoot", "Materials/Chrome", (0, 0, 0), (1.05, 1, 1.05)),
         part("Pole", "Meshes/ChairPump", "Materials/Chrome", (0, 0.15, 0), (1, (pump_top - 0.15) / 1.1, 1)),
         part("Seat", "Meshes/Cushion", "Materials/Upholstery", (0.02, seat_top - 0.1, 0), (0.95, 0.3, 0.92)),
-        part("Back", "Meshes/Cushion", "Materials/Upholstery", (-0.42, seat_top + 0.5, 0), (0.2, 1.0, 0.85)),
+        part("Back", "Meshes/Cushion", "Materials/Upholstery", (-0.42, seat_top + back / 2, 0), (0.2, back, 0.85)),
         part("ArmL", "Meshes/RoundedBox", "Materials/Upholstery", (0, seat_top + 0.15, -0.45), (0.72, 0.09, 0.13)),
         part("ArmR", "Meshes/RoundedBox", "Materials/Upholstery", (0, seat_top + 0.15, 0.45), (0.72, 0.09, 0.13)),
         # Dressing only, after the parts above.
@@ -53,24 +61,29 @@ def turned(centre, yaw, local):
     return tuple(c + o for c, o in zip(centre, off))
 
 
-# The glass is centred at the seated head's height. Everything of the station stays below 3.5:
-# the camera's move to the colouring chair passes over it at about 3.8.
-MIRROR_AT = (2.2, FLOOR_Y + 2.25, -20.0)
-MIRROR_YAW = -MIRROR_TURN  # turns the mirror's face from +x towards the door
+# The glass is centred at the seated head's height. Everything of the station stays below 3.5.
+# It stands before the working chair, facing the customer: the stages on that chair are seen
+# from behind it, over the chair's low back, with the mirror beyond.
+MIRROR_AT = (6.0, FLOOR_Y + 2.25, -20.0)
+MIRROR_YAW = 180 + MIRROR_TURN  # turns the mirror's face from -x towards the door
+# Where it stood behind the working chair (the all-in-one salon's stages are seen from the front).
+MIRROR_BEHIND = ((2.2, FLOOR_Y + 2.25, -20.0), -MIRROR_TURN)
 
 
-def mirror():
-    """The mirror behind the working chair, facing it and the camera: glass and its gilt frame."""
-    at = lambda x, y=0, z=0: turned(MIRROR_AT, MIRROR_YAW, (x, y, z))
-    return [shape("Mirror", "Cube", "Materials/Mirror", at(0.02), (0.04, 1.4, 1.2), rot=(0, MIRROR_YAW, 0)),
-            part("MirrorFrame", "Meshes/RoundedBox", "Materials/Gold", at(-0.02), (0.1, 1.6, 1.42), rot=(0, MIRROR_YAW, 0))]
+def mirror(place):
+    """The mirror of the working chair, facing it: glass and its gilt frame."""
+    centre, yaw = place
+    at = lambda x, y=0, z=0: turned(centre, yaw, (x, y, z))
+    return [shape("Mirror", "Cube", "Materials/Mirror", at(0.02), (0.04, 1.4, 1.2), rot=(0, yaw, 0)),
+            part("MirrorFrame", "Meshes/RoundedBox", "Materials/Gold", at(-0.02), (0.1, 1.6, 1.42), rot=(0, yaw, 0))]
 
 
-def mirror_station():
+def mirror_station(place):
     """The wooden panel the mirror hangs on, standing on the floor, with a narrow counter below it."""
     y = FLOOR_Y
-    at = lambda x, h, z=0: turned((MIRROR_AT[0], h, MIRROR_AT[2]), MIRROR_YAW, (x, 0, z))
-    rot = (0, MIRROR_YAW, 0)
+    centre, yaw = place
+    at = lambda x, h, z=0: turned((centre[0], h, centre[2]), yaw, (x, 0, z))
+    rot = (0, yaw, 0)
     return obj("MirrorStation", children=[
         part("Panel", "Meshes/RoundedBox", "Materials/Wood", at(-0.1, y + 1.5), (0.12, 3.0, 1.8), rot=rot),
         part("Counter", "Meshes/RoundedBox", "Materials/Wood", at(0.22, y + 1.22), (0.5, 0.08, 1.6), rot=rot),
@@ -143,13 +156,13 @@ def sconce(name, x):
         part("Shade", "Meshes/Pot", "Materials/LampShade", (x, y + 3.45, z + 0.22), (0.5, 0.38, 0.5))])
 
 
-def dressing():
+def dressing(mirror_place):
     """What only shows: the ceiling, mirror station, shelving, plants, lamps, rugs and the barber
     pole by the door."""
     y = FLOOR_Y
     return [
         shape("Ceiling", "Cube", "Materials/Ceiling", (3, y + 5.05, -18), (15.2, 0.1, 20.2)),
-        mirror_station(),
+        mirror_station(mirror_place),
         shelving(),
         wall_shelf("WallShelfL", -3.4, 5),
         wall_shelf("WallShelfR", 6.9, 6),
@@ -178,6 +191,8 @@ def dressing():
             shape("Awning", "Cube", "Materials/Awning", (0.5, y + 3.85, -7.55), (1.9, 0.05, 0.75), rot=(-25, 0, 0)),
             shape("Window", "Cube", "Materials/DoorGlass", (2.6, y + 2.3, -7.86), (1.6, 1.5, 0.03)),
             part("WindowFrame", "Meshes/RoundedBox", "Materials/Lintel", (2.6, y + 2.3, -7.87), (1.75, 1.65, 0.03))]),
+        # The street before the shop, under the camera coming in.
+        shape("Pavement", "Cube", "Materials/Lintel", (0.5, y - 0.06, 3.0), (24, 0.1, 14)),
         obj("BarberPole", children=[
             shape("Stripes", "Cylinder", "Materials/BarberPole", (-0.6, y + 2.2, -7.72), (0.24, 0.75, 0.24)),
             shape("CapTop", "Sphere", "Materials/Chrome", (-0.6, y + 3.0, -7.72), (0.3, 0.2, 0.3)),
@@ -186,7 +201,7 @@ def dressing():
     ]
 
 
-def salon_room():
+def salon_room(mirror_place=((MIRROR_AT, MIRROR_YAW))):
     y = FLOOR_Y
     walls = [
         shape("Floor", "Cube", "Materials/Floor", (3, y - 0.05, -16), (20, 0.1, 24)),
@@ -198,7 +213,7 @@ def salon_room():
         shape("WallFrontR", "Cube", "Materials/WallFront", (6.0, y + 2.5, -8), (9.0, 5, 0.2)),
         # Plain paper over the door: the wallpaper's wainscot would show halfway up it.
         shape("Lintel", "Cube", "Materials/Lintel", (0.5, y + 4.2, -8), (1.2, 1.6, 0.2)),
-    ] + mirror() + [
+    ] + mirror(mirror_place) + [
         part("Counter", "Meshes/RoundedBox", "Materials/Wood", (-2.8, y + 0.55, -14), (1.4, 1.1, 3.0)),
         obj("Plant", pos=(-3.6, y + 0.85, -10), scale=(0.55, 0.45, 0.55), comps=[
             comp("MeshFilter", mesh={"asset": "Builtin/Sphere"}), comp("MeshRenderer", materials=[{"asset": "Materials/LeafDark"}])]),
@@ -228,4 +243,4 @@ def salon_room():
         shape("Leg%d" % k, "Cylinder", "Materials/Chrome", (sx * 1.05, -0.7, sz * 0.45), (0.07, 0.68, 0.07))
         for k, (sx, sz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)])])
     return obj("Salon", children=walls + bottles + [fan, door, plank, chair("Chair", (-0.5, FLOOR_Y, -20), (-90, 90, 0))]
-                + dressing())
+                + dressing(mirror_place))

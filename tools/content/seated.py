@@ -5,6 +5,11 @@ import math
 
 from .rotation import euler_of, q_euler, q_inverse, q_mul, q_rotate
 
+# The salon's main camera: its field of view from arrival until the girl's axe stage, and a boy's
+# whole visit (only the axe stage changes it, to 60 and then 74). Narrow enough that the brush,
+# which works on a plane 7.48 in front of the camera, meets a head seen large.
+SALON_FOV = 30
+
 # Where the visit controller seats a girl (the boy sits 0.6 lower) and how she is turned.
 SEAT_GIRL = (3.8, 2.6, -20.0)
 SEAT_ROT = (-165.5, -90, 180)

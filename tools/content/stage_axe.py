@@ -44,10 +44,13 @@ CENTRE = (ROOT_X - SEGMENTS * SEGMENT_LENGTH / 2, SEGMENT_Y, STRAND_Z0 + STRAND_
 LINES = [(2, 3, 3, 2), (4, 5, 5, 4), (6, 5, 5, 6)]
 
 
-def plank_pose():
+def plank_pose(fov=60):
     """Looking down on the plank with the strands upright on the portrait screen (tips at the top).
-    Steep, so that the blade seen from above covers little more than the strip under its edge."""
-    return camera_pose(CENTRE, 8.3, (270, 470), yaw=270, pitch=PLANK_PITCH)
+    Steep, so that the blade seen from above covers little more than the strip under its edge, and
+    far enough that the axe's handle stays in sight at either end of its sweep over the outer
+    strands, at the stage's field of view of 60 (or, a skip run's, `fov`)."""
+    depth = 10.6 * math.tan(math.radians(30)) / math.tan(math.radians(fov / 2))
+    return camera_pose(CENTRE, depth, (318, 470), yaw=270, pitch=PLANK_PITCH, fov=fov)
 
 
 def _under_head(o, world_pos, world_rot=(0, 0, 0)):

@@ -14,23 +14,25 @@ from .blocks import asset, comp, mesh, obj
 from .figures import figure
 from .hair import HAIR, HEAD_R
 from .rotation import euler_of, q_axis, q_inverse, q_mul, q_rotate
-from .seated import camera_point, camera_pose, head_node
+from .seated import SALON_FOV, camera_point, camera_pose, head_node
 from .tool_look import tool_mesh
 from .writer import write_json
 
 GOAL_DEPTH = 7.48
 GOAL_OFFSET_PX = 400  # reference pixels (the screen's 1080 x 1920 reference)
 REFERENCE_HEIGHT = 1920
-HEAD_PIXEL = (443, 650)  # the head's centre on the 540 x 960 screen during brushing
+HEAD_PIXEL = (447, 660)  # the head's centre on the 540 x 960 screen during brushing (the boy's shaved head sits lower)
 HEAD_DEPTH = 7.6
-FOV = 24  # the main camera zooms in on the head for the stages played in this pose
+FOV = SALON_FOV
 WORKING_POSE = (0, 90, -90)  # the brush's working rotation (Brush.targetRot)
 SPIRAL = 300  # points of the spiral the tufts are picked from
 
 
 def brushing_pose():
     head = head_node(figure("Customer", True))
-    return camera_pose(head[0], HEAD_DEPTH, HEAD_PIXEL, yaw=215, pitch=10, fov=FOV)
+    # From behind the working chair, a little above its low back: the boy is shaved from here too,
+    # his head turning in place with the chair, the clipper at its left on screen climbing to the top.
+    return camera_pose(head[0], HEAD_DEPTH, HEAD_PIXEL, yaw=100, pitch=15, fov=FOV)
 
 
 def _q_from_to(a, b):
@@ -62,7 +64,7 @@ def tufts():
         d = (r * math.sin(a), y, r * math.cos(a))
         facing = sum(p * q for p, q in zip(d, to_cam))
         face = d[2] > 0.5 and d[1] < 0.5  # the face: front, below the hairline
-        if facing < 0.2 or face or y < -0.2:
+        if facing < 0.6 or face or y < -0.2:
             continue
         k = len(out)
         wobble = 0.5 + 0.5 * math.sin(k * 2.3)

@@ -3,7 +3,7 @@ stand, which the stage moves next to the other chair."""
 
 from .blocks import asset, button, call, comp, image, obj, rect, ref, shape, text, ui
 from .hair import HEAD_R
-from .props import CHAIR_REST, FLOOR_Y, chair
+from .props import CHAIR_REST, FLOOR_Y, WORKING_BACK, chair
 from .stage_shave import SEATED_HEAD
 from .tool_look import tool_mesh
 
@@ -20,7 +20,7 @@ OTHER_CHAIR = "Salon/Chair"
 
 def chair_stand():
     """The working chair ("MovingChair") on the stand that the colouring stage places."""
-    return obj("ChairStand", pos=CHAIR_PIVOT, children=[chair("MovingChair", (0, 0, 0), CHAIR_REST, SEAT_OFFSET)])
+    return obj("ChairStand", pos=CHAIR_PIVOT, children=[chair("MovingChair", (0, 0, 0), CHAIR_REST, SEAT_OFFSET, WORKING_BACK)])
 
 
 from .tool_look import HOOD_H, HOOD_R, HOOD_Y

@@ -23,19 +23,23 @@ def turned_head():
     return tuple(c + v for c, v in zip(CHAIR_PIVOT, q_rotate(turn, tuple(a - b for a, b in zip(hp, CHAIR_PIVOT)))))
 
 
-# The girl's end framing turns the rig to these angles; the stage is seen from there already,
-# so the end menu frames the customer as the stage did.
+# The girl's end framing turns the rig to these angles where the stage left it. The stage looks
+# at her nearly level from the same side, so the end's turn, looking down 31.6 degrees more,
+# lifts her head to the top of the screen, over the end menu.
 END_FRAMING = (33.637, 90, 0.932)
+STAGE_PITCH = 2
+HEAD_DEPTH = 3.0
 
 
 def accessory_pose():
-    pitch, yaw, roll = END_FRAMING
-    return camera_pose(turned_head(), 1.5, (270, 580), yaw=yaw, pitch=pitch, roll=roll, fov=FOV)
+    _, yaw, roll = END_FRAMING
+    return camera_pose(turned_head(), HEAD_DEPTH, (270, 480), yaw=yaw, pitch=STAGE_PITCH, roll=roll, fov=FOV)
 
 
 def slingshot():
-    """Hidden until the stage; it rises 2 units into place, below the customer's face."""
-    at = camera_point(accessory_pose(), 0.8, (270, 250), fov=FOV)
+    """Hidden until the stage; it rises 2 units into place, below the customer's face, far
+    enough from the camera that the accessory in its pouch (grown 2.5 times) stays in sight."""
+    at = camera_point(accessory_pose(), 1.5, (270, 250), fov=FOV)
     clips = [
         clip("rest", 0.1, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST))])]),
         clip("extend", 0.7, tracks=[track("Pouch", "localPosition", [key(0, list(POUCH_REST)), key(0.7, list(POUCH_PULLED))])]),

@@ -102,4 +102,51 @@ TEST_F(CameraTest, ViewAndProjectionMapTheFrustumToClipSpace) {
   EXPECT_NEAR(s.z, 15, 1e-4f);
 }
 
+// The angle of a ray through a screen point, in degrees from the view direction, in the plane of `axis`.
+float AngleDeg(const Ray& r, float (*axis)(Vec3)) { return std::atan2(axis(r.direction), r.direction.z) * 57.2957795f; }
+float Xof(Vec3 v) { return v.x; }
+float Yof(Vec3 v) { return v.y; }
+
+TEST_F(CameraTest, ATallerScreenKeepsTheReferenceHorizontalAngleAndWidensTheVerticalOne) {
+  Camera& cam = MakeCamera();
+  cam.fieldOfView = 60;
+  ASSERT_FLOAT_EQ(Camera::ReferenceAspect(), 1080.0f / 1920.0f) << "the project's reference resolution";
+  const float horizontal = 2 * std::atan(std::tan(30 / 57.2957795f) * 9.0f / 16.0f) * 57.2957795f;
+  EXPECT_NEAR(cam.VerticalFieldOfView(), 60, 1e-3f) << "540 x 960 is the reference shape";
+  EXPECT_NEAR(cam.HorizontalFieldOfView(), horizontal, 1e-3f);
+  for (auto [w, h] : {std::pair{720, 1560}, {1080, 2400}, {1080, 2520}, {1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    EXPECT_NEAR(cam.HorizontalFieldOfView(), horizontal, 1e-3f);
+    EXPECT_GE(cam.VerticalFieldOfView(), 60 - 1e-3f);
+    // The edges of the screen are where the angles say, for the rays and for the drawing alike.
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    EXPECT_NEAR(AngleDeg(cam.ScreenPointToRay({fw, fh / 2}), Xof), horizontal / 2, 1e-2f);
+    EXPECT_NEAR(AngleDeg(cam.ScreenPointToRay({fw / 2, fh}), Yof), cam.VerticalFieldOfView() / 2, 1e-2f);
+    const Vec3 p(1.3f, -2.1f, 6);
+    const Vec4 c = cam.ProjectionMatrix() * cam.ViewMatrix() * Vec4(p, 1);
+    const Vec3 s = cam.WorldToScreenPoint(p);
+    EXPECT_NEAR((c.x / c.w + 1) * 0.5f * fw, s.x, 1e-2f);
+    EXPECT_NEAR((c.y / c.w + 1) * 0.5f * fh, s.y, 1e-2f);
+    EXPECT_TRUE(Near(cam.ScreenToWorldPoint(s), p, 1e-3f));
+  }
+  // A point at the right edge of the reference screen is at the right edge of every taller one.
+  Screen::ResetSize();
+  const Vec3 edge = cam.ScreenToWorldPoint({540, 300, 5});
+  Screen::SetSize(720, 1560);
+  EXPECT_NEAR(cam.WorldToScreenPoint(edge).x, 720, 1e-2f);
+}
+
+TEST_F(CameraTest, AWiderScreenKeepsTheVerticalAngle) {
+  Camera& cam = MakeCamera();
+  cam.fieldOfView = 74;
+  Screen::SetSize(1000, 1000);
+  EXPECT_NEAR(cam.VerticalFieldOfView(), 74, 1e-3f);
+  world.MutableSettings().referenceWidth = 1000;
+  world.MutableSettings().referenceHeight = 500;
+  EXPECT_FLOAT_EQ(Camera::ReferenceAspect(), 2.0f);
+  EXPECT_GT(cam.VerticalFieldOfView(), 74) << "narrower than a landscape reference: widened";
+  EXPECT_NEAR(cam.HorizontalFieldOfView(), 2 * std::atan(std::tan(37 / 57.2957795f) * 2) * 57.2957795f, 1e-3f);
+}
+
 }  // namespace
