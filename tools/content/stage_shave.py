@@ -13,14 +13,14 @@ from .tool_look import tool_mesh
 SEATED_HEAD = (3.607, 2.745, -20.0)
 
 # The clipper's rig: its own moves are (0.45, 0, 1.5) in and (-0.5, 0, 0) up in the rig's
-# space, so the rig turns its +z towards the head (world +z: the clipper hangs on the head's
-# -z side, left of the head on screen, towards the middle of the picture, so that it stays in
-# view on tall screens too) and its -x upwards. Its scale makes those moves the size of the
+# space, so the rig turns its +z towards the head (the clipper hangs on the head's +z side,
+# which the shaving view shows left of the head, towards the middle of the picture, so that it
+# stays in view on tall screens too) and its -x upwards. Its scale makes those moves the size of the
 # head: in about 6 frames, up over the side hair in about half a second.
 RIG_SCALE = 0.04
-SIDE = -1  # the head's side the clipper hangs on, along world z
+SIDE = 1  # the head's side the clipper hangs on, along world z
 RIG_POS = (SEATED_HEAD[0], SEATED_HEAD[1], SEATED_HEAD[2] + SIDE * 0.5)
-RIG_ROT = (0, 0, -90)
+RIG_ROT = (0, 180, -90) if SIDE > 0 else (0, 0, -90)
 CLIPPER_SCALE = 1.75  # grows 1.4 times when the stage starts
 
 
