@@ -28,4 +28,25 @@ fi
 
 status=0
 ./tests/web/sim-logs.sh "$NATIVE" || status=1
+
+# The page's tests: Debian's Chromium and npm's puppeteer-core (no browser download), kept under build/.
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ ! -x /usr/bin/chromium ]; then
+  echo "test-web.sh: installing chromium" >&2
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
+fi
+TESTS="$ROOT/build/web-test"
+mkdir -p "$TESTS"
+cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$TESTS/"
+if ! cmp -s tests/web/package-lock.json "$TESTS/node_modules/.salon-lock" 2>/dev/null; then
+  (cd "$TESTS" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) || status=1
+  cp tests/web/package-lock.json "$TESTS/node_modules/.salon-lock" 2>/dev/null || true
+fi
+(cd "$TESTS" && SALON_ROOT="$ROOT" node --test --test-reporter=spec page.test.mjs) || status=1
 exit $status
