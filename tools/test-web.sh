@@ -2,9 +2,10 @@
 # The browser build's tests (tools/test.sh runs this last):
 #  1. the headless runner in WebAssembly under node writes the native
 #     runner's event logs (tests/web/sim-logs.sh);
-#  2. the page in Debian's Chromium, headless, driven by puppeteer-core
-#     (tests/web/page.test.mjs): it loads, takes touches, plays a recorded
-#     visit to its end menu, and keeps the gender turn over a reload.
+#  2. the page in Debian's Chromium, headless, driven by puppeteer-core:
+#     it loads, a touch seats the customer, the gender turn survives a
+#     reload (tests/web/page.test.mjs); a visit recorded by the native bot,
+#     played by touch, ends on the native run's end menu (replay.test.mjs).
 # Builds what it needs first (tools/web.sh --build-only: from scratch on a
 # fresh clone). The native runner compared with: $SALON_NATIVE, else the
 # debug preset's (tools/test.sh builds it), else the release preset's.
@@ -48,5 +49,8 @@ if ! cmp -s tests/web/package-lock.json "$TESTS/node_modules/.salon-lock" 2>/dev
   (cd "$TESTS" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) || status=1
   cp tests/web/package-lock.json "$TESTS/node_modules/.salon-lock" 2>/dev/null || true
 fi
-(cd "$TESTS" && SALON_ROOT="$ROOT" node --test --test-reporter=spec page.test.mjs) || status=1
+# One browser at a time (a software GL takes the machine's cores).
+for t in page.test.mjs replay.test.mjs; do
+  (cd "$TESTS" && SALON_ROOT="$ROOT" SALON_NATIVE="$NATIVE" node --test --test-reporter=spec "$t") || status=1
+done
 exit $status
