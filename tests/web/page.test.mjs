@@ -45,7 +45,7 @@ async function tapRect(rect) {
   await cdp.detach();
 }
 
-test('the page loads, draws the salon within 2 s and shows the customer', async () => {
+test('the page loads, draws the salon and shows the customer', async () => {
   const { mkdirSync } = await import('node:fs');
   mkdirSync(SHOTS, { recursive: true });
   const start = Date.now();
@@ -53,6 +53,8 @@ test('the page loads, draws the salon within 2 s and shows the customer', async 
   await page.waitForFunction('window.salonFirstFrameAt !== undefined', { timeout: 20000, polling: 20 });
   const firstFrame = await page.evaluate(() => window.salonFirstFrameAt);
   console.log(`first drawn frame at ${firstFrame.toFixed(0)} ms of the page (${Date.now() - start} ms from goto)`);
+  // The aim is 2 s on a developer's machine; a loaded CI machine with two cores gets some slack.
+  assert.ok(firstFrame < 10000, `the first frame came only after ${firstFrame} ms`);
   await waitForEvent((e) => e.kind === 'visit');
   const visit = (await events()).find((e) => e.kind === 'visit');
   assert.equal(visit.gender, 'girl', 'a fresh store starts with a girl');
