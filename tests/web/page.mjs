@@ -28,3 +28,26 @@ export async function startBrowser() {
                                            args, defaultViewport: null, userDataDir: profile });
   return { browser, close: async () => { await browser.close(); rmSync(profile, { recursive: true, force: true }); } };
 }
+
+// Return how many colours a screenshot has (sampled on a grid): a blank or flat one has a handful,
+// the drawn salon thousands. The page decodes it with the browser's own image decoder.
+export async function coloursOf(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let y = 0; y < c.height; y += 4)
+      for (let x = 0; x < c.width; x += 4) {
+        const i = (y * c.width + x) * 4;
+        seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      }
+    return seen.size;
+  }, Buffer.from(png).toString('base64'));
+}

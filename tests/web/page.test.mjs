@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { ROOT, startBrowser, startServer } from './page.mjs';
+import { ROOT, coloursOf, startBrowser, startServer } from './page.mjs';
 
 const WIDTH = 540, HEIGHT = 960;
 const SHOTS = path.join(ROOT, 'build/web-test/shots');
@@ -28,11 +28,12 @@ const events = () => page.evaluate(() => Module.salonEvents);
 const waitForEvent = (test, timeout = 60000) =>
   page.waitForFunction(`Module.salonEvents && Module.salonEvents.find(${test})`, { timeout, polling: 50 });
 
-// A screenshot that is not blank: a drawn salon compresses far worse than a flat colour.
+// A screenshot that is not blank: the drawn salon has hundreds of colours, a blank page a few.
 async function shot(name) {
   const png = await page.screenshot({ type: 'png' });
   writeFileSync(path.join(SHOTS, name + '.png'), png);
-  assert.ok(png.length > 40000, `${name}: the screenshot looks blank (${png.length} bytes)`);
+  const colours = await coloursOf(page, png);
+  assert.ok(colours > 200, `${name}: the screenshot looks blank (${colours} colours)`);
 }
 
 // Tap like a finger, at a rectangle's centre given in the game's pixels (origin bottom left).

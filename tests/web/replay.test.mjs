@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { ROOT, startBrowser, startServer } from './page.mjs';
+import { ROOT, coloursOf, startBrowser, startServer } from './page.mjs';
 
 const WIDTH = 540, HEIGHT = 960, SEED = 5;
 const WORK = path.join(ROOT, 'build/web-test/replay');
@@ -21,6 +21,7 @@ let server, chromium, context, page;
 
 before(async () => {
   mkdirSync(WORK, { recursive: true });
+  mkdirSync(path.join(ROOT, 'build/web-test/shots'), { recursive: true });
   server = await startServer();
   chromium = await startBrowser();
   context = await chromium.browser.createBrowserContext();  // a fresh settings store, as the recording's
@@ -86,11 +87,24 @@ test('a recorded visit played by touch reaches the native run\'s end menu', { sk
   await page.waitForFunction('window.Module && Module.calledRun', { timeout: 20000, polling: 20 });
   await page.evaluate(() => { Module.salonStepBudget = 0; });
   const frame = () => page.evaluate(() => window.salonFrame());
-  const runTo = async (target) => {
+  const step = async (target) => {
     const now = await frame();
     if (target <= now) return;
     await page.evaluate((n) => { Module.salonStepBudget = n; }, target - now);
     await page.waitForFunction((t) => window.salonFrame() >= t, { timeout: 120000, polling: 10 }, target);
+  };
+  // A screenshot as each stage ends (the frames of the native run's stage results): drawn, not blank.
+  const shots = native.trim().split('\n').map((l) => JSON.parse(l)).filter((e) => e.kind === 'stage').map((e) => e.frame);
+  const runTo = async (target) => {
+    while (shots.length && shots[0] <= target) {
+      const at = shots.shift();
+      await step(at);
+      const png = await page.screenshot({ type: 'png' });
+      writeFileSync(path.join(ROOT, `build/web-test/shots/replay-stage-${at}.png`), png);
+      const colours = await coloursOf(page, png);
+      assert.ok(colours > 200, `the screenshot at frame ${at} looks blank (${colours} colours)`);
+    }
+    await step(target);
   };
   const cdp = await page.createCDPSession();
   let touching = false;
@@ -109,7 +123,7 @@ test('a recorded visit played by touch reaches the native run\'s end menu', { sk
   writeFileSync(path.join(WORK, 'page-screen.json'), JSON.stringify(screen));
   const shot = await page.screenshot({ type: 'png' });
   writeFileSync(path.join(ROOT, 'build/web-test/shots/5-end-menu.png'), shot);
-  assert.ok(shot.length > 40000, 'the end menu screenshot is not blank');
+  assert.ok((await coloursOf(page, shot)) > 200, 'the end menu screenshot is not blank');
   assert.deepEqual(textsOf(screen), textsOf(expected));
   // And the stages scored as natively.
   const ending = (log) => log.find((e) => e.kind === 'ending');
