@@ -93,14 +93,19 @@ test('a recorded visit played by touch reaches the native run\'s end menu', { sk
     await page.evaluate((n) => { Module.salonStepBudget = n; }, target - now);
     await page.waitForFunction((t) => window.salonFrame() >= t, { timeout: 120000, polling: 10 }, target);
   };
-  // A screenshot as each stage ends (the frames of the native run's stage results): drawn, not blank.
-  const shots = native.trim().split('\n').map((l) => JSON.parse(l)).filter((e) => e.kind === 'stage').map((e) => e.frame);
+  // A screenshot halfway through each stage (from the panel's close to the stage's result, in the
+  // native run): drawn, not blank.
+  const log = native.trim().split('\n').map((l) => JSON.parse(l));
+  const shots = log.filter((e) => e.kind === 'stage').map((e) => {
+    const start = log.filter((c) => c.kind === 'click' && c.object === 'Close' && c.frame < e.frame).pop();
+    return Math.round(((start ? start.frame : 0) + e.frame) / 2);
+  });
   const runTo = async (target) => {
     while (shots.length && shots[0] <= target) {
       const at = shots.shift();
       await step(at);
       const png = await page.screenshot({ type: 'png' });
-      writeFileSync(path.join(ROOT, `build/web-test/shots/replay-stage-${at}.png`), png);
+      writeFileSync(path.join(ROOT, `build/web-test/shots/replay-frame-${at}.png`), png);
       const colours = await coloursOf(page, png);
       assert.ok(colours > 200, `the screenshot at frame ${at} looks blank (${colours} colours)`);
     }
