@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/math/Portable.h"
 #include "engine/ui/Layout.h"
 #include "engine/world/World.h"
 
@@ -78,7 +79,7 @@ double Finger::Uniform() {
 double Finger::Normal() {
   const double u1 = 1.0 - Uniform();  // (0, 1]
   const double u2 = Uniform();
-  return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+  return std::sqrt(-2.0 * engine::PortableLog(u1)) * engine::PortableCos(6.283185307179586 * u2);
 }
 
 engine::Vec2 Finger::Scatter(engine::Vec2 p) {
@@ -104,7 +105,7 @@ int Finger::Choose(int wanted, int count) {
 bool Finger::AnswersNo() { return model_.wrongAnswer > 0 && Uniform() < model_.wrongAnswer; }
 
 bool Finger::LetsGo(double dt) {
-  return model_.liftsPerSecond > 0 && Uniform() < 1 - std::exp(-model_.liftsPerSecond * dt);
+  return model_.liftsPerSecond > 0 && Uniform() < 1 - engine::PortableExp(-model_.liftsPerSecond * dt);
 }
 
 bool Finger::StopAt(int mark, double now, double value, double aim, double lead) {

@@ -7,3 +7,5 @@ cd "$(dirname "$0")/.."
 cmake --preset debug
 cmake --build --preset debug -j "$(nproc)"
 ctest --preset debug -j "$(nproc)" "$@"
+# The browser build: the WebAssembly runner against the native one, the page in headless Chromium.
+./tools/test-web.sh

@@ -9,15 +9,24 @@
 #include "app/viewer/Gl.h"
 #include "app/viewer/Overlay.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/stack.h>
+#endif
+
 namespace salon::app::viewer {
 
-int RunInteractive(Window& window, const Shown& shown, Overlay* overlay) {
-  FrameStats stats;
-  TimeControls time;
-  if (overlay) window.SetEventHook([overlay](const SDL_Event& e) { return overlay->HandleEvent(e); });
-  while (true) {
-    window.PollEvents();
-    if (window.QuitRequested()) break;
+namespace {
+
+// One frame of the interactive loop, its events read: the game's step and the drawing.
+struct Interactive {
+  Window& window;
+  const Shown& shown;
+  Overlay* overlay;
+  FrameStats stats{};
+  TimeControls time{};
+
+  void Frame() {
     const double dt = window.MeasureFrameDelta();
     stats.Add(dt);
     const double gameDt = time.NextDelta(dt);
@@ -26,11 +35,51 @@ int RunInteractive(Window& window, const Shown& shown, Overlay* overlay) {
     shown.draw(window.DrawableSize(), stats.Last());
     if (overlay) overlay->Draw(stats, time);
     window.Swap();
+  }
+};
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// In the browser the page's animation callback runs each frame and this
+// returns never: the callback is set and the caller's stack left as it is
+// (emscripten unwinds to the browser, keeping every frame of the stack in
+// memory). The unwinding puts the stack pointer back up to the outermost
+// caller, so before any other call into the program (an event, the first
+// frame) it is lowered again below this function's frame, and the window,
+// the game and this loop stay where they are for as long as the page lives.
+EM_JS(void, salon_keep_stack_below, (uintptr_t sp), {
+  queueMicrotask(function() { stackRestore(sp); });
+});
+
+int RunInteractive(Window& window, const Shown& shown, Overlay* overlay) {
+  static Interactive* loop = nullptr;
+  loop = new Interactive{window, shown, overlay};
+  if (overlay) window.SetEventHook([overlay](const SDL_Event& e) { return overlay->HandleEvent(e); });
+  salon_keep_stack_below(emscripten_stack_get_current() - 256);
+  emscripten_set_main_loop_arg(
+      [](void* l) {
+        auto* i = static_cast<Interactive*>(l);
+        i->window.PollEvents();
+        i->Frame();
+      },
+      loop, 0, 1);
+  return kViewerOk;  // not reached
+}
+#else
+int RunInteractive(Window& window, const Shown& shown, Overlay* overlay) {
+  Interactive loop{window, shown, overlay};
+  if (overlay) window.SetEventHook([overlay](const SDL_Event& e) { return overlay->HandleEvent(e); });
+  while (true) {
+    window.PollEvents();
+    if (window.QuitRequested()) break;
+    loop.Frame();
     window.PaceFrame(1.0 / 60);
   }
   window.SetEventHook(nullptr);
   return kViewerOk;
 }
+#endif
 
 int RunMeasure(const ViewerOptions& o, Window& window, const Shown& shown, const char* what) {
   window.SetVsync(false);

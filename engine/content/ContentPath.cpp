@@ -1,11 +1,22 @@
 #include "engine/content/ContentPath.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+
+// The platform seam: on Linux a ContentDir reaches the files below its root
+// in one openat2 each and reads folders with getdents64 (the fast path).
+// Elsewhere (the browser build) it holds no root open, every lookup says
+// "don't know", and the portable path (ResolveContentPath, std::filesystem)
+// decides, with the same answers.
+#if defined(__linux__)
+#define SALON_CONTENT_FAST_PATH 1
+#include <dirent.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#else
+#define SALON_CONTENT_FAST_PATH 0
+#endif
 
 #include <cerrno>
 #include <system_error>
@@ -62,13 +73,21 @@ fs::path ResolveContentPath(const fs::path& root, const std::string& relative, c
   return real;
 }
 
+#if SALON_CONTENT_FAST_PATH
 ContentDir::ContentDir(const fs::path& root) : root_(root), fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+#else
+ContentDir::ContentDir(const fs::path& root) : root_(root) {}
+#endif
 
 ContentDir::~ContentDir() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 int ContentDir::Open(const std::string& relative, int flags, unsigned long long resolve, long long* size) const {
+#if !SALON_CONTENT_FAST_PATH
+  (void)flags, (void)resolve, (void)size;
+  return -1;
+#else
   if (fd_ < 0 || !IsPlainContentPath(relative)) return -1;
   // Symlinks are followed, but resolution may not leave the root (nor take
   // an absolute link, which the slow way still accepts when it lands inside).
@@ -85,6 +104,7 @@ int ContentDir::Open(const std::string& relative, int flags, unsigned long long 
   }
   if (size) *size = static_cast<long long>(st.st_size);
   return static_cast<int>(fd);
+#endif
 }
 
 // Non-blocking, so that a pipe where a file should be does not stall the open.
@@ -93,10 +113,15 @@ int ContentDir::OpenFile(const std::string& relative, long long* size) const {
 }
 
 bool ContentDir::IsFile(const std::string& relative) const {
+#if !SALON_CONTENT_FAST_PATH
+  (void)relative;
+  return false;
+#else
   const int fd = Open(relative, O_PATH);
   if (fd < 0) return false;
   ::close(fd);
   return true;
+#endif
 }
 
 bool ContentDir::Exists(const std::string& relative) const {
@@ -109,15 +134,24 @@ bool ContentDir::Exists(const std::string& relative) const {
 }
 
 bool ContentDir::IsPlain(const std::string& relative, bool folder) const {
+#if !SALON_CONTENT_FAST_PATH
+  (void)relative, (void)folder;
+  return false;
+#else
   const int fd = Open(relative, O_PATH | (folder ? O_DIRECTORY : 0), RESOLVE_NO_SYMLINKS);
   if (fd < 0) return false;
   ::close(fd);
   return true;
+#endif
 }
 
 bool ContentDir::ReadFolder(const std::string& relative, bool (*wanted)(std::string_view),
                             std::vector<FolderEntry>& out) const {
   out.clear();
+#if !SALON_CONTENT_FAST_PATH
+  (void)wanted;
+  return false;
+#else
   if (fd_ < 0 || !IsPlainContentPath(relative)) return false;
   // Opened as a folder (O_DIRECTORY: nothing else opens), through no symlink
   // and without leaving the root; read straight, with no directory stream.
@@ -162,6 +196,7 @@ bool ContentDir::ReadFolder(const std::string& relative, bool (*wanted)(std::str
   ::close(fd);
   if (!ok) out.clear();
   return ok;
+#endif
 }
 
 bool ReadWholeFile(int fd, std::string& text, long long size) {

@@ -17,11 +17,33 @@
 
 #include "engine/runtime/Log.h"
 
+// Without threads (the browser build) a background commit writes on the
+// caller's thread: the file lives in memory there, so the write is quick,
+// and each write is then handed to the browser's own storage.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define SALON_PREFS_WRITER_THREAD 0
+#include <emscripten.h>
+// The page keeps the store's folder in the browser's storage (IndexedDB) and
+// copies it there after each write (app/web/page-pre.js); under node there is
+// nothing to do.
+EM_JS(void, salon_persist_prefs, (), {
+  if (Module['salonPersist']) Module['salonPersist']();
+});
+#else
+#define SALON_PREFS_WRITER_THREAD 1
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+#if SALON_PREFS_WRITER_THREAD
+void Persist() {}
+#else
+void Persist() { salon_persist_prefs(); }
+#endif
 
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -281,7 +303,7 @@ void Prefs::Commit() {
   for (const auto& [key, value] : values_)
     if (Storable(key)) snapshot.emplace_hint(snapshot.end(), key, value);
 
-  if (saving_ == Saving::AtOnce) {
+  if (saving_ == Saving::AtOnce || !SALON_PREFS_WRITER_THREAD) {
     std::vector<Note> notes;
     const bool saved = Write(snapshot, notes);
     {
@@ -433,7 +455,10 @@ bool Prefs::Write(const std::map<std::string, int>& values, std::vector<Note>& n
     nlohmann::json doc = nlohmann::json::object();  // std::map underneath: keys come out sorted
     for (const auto& [key, value] : values) doc[key] = value;
     std::string why = ReplaceFile(file_, doc.dump(2) + "\n");
-    if (why.empty()) return true;
+    if (why.empty()) {
+      Persist();
+      return true;
+    }
     notes.push_back({true, "Prefs: could not save " + file_.string() + " (" + why + "); the change is kept in memory only"});
   } catch (const std::exception& e) {
     // A save must never take the caller (or the writer) down with it.

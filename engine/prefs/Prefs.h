@@ -32,6 +32,8 @@ namespace engine {
 // frame) and a private writer thread of the store replaces the file, so the
 // caller never waits on the disk; commits made while a write runs coalesce
 // into one next write. Closing the store writes what is pending and waits.
+// Where there are no threads (the browser build) a Background commit writes
+// at once instead, on the caller's thread.
 // Opening a store on a file first writes out what other open stores of this
 // process hold for that file, so the new one reads the latest values.
 class Prefs {

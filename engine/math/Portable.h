@@ -1,0 +1,22 @@
+#pragma once
+// Elementary functions computed by the engine itself, the same to the last
+// bit on every platform: only IEEE additions, multiplications and divisions
+// of doubles, in a fixed order, never fused (the file is built with
+// -ffp-contract=off). The C library's own log, exp and cos differ between
+// platforms (and between processors of one platform) in the last bits; code
+// whose results must replay exactly everywhere, such as a bot's random
+// noise, uses these. Each is within about one unit in the last place of the
+// true value.
+
+namespace engine {
+
+// Return the natural logarithm of `x`: -inf for 0, NaN below 0 or for NaN, inf for inf.
+double PortableLog(double x);
+// Return e to the power `x` (0 below about -745, inf above about 709.8).
+double PortableExp(double x);
+// Return the cosine of `x` radians. Exact to the same bit everywhere for any
+// finite `x`; accurate for |x| up to about 1e9 (the reduction is by a
+// two-part pi/2), NaN for inf and NaN.
+double PortableCos(double x);
+
+}  // namespace engine
