@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Portable.h"
+
 namespace engine::math {
 
 namespace {
@@ -15,7 +17,12 @@ float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 Quat AngleAxis(float degrees, Vec3 axis) {
   float len = glm::length(axis);
   if (len < kEpsilon) return Identity();
-  return glm::angleAxis(degrees * kDeg2Rad, axis / len);
+  // The half angle's sine and cosine by the engine's own functions, so that a rotation made
+  // from angles is the same to the bit on every platform.
+  const double half = static_cast<double>(degrees * kDeg2Rad) * 0.5;
+  const Vec3 a = axis / len;
+  const float s = static_cast<float>(PortableSin(half));
+  return Quat(static_cast<float>(PortableCos(half)), a.x * s, a.y * s, a.z * s);
 }
 
 Quat FromEuler(Vec3 d) {

@@ -113,9 +113,12 @@ double PortableExp(double x) {
   return y * PowerOfTwo(ni);
 }
 
-double PortableCos(double x) {
-  if (x != x || x == kInf || x == -kInf) return kNaN;
-  if (x < 0) x = -x;
+namespace {
+
+// The cosine and sine of `x` radians (finite), by one shared reduction to |r| <= pi/4.
+void SinCos(double x, double& sinOut, double& cosOut) {
+  const bool negative = x < 0;
+  if (negative) x = -x;
   // x = n pi/2 + r, |r| <= pi/4, r taken to twice double precision.
   constexpr double kPio2Hi = 1.5707963267948966;     // pi/2 rounded to a double
   constexpr double kPio2Lo = 6.123233995736766e-17;  // pi/2 - kPio2Hi
@@ -139,11 +142,35 @@ double PortableCos(double x) {
   const double cosR = 1 + (z * c - rr * r);
   const double sinR = r + (r * z * s + rr);
   switch (static_cast<int64_t>(n) & 3) {
-    case 0: return cosR;
-    case 1: return -sinR;
-    case 2: return -cosR;
-    default: return sinR;
+    case 0: cosOut = cosR; sinOut = sinR; break;
+    case 1: cosOut = -sinR; sinOut = cosR; break;
+    case 2: cosOut = -cosR; sinOut = -sinR; break;
+    default: cosOut = sinR; sinOut = -cosR; break;
   }
+  if (negative) sinOut = -sinOut;
+}
+
+}  // namespace
+
+double PortableCos(double x) {
+  if (x != x || x == kInf || x == -kInf) return kNaN;
+  double s, c;
+  SinCos(x, s, c);
+  return c;
+}
+
+double PortableSin(double x) {
+  if (x != x || x == kInf || x == -kInf) return kNaN;
+  double s, c;
+  SinCos(x, s, c);
+  return s;
+}
+
+double PortableTan(double x) {
+  if (x != x || x == kInf || x == -kInf) return kNaN;
+  double s, c;
+  SinCos(x, s, c);
+  return s / c;
 }
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 // of doubles, in a fixed order, never fused (the file is built with
 // -ffp-contract=off). The C library's own log, exp and cos differ between
 // platforms (and between processors of one platform) in the last bits; code
-// whose results must replay exactly everywhere, such as a bot's random
-// noise, uses these. Each is within about one unit in the last place of the
+// whose results must replay exactly everywhere (a bot's random noise, the
+// rotations made from angles and the camera's projection that it aims
+// through) uses these. Each is within about one unit in the last place of the
 // true value.
 
 namespace engine {
@@ -18,5 +19,9 @@ double PortableExp(double x);
 // finite `x`; accurate for |x| up to about 1e9 (the reduction is by a
 // two-part pi/2), NaN for inf and NaN.
 double PortableCos(double x);
+// Return the sine of `x` radians, on the same terms as PortableCos.
+double PortableSin(double x);
+// Return the tangent of `x` radians, on the same terms as PortableCos.
+double PortableTan(double x);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/math/Portable.h"
 #include "engine/runtime/Screen.h"
 #include "engine/runtime/Services.h"
 #include "engine/runtime/System.h"
@@ -88,7 +89,8 @@ float Camera::ReferenceAspect() {
 }
 
 float Camera::TanHalfVertical() const {
-  float t = std::tan(std::clamp(fieldOfView, 1e-3f, 179.0f) * 0.5f * kDeg2Rad);
+  // The engine's own tangent: screen points and rays come out the same on every platform.
+  float t = static_cast<float>(PortableTan(std::clamp(fieldOfView, 1e-3f, 179.0f) * 0.5f * kDeg2Rad));
   // A screen narrower than the reference keeps the reference's horizontal angle.
   const float aspect = Aspect(), reference = ReferenceAspect();
   if (aspect > 0 && aspect < reference) t *= reference / aspect;
