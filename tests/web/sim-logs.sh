@@ -2,7 +2,7 @@
 # The browser build's headless runner (WebAssembly under node) against the
 # native one: the same command lines must write byte-identical event logs.
 # A girl's, a boy's and a Demo visit at each skill, and three visits in a row
-# (a boy's and the Demo's pointer positions may differ by float rounding: see below).
+# (a boy's and the Demo's pointer positions may differ in their last bits: see below).
 #   tests/web/sim-logs.sh NATIVE_SALON   (tools/test-web.sh runs it)
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,11 +31,13 @@ run() {
     fi
   done
   # A girl's visit aims at the interface only: its logs must be the same bytes. A boy's and
-  # the Demo's aim at points projected from 3D, which the C libraries' float trigonometry
-  # (tanf, sinf, cosf) may move by the last bit: there pointer positions may differ by
-  # up to half a pixel and everything else (every stage result, the ending) must be the same.
+  # the Demo's aim at points projected from 3D: the camera's projection and the rotations
+  # made from angles use the engine's own portable functions, but the C libraries' inverse
+  # functions behind a rotation's interpolation (acos, sin in the slerp) still differ in the
+  # last bit: there a pointer position may differ by a thousandth of a pixel and everything
+  # else (every stage result, the ending) must be the same.
   tolerance=""
-  case $name in boy-*|demo-*) tolerance="--pointer-tolerance 0.5" ;; esac
+  case $name in boy-*|demo-*) tolerance="--pointer-tolerance 0.001" ;; esac
   # shellcheck disable=SC2086
   if cmp -s "$WORK/$name.native.err" "$WORK/$name.wasm.err" && [ -s "$WORK/$name.native.jsonl" ] &&
      grep -q '"botDone":true' "$WORK/$name.native.jsonl" &&
