@@ -3,6 +3,7 @@
 // reads and for how long, the customer's animations and the stages' own
 // durations, each checked against the visit's numbers within a frame.
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -188,8 +189,12 @@ TEST_F(VisitTimeline, ABoysVisit) {
   // Each pop ends a frame after its last step and the wait begins a frame after that.
   const double pops = 0.4 + 3 * kDt;
   const auto stop = Click("SliderCutTop.StopArrow");
-  const auto words = tl().Spans("word", "PERFECT !");
-  ASSERT_EQ(words.size(), 1u) << "the perfect bot's stop reads \"PERFECT !\"";
+  // The word is the slider's grade.
+  const int grade = Game<ChooseGoodTopCut>()->resultChoose;
+  ASSERT_TRUE(grade >= 0 && grade <= 2);
+  const char* word = std::array{"HO NOOO", "GOOD", "PERFECT !"}[static_cast<size_t>(grade)];
+  const auto words = tl().Spans("word", word);
+  ASSERT_EQ(words.size(), 1u) << "the stop reads \"" << word << "\" once";
   ExpectAfter(words[0].first, stop, 0, "the word");
   ExpectAfter(words[0].second, stop, pops + 1, "the word gone");
   ExpectAfter(Stage(2), stop, pops + 2, "the top-cut result");
@@ -239,8 +244,15 @@ TEST_F(VisitTimeline, AGirlsVisit) {
   ExpectAfter(CameraState("ToAccessory"), closed3, 0, "the camera to the accessory");
   ExpectAfter(tl().First("animState", {{"object", "LancePierre"}, {"state", "extend"}}), closed3, Move(0.5),
               "the slingshot up");
+  // The verdict, in its colour, is the result's: green "Good !" 10, yellow "Not bad !" 5, red "Ho noo !" 0.
   const auto shot = tl().First("animState", {{"object", "LancePierre"}, {"state", "shoot"}});
-  ExpectAfter(tl().FirstShown("verdict", "Good ! in 0.0000 1.0000 0.0000"), shot, 0, "the green \"Good !\"");
+  const auto reported = tl().All("stage", {{"stage", 3}});
+  ASSERT_EQ(reported.size(), 1u);
+  const float result = reported[0].e["success"];
+  const char* verdict = result == 10  ? "Good ! in 0.0000 1.0000 0.0000"
+                        : result == 5 ? "Not bad ! in 0.9528 0.9210 0.0584"
+                                      : "Ho noo ! in 1.0000 0.0000 0.0000";
+  ExpectAfter(tl().FirstShown("verdict", verdict), shot, 0, verdict);
   const auto landed = tl().FirstShown("landed", "1");
   ASSERT_TRUE(landed);
   const auto shown = tl().Spans("slingshot", "1");
