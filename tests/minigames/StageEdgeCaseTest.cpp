@@ -4,6 +4,7 @@
 // and the axe's sweep: where it starts going and where it turns.
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct BottleRow {
   const char* what;
   int offset;  // from the wanted bottle
 };
+
+void PrintTo(const BottleRow& r, std::ostream* os) { *os << r.what; }
 
 class ColouringEdges : public BoyStageEdges, public ::testing::WithParamInterface<BottleRow> {};
 
@@ -162,6 +165,8 @@ struct VerdictRow {
   engine::Color colour;
   float result;
 };
+
+void PrintTo(const VerdictRow& r, std::ostream* os) { *os << "gauge " << r.v << ": " << r.text; }
 
 class SlingshotVerdicts : public salon::test::GirlStage, public ::testing::WithParamInterface<VerdictRow> {};
 
