@@ -153,7 +153,7 @@ class GameManager : public engine::Behaviour {
                             float totalTime, bool execute);
 
   // -- colouring and end ------------------------------------------------------------
-  // Show the bottles.
+  // Show the bottles; the third close of the transition panel calls it.
   void ReadyToColoring();
   // Take bottle indMat: its material goes on the hair under the helmet.
   void Coloring(int indMat);

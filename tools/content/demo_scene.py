@@ -180,8 +180,8 @@ def camera_rig():
         # The customer is seated as the camera leaves for the chair.
         pose_clip("tohaircut", POSE_WAIT, POSE_HAIRCUT, 1.2, [{"time": 0.05, "function": "MoveToHairCut"}]),
         pose_clip("totophead", POSE_HAIRCUT, POSE_TOPHEAD, 1.0),
-        # The bottles come out once the camera has reached the colouring chair.
-        pose_clip("tocoloring", POSE_TOPHEAD, POSE_COLORING, 1.0, [{"time": 1.0, "function": "ReadyToColoring"}]),
+        # No event: the bottles come with the third close of the panel (`CloseTransition`).
+        pose_clip("tocoloring", POSE_TOPHEAD, POSE_COLORING, 1.0),
     ]
     states = [state("Intro", "intro"), state("ToHairCut", "tohaircut"), state("ToTopHeadHairCut", "totophead"),
               state("ToColoring", "tocoloring")]

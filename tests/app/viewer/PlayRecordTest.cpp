@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Headless.h"
 #include "app/viewer/Play.h"
 #include "tests/app/viewer/TestDisplay.h"
@@ -27,11 +29,18 @@ std::vector<std::string> Steps(const fs::path& file) {
   return out;
 }
 
+// The recording is made on the viewer's fixed step, whatever it is: at 20 frames a second the
+// same 7 s of the visit (the answer, the first panel and the first strokes) take a third of the
+// drawn frames that 60 would.
+constexpr double kFps = 20;
+constexpr int kFrames = 7 * static_cast<int>(kFps);
+
 TEST(PlayRecord, TheViewersRecordingOfTheBotIsTheHeadlessOne) {
   salon::app::viewer::testing::TestDisplay::Ensure();
   const salon::test::TempDir temp;
   salon::app::viewer::PlayOptions play;
-  play.view.measureFrames = 420;  // past the answer and the first panel
+  play.view.fixedDelta = 1 / kFps;
+  play.view.measureFrames = kFrames;  // past the answer and the first panel
   play.session.autoplay = true;
   play.session.seed = 4;
   play.seedGiven = true;
@@ -47,12 +56,23 @@ TEST(PlayRecord, TheViewersRecordingOfTheBotIsTheHeadlessOne) {
   salon::app::SimOptions sim;
   sim.session = play.session;
   sim.session.record = (temp.Root() / "headless.input").string();
-  sim.frames = 420;
+  sim.fps = kFps;
+  sim.frames = kFrames;
   sim.events = (temp.Root() / "events.jsonl").string();
   ASSERT_EQ(salon::app::RunSim(sim), 0);
   const auto steps = Steps(temp.Root() / "viewer.input");
   EXPECT_GE(steps.size(), 5u);  // the taps on yes and on the panel's close, and the frame count
   EXPECT_EQ(steps, Steps(temp.Root() / "headless.input"));
+  // Both runs went past the answer and the panel: the events of the headless one show the two clicks.
+  std::ifstream events(temp.Root() / "events.jsonl");
+  std::vector<std::string> clicked;
+  for (std::string line; std::getline(events, line);)
+    if (auto e = nlohmann::json::parse(line); e["kind"] == "click") clicked.push_back(e["object"]);
+  EXPECT_GE(clicked.size(), 2u);
+  if (clicked.size() >= 2) {
+    EXPECT_EQ(clicked[0], "Yes");
+    EXPECT_EQ(clicked[1], "Close");
+  }
 }
 
 }  // namespace
