@@ -263,8 +263,11 @@ bool SightedPlayer::PlayBottles(engine::World& world, const SightedView& view) {
     if (image && image->Enabled()) bottles.emplace_back(&bottle, image->color);
   }
   if (bottles.empty()) return false;
+  // Once the choice took, only the chosen bottle stays: nothing to tap.
+  if (bottleChoice_ && static_cast<int>(bottles.size()) < bottlesSeen_) return false;
   finger_->Lift(world);
   if (!bottleChoice_) {
+    bottlesSeen_ = static_cast<int>(bottles.size());
     int wanted = 0;
     auto hair = WishedHair(world);
     if (auto colour = hair ? DrawnColor(*hair) : std::nullopt) {
