@@ -28,7 +28,7 @@ constexpr const char* kGauge = "Canvas/Jauge LancePierre";
 constexpr const char* kGaugeFill = "Canvas/Jauge LancePierre/Gauge/Slider/Fill";
 constexpr const char* kGaugeBest = "Canvas/Jauge LancePierre/Gauge/Zones/Best";
 constexpr const char* kGaugeVerdict = "Canvas/Jauge LancePierre/Verdict";
-constexpr const char* kBubbleFrame = "Canvas/Bulle/Frame";
+constexpr const char* kBubble = "Canvas/Bulle";
 constexpr const char* kBrushHint = "Canvas/Hint Brush/Pill";
 // The drawn things of the stages.
 constexpr const char* kAxe = "Axe";
@@ -263,8 +263,11 @@ bool SightedPlayer::PlayBottles(engine::World& world, const SightedView& view) {
     if (image && image->Enabled()) bottles.emplace_back(&bottle, image->color);
   }
   if (bottles.empty()) return false;
+  // Once the choice took, only the chosen bottle stays: nothing to tap.
+  if (bottleChoice_ && static_cast<int>(bottles.size()) < bottlesSeen_) return false;
   finger_->Lift(world);
   if (!bottleChoice_) {
+    bottlesSeen_ = static_cast<int>(bottles.size());
     int wanted = 0;
     auto hair = WishedHair(world);
     if (auto colour = hair ? DrawnColor(*hair) : std::nullopt) {
@@ -485,20 +488,24 @@ bool SightedPlayer::PlayBrush(engine::World& world, const SightedView& view) {
 }
 
 engine::Handle<engine::Object> SightedPlayer::WishedHair(engine::World& world) const {
-  // The bubble shows the picture of the camera that draws into its frame's texture.
-  auto frame = world.ActiveScene().Find(kBubbleFrame);
-  auto image = frame ? frame->GetComponent<engine::Image>() : engine::Handle<engine::Image>();
-  if (!image || !image->texture) return {};
-  auto cameras = engine::Camera::DrawingInto(*image->texture);
-  if (cameras.empty()) return {};
-  const engine::Camera& camera = *cameras.front();
+  // The bubble's picture is the drawn image of it that a camera draws into: the wanted cut, opaque.
+  auto bubble = world.ActiveScene().Find(kBubble);
+  if (!bubble) return {};
+  engine::Handle<engine::Camera> camera;
+  ForEachShown(*bubble, [&](engine::Object& o) {
+    auto image = o.GetComponent<engine::Image>();
+    if (camera || !image || !image->Enabled() || !image->texture || !SightedView::Element(o)) return;
+    auto cameras = engine::Camera::DrawingInto(*image->texture);
+    if (!cameras.empty()) camera = cameras.front();
+  });
+  if (!camera) return {};
   engine::Handle<engine::Object> hair;
   for (const auto& root : world.ActiveScene().Roots())
     ForEachShown(*root, [&](engine::Object& o) {
       if (hair || !o.GetComponent<engine::Renderer>() || !CutOfPiece(o.Name())) return;
-      const engine::Vec3 p = camera.WorldToScreenPoint(o.Position());
-      if (p.z > camera.nearClipPlane && p.z < kBubbleDepth && p.x >= 0 && p.y >= 0 && p.x <= camera.PixelWidth() &&
-          p.y <= camera.PixelHeight())
+      const engine::Vec3 p = camera->WorldToScreenPoint(o.Position());
+      if (p.z > camera->nearClipPlane && p.z < kBubbleDepth && p.x >= 0 && p.y >= 0 && p.x <= camera->PixelWidth() &&
+          p.y <= camera->PixelHeight())
         hair = engine::Handle<engine::Object>(o);
     });
   return hair;

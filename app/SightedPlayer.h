@@ -98,6 +98,7 @@ class SightedPlayer {
   Watch mark_;
   // The choice of this visit's cut and colour, decided once.
   std::optional<int> cutChoice_, bottleChoice_;
+  int bottlesSeen_ = 0;  // the bottles drawn when the colour was chosen
   // The axe: the strands' marks (found when the axe first shows) and the marks drawn at the last tap.
   std::vector<engine::Handle<engine::Object>> marks_;
   engine::Handle<engine::Object> axeEdge_;

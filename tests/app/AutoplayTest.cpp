@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Session.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Log.h"
+#include "engine/ui/Layout.h"
 #include "tests/support/ContentTree.h"
 #include "tests/support/SimRun.h"
 
@@ -95,23 +100,48 @@ TEST_F(Autoplay, VisitsInARowAlternateThroughTheEndMenusButton) {
   EXPECT_EQ(r.events.back()["visits"], 3);
 }
 
-// A novice's tap meant for "Next customer" can land on "Try the demo salon" just
-// under it, as a finger's would: the bot plays the Demo's visit and goes back.
-TEST_F(Autoplay, ANoviceWhoseTapLandsOnTheDemoPlaysItAndStillEndsThreeVisits) {
-  for (int seed : {10949, 41, 10910}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    salon::test::TempDir run("landing");
-    SimRun r = salon::test::RunSim(run.Root(), "--skill novice --autoplay --visits 3 --seed " + std::to_string(seed));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(r.HasErrorLine());
-    bool demo = false;
-    for (const auto& s : r.Of("scene")) demo |= s["name"] == "Demo";
-    EXPECT_TRUE(demo) << "the seed's tap no longer lands on the Demo button";
-    int menus = 0;
-    for (const auto& a : r.Of("animState")) menus += a["object"] == "Menu Fin" && a["state"] == "OpenMenu";
-    EXPECT_EQ(menus, 3);
-    EXPECT_EQ(r.events.back()["visits"], 3);
-    EXPECT_EQ(r.events.back()["botDone"], true);
+// A tap meant for "Next customer" can land on "Try the demo salon" just under
+// it, as a finger's can: the bot plays on in the Demo it lands in, goes back to
+// the salon, and ends the run's visits. The landing is made on purpose: a tap
+// on the Demo button through the engine's input as soon as the salon's first
+// end menu draws it, before the bot's own tap (it reads the menu first).
+TEST_F(Autoplay, ABotWhoseTapLandsOnTheDemoPlaysOnThereAndEndsItsVisits) {
+  for (bool sighted : {false, true}) {
+    SCOPED_TRACE(sighted ? "sighted" : "state-reading");
+    salon::app::SessionOptions o;
+    o.seed = 3;
+    o.autoplay = true;
+    o.visits = 3;
+    o.skill = salon::app::Skill::Human;
+    o.sighted = sighted;
+    o.prefsInMemory = true;
+    o.drawn = false;
+    engine::LogCapture capture;
+    std::string error;
+    auto session = salon::app::Session::Open(o, error);
+    ASSERT_TRUE(session) << error;
+    engine::World& world = session->World();
+    bool tapped = false;
+    std::vector<std::string> scenes;
+    for (int i = 0; i < 4 * 180 * 60 && !session->BotDone(); ++i) {
+      const std::string scene = world.ActiveScene().Name();
+      if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+      if (!tapped && scene == "Salon")
+        if (auto demo = world.ActiveScene().Find("Canvas/Menu Fin/Panel/Demo"); demo && demo->ActiveInHierarchy()) {
+          const engine::Rect r = engine::ScreenRect(*demo);
+          world.Service<engine::InputSystem>().TapAt({r.x + r.width / 2, r.y + r.height / 2});
+          tapped = true;
+        }
+      session->Frame(1.0 / 60);
+    }
+    ASSERT_TRUE(tapped) << "no end menu in the salon";
+    ASSERT_TRUE(session->BotDone());
+    // Salon, its first end menu, the Demo (one visit), then back to the salon for the third.
+    const auto demo = std::find(scenes.begin(), scenes.end(), "Demo");
+    ASSERT_NE(demo, scenes.end()) << "the tap did not load the Demo";
+    EXPECT_NE(std::find(demo, scenes.end(), "Salon"), scenes.end()) << "the bot stayed in the Demo";
+    EXPECT_EQ(session->GetBot()->VisitsEnded(), 3);
+    EXPECT_EQ(capture.ErrorCount(), 0) << (capture.Texts(engine::LogLevel::Error).empty() ? "" : capture.Texts(engine::LogLevel::Error)[0]);
   }
 }
 

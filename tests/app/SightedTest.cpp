@@ -89,7 +89,13 @@ TEST(Sighted, AHumanAndANovicePlayWholeVisitsInARow) {
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.HasErrorLine());
     EXPECT_EQ(r.events.back()["botDone"], true);
-    EXPECT_EQ(r.Of("stage").size(), 6u);
+    // A decline by mistake (a level's slip) counts as one of the two visits.
+    int declines = 0;
+    for (const auto& t : r.Of("trigger")) declines += t["trigger"] == "Decline";
+    const int ended = r.events.back()["visits"];
+    EXPECT_GE(ended, 1);
+    EXPECT_EQ(ended + declines, 2);
+    EXPECT_EQ(r.Of("stage").size(), 3u * static_cast<size_t>(ended));
   }
 }
 
