@@ -176,9 +176,13 @@ void WatchDemo(Watch& w, engine::Scene& scene) {
     HeadInView(w, "Demo top cut", head);
     w.InView("Demo top cut", "the top hair", gm->TopHair.Get());
   }
+  // The bottles come at the third close, while the camera may still be on its way, so a quick tap
+  // can leave only the helmet's work (it moves in and out) for a still look at the head.
   if (shown(gm->colorBottles)) {
     HeadInView(w, "Demo colouring", head);
     w.InView("Demo colouring", "the helmet", gm->instCasque.Get());
+  } else if (gm->instCasque && !shown(gm->menuFin)) {
+    HeadInView(w, "Demo colouring", head);
   }
   if (shown(gm->menuFin)) HeadInView(w, "Demo end menu", head);
 }

@@ -43,7 +43,7 @@ class BoyStageEdges : public salon::test::BoyVisit {
 
 TEST_F(BoyStageEdges, MidStageTheShavingBarReadsTheTurnInWholePercents) {
   SeatBoy();
-  ClosePanel();
+  ClosePanel(60);  // the camera settles on the shaving view
   // Point at the customer to start, then hold for a second: the chair has turned a share of its turn.
   pointer().TapAt(HeadOnScreen());
   Frames(3);
