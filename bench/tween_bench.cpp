@@ -12,6 +12,7 @@
 
 #include "core/TransChange.h"
 #include "engine/behaviour/Behaviour.h"
+#include "engine/ui/Image.h"
 #include "engine/world/World.h"
 
 namespace {
@@ -40,6 +41,23 @@ void RunFrames(benchmark::State& state, bool withTasks) {
 
 void BM_FrameWithMovingTasks(benchmark::State& state) { RunFrames(state, true); }
 void BM_FrameWithoutTasks(benchmark::State& state) { RunFrames(state, false); }
+
+// A component lookup that misses, the handle dropped at once (what code asking
+// "is there an image?" each frame did), against the plain pointer lookup.
+void BM_MissedGetComponent(benchmark::State& state) {
+  engine::World world;
+  engine::Object& o = world.ActiveScene().CreateObject("Looked");
+  o.AddComponent<Mover>();
+  for (auto _ : state) benchmark::DoNotOptimize(static_cast<bool>(o.GetComponent<engine::Image>()));
+}
+void BM_MissedFindComponent(benchmark::State& state) {
+  engine::World world;
+  engine::Object& o = world.ActiveScene().CreateObject("Looked");
+  o.AddComponent<Mover>();
+  for (auto _ : state) benchmark::DoNotOptimize(o.FindComponent<engine::Image>());
+}
+BENCHMARK(BM_MissedGetComponent);
+BENCHMARK(BM_MissedFindComponent);
 
 BENCHMARK(BM_FrameWithMovingTasks)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithoutTasks)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -19,10 +19,10 @@ namespace {
 // local position. Looked up at every read and write, so an image added or
 // removed during a move changes what the next step writes.
 engine::RectTransform* AnchoredRect(Object& o) {
-  if (!o.GetComponent<engine::Image>()) return nullptr;
-  auto rect = o.GetComponent<engine::RectTransform>();
+  if (!o.FindComponent<engine::Image>()) return nullptr;
+  auto* rect = o.FindComponent<engine::RectTransform>();
   if (!rect) throw engine::NullReferenceError("Moving " + o.Path() + ": the image has no RectTransform");
-  return rect.Get();
+  return rect;
 }
 
 Vec3 ReadPosition(Object& o) {

@@ -16,16 +16,27 @@
 namespace salon::app::viewer {
 namespace {
 
-// Texture modes shared by both programs: none, RGBA, coverage (one channel as alpha).
+// Texture modes shared by both programs: none, RGBA, coverage (one channel as
+// alpha). Each mode is a program of its own: a software rasteriser runs every
+// side of a branch on a uniform, so one program for all three sampled the
+// texture twice at every pixel of every draw, textured or not.
 constexpr const char* kSampleColour = R"(
 uniform sampler2D uTexture;
-uniform int uTextureMode;
 vec4 SampleColour(vec4 c, vec2 uv) {
-  if (uTextureMode == 1) return c * texture(uTexture, uv);
-  if (uTextureMode == 2) return vec4(c.rgb, c.a * texture(uTexture, uv).r);
+#if TEXTURE_MODE == 1
+  return c * texture(uTexture, uv);
+#elif TEXTURE_MODE == 2
+  return vec4(c.rgb, c.a * texture(uTexture, uv).r);
+#else
   return c;
+#endif
 }
 )";
+
+// The fragment body of one texture mode.
+std::string FragmentOf(int textureMode, const char* tail) {
+  return "#define TEXTURE_MODE " + std::to_string(textureMode) + "\n" + kSampleColour + tail;
+}
 
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -148,9 +159,11 @@ std::vector<glm::vec2> RadialFan(float amount, int origin, bool clockwise) {
 }  // namespace
 
 Renderer::Renderer() {
-  meshShader_ = std::make_unique<Shader>("mesh", kMeshVertex, std::string(kSampleColour) + kMeshFragmentTail);
-  skinShader_ = std::make_unique<Shader>("skinned mesh", kSkinnedMeshVertex, std::string(kSampleColour) + kMeshFragmentTail);
-  quadShader_ = std::make_unique<Shader>("quad", kQuadVertex, std::string(kSampleColour) + kQuadFragmentTail);
+  for (int mode = 0; mode < kTextureModes; ++mode) {
+    meshShaders_[mode] = std::make_unique<Shader>("mesh", kMeshVertex, FragmentOf(mode, kMeshFragmentTail));
+    skinShaders_[mode] = std::make_unique<Shader>("skinned mesh", kSkinnedMeshVertex, FragmentOf(mode, kMeshFragmentTail));
+    quadShaders_[mode] = std::make_unique<Shader>("quad", kQuadVertex, FragmentOf(mode, kQuadFragmentTail));
+  }
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
   glBindVertexArray(quadVao_);
@@ -275,7 +288,8 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
   if (skinned && d.jointCount > kMaxJoints)
     throw ViewerError("mesh " + mesh.Name() + ": " + std::to_string(d.jointCount) + " joints, more than " +
                       std::to_string(kMaxJoints));
-  const Shader& shader = skinned ? *skinShader_ : *meshShader_;
+  const int mode = TextureMode(d.texture);
+  const Shader& shader = skinned ? *skinShaders_[mode] : *meshShaders_[mode];
   shader.Use();
   shader.Set("uModel", d.model);
   shader.Set("uViewProjection", d.projection * d.view);
@@ -286,7 +300,6 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
   shader.Set("uLightDirection", len > 0 ? light_.direction / len : glm::vec3(0, -1, 0));
   shader.Set("uLightColour", light_.colour);
   shader.Set("uAmbient", light_.ambient);
-  shader.Set("uTextureMode", TextureMode(d.texture));
   shader.Set("uTexture", 0);
   if (skinned) {
     std::array<glm::vec4, 3 * kMaxJoints> rows{};
@@ -399,10 +412,10 @@ void Renderer::Flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quadShader_->Use();
-  quadShader_->Set("uViewport", glm::vec2(size_));
-  quadShader_->Set("uTextureMode", TextureMode(batchTexture_));
-  quadShader_->Set("uTexture", 0);
+  const Shader& quadShader = *quadShaders_[TextureMode(batchTexture_)];
+  quadShader.Use();
+  quadShader.Set("uViewport", glm::vec2(size_));
+  quadShader.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_->Id() : 0);
   glBindVertexArray(quadVao_);

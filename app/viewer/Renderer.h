@@ -170,7 +170,9 @@ class Renderer {
   void Flush();
   const GlTexture& AtlasTexture(const FontAtlas& atlas);
 
-  std::unique_ptr<Shader> meshShader_, skinShader_, quadShader_;
+  // One program per texture mode (none, RGBA, coverage).
+  static constexpr int kTextureModes = 3;
+  std::unique_ptr<Shader> meshShaders_[kTextureModes], skinShaders_[kTextureModes], quadShaders_[kTextureModes];
   GLuint quadVao_ = 0, quadVbo_ = 0;
   std::vector<Vertex2D> batch_;
   const GlTexture* batchTexture_ = nullptr;

@@ -107,7 +107,26 @@ void SceneDraw::Draw(const engine::Scene& scene, glm::ivec2 size) {
 void SceneDraw::DrawWorld(const engine::Scene& scene, const engine::Camera& camera) {
   const glm::mat4 view = camera.ViewMatrix();
   const glm::mat4 projection = camera.ProjectionMatrix();
-  for (const auto& root : scene.Roots()) DrawObject(*root, view, projection);
+  queued_.clear();
+  joints_.clear();
+  const glm::mat4 viewProjection = projection * view;
+  const engine::Object& eye = camera.GetObject();
+  eye_ = eye.Position();
+  forward_ = eye.Forward();
+  for (const auto& root : scene.Roots()) CollectObject(*root, view, projection, viewProjection);
+  // Opaque parts nearest first: the depth test then turns away most of what
+  // lies behind them (the room's walls, floor and ceiling cover the whole
+  // frame, and drawn first everything else painted over them again). Equal
+  // depths keep the scene's order. Blended parts follow in the scene's order,
+  // over every opaque part, as they do not write depth.
+  std::stable_sort(queued_.begin(), queued_.end(), [](const Queued& a, const Queued& b) {
+    if (a.blended != b.blended) return !a.blended;
+    return !a.blended && a.depth < b.depth;
+  });
+  for (Queued& q : queued_) {
+    if (q.jointsAt >= 0) q.draw.joints = joints_.data() + q.jointsAt;
+    renderer_.DrawMesh(*q.mesh, q.draw);
+  }
   DrawParticles(view, projection);
 }
 
@@ -139,7 +158,31 @@ void SceneDraw::DrawTargets(const engine::Scene& scene, const std::vector<engine
   if (!done.empty()) renderer_.BeginFrame(size);
 }
 
-void SceneDraw::DrawObject(const engine::Object& o, const glm::mat4& view, const glm::mat4& projection) {
+namespace {
+
+// Return whether a box in the model's space lies wholly outside the view
+// volume: all its corners beyond one of the clip planes.
+bool OutsideView(const engine::Bounds& b, const glm::mat4& modelViewProjection) {
+  const glm::vec3 lo = b.Min(), hi = b.Max();
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 c = modelViewProjection * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
+}
+
+}  // namespace
+
+void SceneDraw::CollectObject(const engine::Object& o, const glm::mat4& view, const glm::mat4& projection,
+                              const glm::mat4& viewProjection) {
   if (!o.ActiveInHierarchy()) return;
   const engine::Mesh* mesh = nullptr;
   const engine::Renderer* r = nullptr;
@@ -160,41 +203,51 @@ void SceneDraw::DrawObject(const engine::Object& o, const glm::mat4& view, const
     d.clockwiseFront = true;  // the engine's meshes wind clockwise seen from the front
     // A skinned mesh follows its bones: each joint from the bind pose to the
     // bone's place now, in the renderer's own space.
-    std::vector<glm::mat4> joints;
-    if (skinned && mesh->Skinned() && !skinned->bones.empty()) {
+    int jointsAt = -1;
+    const bool posed = skinned && mesh->Skinned() && !skinned->bones.empty();
+    if (posed) {
       const auto& bindPoses = mesh->Data().bindPoses;
       const glm::mat4 toLocal = glm::inverse(d.model);
-      joints.assign(std::min(bindPoses.size(), static_cast<size_t>(kMaxJoints)), glm::mat4(1));
-      for (size_t j = 0; j < joints.size() && j < skinned->bones.size(); ++j)
-        if (const engine::Object* bone = skinned->bones[j].Get()) joints[j] = toLocal * bone->LocalToWorld() * bindPoses[j];
-      d.joints = joints.data();
-      d.jointCount = static_cast<int>(joints.size());
+      jointsAt = static_cast<int>(joints_.size());
+      const size_t count = std::min(bindPoses.size(), static_cast<size_t>(kMaxJoints));
+      joints_.resize(joints_.size() + count, glm::mat4(1));
+      for (size_t j = 0; j < count && j < skinned->bones.size(); ++j)
+        if (const engine::Object* bone = skinned->bones[j].Get())
+          joints_[static_cast<size_t>(jointsAt) + j] = toLocal * bone->LocalToWorld() * bindPoses[j];
+      d.jointCount = static_cast<int>(count);
     }
-    const auto& gl = MeshOf(*mesh);
-    const auto& materials = r->GetSharedMaterials();
-    const int parts = mesh->SubMeshCount();
-    for (int part = 0; part < parts; ++part) {
-      // Sub-mesh i takes slot i; a renderer with fewer slots draws the rest with its last.
-      const auto& material = materials[static_cast<size_t>(std::min(part, r->MaterialCount() - 1))];
-      MeshDraw p = d;
-      if (material) {
-        p.colour = Vec(material->color);
-        p.texture = TextureOf(material->MainTexture().get());
-      } else {
-        p.colour = glm::vec4(1);
-        p.texture = nullptr;
+    // What the camera cannot see is not drawn. A posed mesh may reach out of
+    // its bind pose's box, so it is always drawn.
+    const engine::Bounds& bounds = mesh->GetBounds();
+    const glm::mat4 modelViewProjection = viewProjection * d.model;
+    if (posed || !OutsideView(bounds, modelViewProjection)) {
+      const float depth = glm::dot(glm::vec3(d.model * glm::vec4(bounds.center, 1)) - eye_, forward_);  // along the view
+      const auto& gl = MeshOf(*mesh);
+      const auto& materials = r->GetSharedMaterials();
+      const int parts = mesh->SubMeshCount();
+      for (int part = 0; part < parts; ++part) {
+        // Sub-mesh i takes slot i; a renderer with fewer slots draws the rest with its last.
+        const auto& material = materials[static_cast<size_t>(std::min(part, r->MaterialCount() - 1))];
+        MeshDraw p = d;
+        if (material) {
+          p.colour = Vec(material->color);
+          p.texture = TextureOf(material->MainTexture().get());
+        } else {
+          p.colour = glm::vec4(1);
+          p.texture = nullptr;
+        }
+        p.blend = p.colour.a < 0.999f ? Blend::Alpha : Blend::Opaque;
+        if (parts > 1 || !mesh->Data().subMeshes.empty()) {
+          const engine::SubMesh& sm = mesh->Data().subMeshes[static_cast<size_t>(part)];
+          if (sm.indexCount == 0) continue;
+          p.firstIndex = static_cast<int>(sm.firstIndex);
+          p.indexCount = static_cast<int>(sm.indexCount);
+        }
+        queued_.push_back({&gl, p, depth, p.blend != Blend::Opaque, jointsAt});
       }
-      p.blend = p.colour.a < 0.999f ? Blend::Alpha : Blend::Opaque;
-      if (parts > 1 || !mesh->Data().subMeshes.empty()) {
-        const engine::SubMesh& sm = mesh->Data().subMeshes[static_cast<size_t>(part)];
-        if (sm.indexCount == 0) continue;
-        p.firstIndex = static_cast<int>(sm.firstIndex);
-        p.indexCount = static_cast<int>(sm.indexCount);
-      }
-      renderer_.DrawMesh(gl, p);
     }
   }
-  for (int i = 0; i < o.ChildCount(); ++i) DrawObject(o.GetChild(i), view, projection);
+  for (int i = 0; i < o.ChildCount(); ++i) CollectObject(o.GetChild(i), view, projection, viewProjection);
 }
 
 void SceneDraw::DrawParticles(const glm::mat4& view, const glm::mat4& projection) {

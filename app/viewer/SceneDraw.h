@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "app/viewer/Framebuffer.h"
 #include "app/viewer/Renderer.h"
@@ -30,14 +32,30 @@ class SceneDraw {
  private:
   void DrawWorld(const engine::Scene& scene, const engine::Camera& camera);
   void DrawTargets(const engine::Scene& scene, const std::vector<engine::UiCanvasDraw>& interface, glm::ivec2 size);
-  void DrawObject(const engine::Object& o, const glm::mat4& view, const glm::mat4& projection);
+  // Queue the parts of `o` and its descendants that the camera may see.
+  void CollectObject(const engine::Object& o, const glm::mat4& view, const glm::mat4& projection,
+                     const glm::mat4& viewProjection);
   void DrawParticles(const glm::mat4& view, const glm::mat4& projection);
   void DrawInterface(const std::vector<engine::UiCanvasDraw>& interface);
   TextureTarget& TargetOf(const engine::Texture& texture);
   const GlMesh& MeshOf(const engine::Mesh& mesh);
   const GlTexture* TextureOf(const engine::Texture* texture);
 
+  // A mesh part waiting to be drawn, with its distance from the camera.
+  struct Queued {
+    const GlMesh* mesh;
+    MeshDraw draw;
+    float depth;
+    bool blended;
+    int jointsAt;  // its first joint in joints_, or -1
+  };
+
   Renderer& renderer_;
+  // The parts of the world drawn this pass, and the joints of the posed ones
+  // (kept between frames to keep their memory).
+  std::vector<Queued> queued_;
+  std::vector<glm::mat4> joints_;
+  glm::vec3 eye_{0}, forward_{0, 0, 1};  // the drawing camera's place and view direction
   // One GPU target per render-target texture (assets live for the run).
   std::unordered_map<const engine::Texture*, std::unique_ptr<TextureTarget>> targets_;
 };

@@ -66,6 +66,7 @@ size_t AssetCache::LoadedCount() const {
 
 void AssetCache::Clear() {
   templates_.clear();
+  loaded_.clear();
   materials_.clear();
   textures_.clear();
   meshes_.clear();
@@ -160,6 +161,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   std::unique_ptr<Object> owned = scratch.Release(root);
   Handle<Object> h(owned.get());
   templates_[path] = std::move(owned);
+  loaded_.insert(path);
   loadCost_ += bytes;  // building costs about what reading did
   if (sceneBuilds_ == 0) spent_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
   return h;
@@ -185,8 +187,7 @@ const nlohmann::json* AssetCache::PrepareAt(const std::string& path, const std::
 }
 
 bool AssetCache::IsLoaded(const std::string& path) const {
-  return templates_.count(path) || materials_.count(path) || textures_.count(path) || meshes_.count(path) ||
-         clips_.count(path);
+  return loaded_.count(path) != 0;
 }
 
 // ---- materials ------------------------------------------------------------------
@@ -221,6 +222,7 @@ std::shared_ptr<Material> AssetCache::LoadMaterial(const std::string& path) {
     }
   }
   materials_[path] = m;
+  loaded_.insert(path);
   return m;
 }
 
@@ -239,6 +241,7 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
     loadCost_ += kFileCost;  // its header only
   }
   textures_[path] = t;
+  loaded_.insert(path);
   return t;
 }
 
@@ -362,6 +365,7 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
   loadCost_ += kFileCost;
   mesh->assetPath_ = path;
   meshes_[path] = mesh;
+  loaded_.insert(path);
   return mesh;
 }
 
@@ -381,6 +385,7 @@ void AssetCache::LoadModel(const std::string& path, const std::string& file) {
   m.clips->assetPath_ = path;
   templates_[path] = std::move(m.root);
   clips_[path] = std::move(m.clips);
+  loaded_.insert(path);
 }
 
 std::shared_ptr<ModelClips> AssetCache::LoadClips(const std::string& path) {

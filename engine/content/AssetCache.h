@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -175,6 +176,9 @@ class AssetCache : public System {
   std::map<std::string, std::unique_ptr<const nlohmann::json>> scenes_;
   std::set<std::string> preparedScenes_;
   std::map<std::string, std::shared_ptr<ModelClips>> clips_;
+  // Every path in the five maps above, for IsLoaded: preparing a scene asks
+  // it for each asset the scene names, and one hash beats five searches.
+  std::unordered_set<std::string> loaded_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
   // The documents of templates built this frame, and of earlier frames: a
   // large one takes a good part of a millisecond to free, which a quiet frame has to spare.

@@ -2,14 +2,23 @@
 
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/reflect/Arg.h"
 
 namespace engine {
 
 namespace {
+// The types by name, in name order (All).
 std::map<std::string, const TypeInfo*>& Types() {
   static std::map<std::string, const TypeInfo*> types;
+  return types;
+}
+// The same by a hash of the name, for Find: loading a scene looks up a type
+// for every component it makes. The keys view the names of Types().
+std::unordered_map<std::string_view, const TypeInfo*>& ByHash() {
+  static std::unordered_map<std::string_view, const TypeInfo*> types;
   return types;
 }
 }  // namespace
@@ -41,14 +50,15 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
-  auto it = Types().find(name);
-  return it == Types().end() ? nullptr : it->second;
+  auto it = ByHash().find(name);
+  return it == ByHash().end() ? nullptr : it->second;
 }
 
 void TypeRegistry::Add(const TypeInfo& info) {
   auto [it, inserted] = Types().emplace(info.name, &info);
   if (!inserted && it->second != &info)
     throw std::logic_error("two component types registered as " + info.name);
+  ByHash().emplace(it->first, &info);
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() {

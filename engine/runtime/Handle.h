@@ -22,6 +22,9 @@
 
 namespace engine {
 
+class Missing;
+struct KeptPlace;
+
 // The game code running now (the innermost call of the error boundary), so
 // that a lookup that misses can say who looked. The boundary makes one on the
 // stack around each call; it costs two pointer writes, and the text is made
@@ -34,6 +37,12 @@ class RunningCode {
   static const RunningCode* Current() { return current_; }
   // Return the place, in the error boundary's words ("Start of UI_Manager on Canvas").
   virtual std::string Describe() const = 0;
+  // Keep the place in `out` without writing its text, when the code allows
+  // it (the lookups that miss in a frame then write nothing); return whether it did.
+  virtual bool Keep(KeptPlace& out) const {
+    (void)out;
+    return false;
+  }
 
  protected:
   RunningCode() : outer_(current_) { current_ = this; }
@@ -44,47 +53,17 @@ class RunningCode {
   static inline const RunningCode* current_ = nullptr;
 };
 
-// What a lookup that missed was looking for, kept by the absent handle it returned.
-class Missing {
- public:
-  // Remember the game code that looked (when `byRunningCode`).
-  explicit Missing(bool byRunningCode = true) {
-    if (const RunningCode* c = byRunningCode ? RunningCode::Current() : nullptr) looker_ = c->Describe();
-  }
-  virtual ~Missing() = default;
-  // Return what was looked for and where, for example "Canvas: no child named Yes".
-  virtual std::string Describe() const = 0;
-  // Return the place of the game code that looked ("" when none was running).
-  const std::string& Looker() const { return looker_; }
-  // Return the error text of using the absent handle: what is missing, and
-  // who looked for it when that is not the code using it now.
-  std::string ErrorText() const {
-    std::string text = Describe();
-    const RunningCode* now = RunningCode::Current();
-    if (!looker_.empty() && (!now || now->Describe() != looker_)) text += " (looked up in " + looker_ + ")";
-    return text;
-  }
-
- private:
-  std::string looker_;
-};
-
-// A miss described by a text made at once (for lookups off the frame path).
-class MissingText final : public Missing {
- public:
-  explicit MissingText(std::string text) : text_(std::move(text)) {}
-  std::string Describe() const override { return text_; }
-
- private:
-  std::string text_;
-};
-
 class Tracked {
  public:
   struct Token {
     Tracked* target;
     uint32_t refs;
     Missing* missing = nullptr;  // set only on the token of an absent handle from a missed lookup
+
+    // Tokens come from a list of free ones: handles are made and dropped all
+    // the time (every lookup that misses makes one), and a token is two words.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
   };
 
   Tracked() = default;
@@ -97,6 +76,53 @@ class Tracked {
 
  private:
   mutable Token* token_ = nullptr;
+};
+
+// The place of running game code kept without writing its text: the owner of
+// the code (by its token, so a destroyed owner is seen as such), a text with
+// the life of the program, and how to describe the two when the miss is used.
+struct KeptPlace {
+  Tracked::Token* owner = nullptr;
+  const char* what = nullptr;
+  std::string (*describe)(const Tracked* owner, const char* what) = nullptr;
+};
+
+// What a lookup that missed was looking for, kept by the absent handle it returned.
+class Missing {
+ public:
+  // Remember the game code that looked (when `byRunningCode`): its place,
+  // kept as it is where the code allows it, written out at once otherwise.
+  explicit Missing(bool byRunningCode = true);
+  Missing(const Missing&) = delete;
+  Missing& operator=(const Missing&) = delete;
+  virtual ~Missing();
+  // Return what was looked for and where, for example "Canvas: no child named Yes".
+  virtual std::string Describe() const = 0;
+  // Return the place of the game code that looked ("" when none was running).
+  std::string Looker() const;
+  // Return the error text of using the absent handle: what is missing, and
+  // who looked for it when that is not the code using it now.
+  std::string ErrorText() const {
+    std::string text = Describe();
+    const std::string looker = Looker();
+    const RunningCode* now = RunningCode::Current();
+    if (!looker.empty() && (!now || now->Describe() != looker)) text += " (looked up in " + looker + ")";
+    return text;
+  }
+
+ private:
+  std::string looker_;
+  KeptPlace kept_;
+};
+
+// A miss described by a text made at once (for lookups off the frame path).
+class MissingText final : public Missing {
+ public:
+  explicit MissingText(std::string text) : text_(std::move(text)) {}
+  std::string Describe() const override { return text_; }
+
+ private:
+  std::string text_;
 };
 
 namespace detail {

@@ -27,6 +27,16 @@ std::string DescribePlace(const Component* where, std::string_view what) {
   return place;
 }
 
+std::string DescribeKeptPlace(const Tracked* where, const char* what) {
+  return DescribePlace(static_cast<const Component*>(where), what);
+}
+
+Tracked::Token* KeepToken(const Component& where) {
+  Tracked::Token* t = where.GetToken();
+  Retain(t);
+  return t;
+}
+
 void ReportGameCodeError(const Component* where, std::string_view what) {
   Log::Error(CurrentError() + " (in " + DescribePlace(where, what) + ")");
 }

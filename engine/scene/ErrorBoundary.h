@@ -37,6 +37,10 @@ void ReportGameCodeError(std::string_view actor, std::string_view what);
 namespace detail {
 // The place of a component's game code while it runs, described only when a lookup misses.
 std::string DescribePlace(const Component* where, std::string_view what);
+// The same for a place kept by the component's token (nullptr: destroyed since).
+std::string DescribeKeptPlace(const Tracked* where, const char* what);
+// Return the component's handle token, retained.
+Tracked::Token* KeepToken(const Component& where);
 template <class What>
 class ComponentCode final : public RunningCode {
  public:
@@ -44,6 +48,18 @@ class ComponentCode final : public RunningCode {
   std::string Describe() const override {
     if constexpr (std::is_invocable_v<const What&>) return DescribePlace(&where_, std::string(what_()));
     else return DescribePlace(&where_, what_);
+  }
+  // A place named by a literal ("Update", "Start") is kept as the component
+  // and the literal; a made name ("message " + name) is written out at once.
+  bool Keep(KeptPlace& out) const override {
+    if constexpr (std::is_array_v<What>) {
+      out.owner = KeepToken(where_);
+      out.what = what_;
+      out.describe = &DescribeKeptPlace;
+      return true;
+    } else {
+      return false;
+    }
   }
 
  private:

@@ -145,11 +145,16 @@ class ChildMiss final : public Missing {
   std::string name_;
 };
 
-// A component looked for on an object (or its children or parents) that has none.
+// A component looked for on an object (or its children or parents) that has
+// none. Code may look every frame for a component that is not there (is this
+// an interface image?), so the record comes from the pool and holds no text:
+// the object by its handle, the type by the function that names it.
 class ComponentMiss final : public Missing {
  public:
   ComponentMiss(const Object& on, const std::string& (*typeName)(), const char* around)
       : on_(const_cast<Object*>(&on)), typeName_(typeName), around_(around) {}
+  static void* operator new(std::size_t size) { return pool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, size); }
   std::string Describe() const override {
     const std::string& type = typeName_();
     return (on_ ? on_->Path() : std::string("a destroyed object")) + around_ + ": no " +

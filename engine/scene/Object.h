@@ -149,6 +149,10 @@ class Object final : public Tracked {
   // Return the first component that is a T, or absent (naming the miss when used).
   template <class T>
   Handle<T> GetComponent() const;
+  // Return the first component that is a T, or nullptr: for code that only
+  // asks whether there is one, every frame, and so wants no absent handle.
+  template <class T>
+  T* FindComponent() const;
   // Return every component that is a T.
   template <class T>
   std::vector<T*> GetComponents() const;
@@ -282,9 +286,15 @@ T* ComponentAs(Component* c) {
 }
 
 template <class T>
-Handle<T> Object::GetComponent() const {
+T* Object::FindComponent() const {
   for (const auto& c : components_)
-    if (auto* t = ComponentAs<T>(c.get())) return Handle<T>(t);
+    if (auto* t = ComponentAs<T>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+Handle<T> Object::GetComponent() const {
+  if (T* t = FindComponent<T>()) return Handle<T>(t);
   return Handle<T>::Missed(detail::MissComponent(*this, &detail::TypeNameOf<T>, ""));
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,77 @@ TEST_F(ComponentLookupTest, LookupsFindTheFirstMatchInOrderWithTheRightAddress) 
   EXPECT_EQ(child.GetComponentInParent<MixedAfter>().Get(), &after);
   EXPECT_EQ(plain.GetComponentsInChildren<Base>(), (std::vector<Base*>{&plainBase, &deep}));
   EXPECT_EQ(scene.FindObjectOfType<MixedAfter>().Get(), &after);
+}
+
+}  // namespace
+
+// jemalloc's control call, absent where the program runs on another allocator.
+extern "C" int mallctl(const char* name, void* oldp, size_t* oldlenp, void* newp, size_t newlen) __attribute__((weak));
+
+namespace {
+
+// Return the bytes this thread took from the allocator so far, or nothing without jemalloc.
+std::optional<uint64_t> AllocatedBytes() {
+  uint64_t bytes = 0;
+  size_t len = sizeof bytes;
+  if (!mallctl || mallctl("thread.allocated", &bytes, &len, nullptr, 0) != 0) return std::nullopt;
+  return bytes;
+}
+
+// Looks up what its object lacks in Update, as code asking "is this an
+// interface image?" every frame does, and counts what each lookup allocated.
+class MissingLooker : public Behaviour {
+ public:
+  static void Declare(Describe<MissingLooker>& d) { d.Name("LookupMissingLooker"); }
+  void Update() override {
+    const auto before = AllocatedBytes();
+    const bool found = GetObject().GetComponent<Other>() || GetObject().GetComponentInChildren<Other>() ||
+                       GetObject().GetComponentInParent<Other>();
+    const auto after = AllocatedBytes();
+    EXPECT_FALSE(found);
+    allocated.push_back(*after - *before);
+  }
+  std::vector<uint64_t> allocated;
+};
+
+// Keeps the handle its Update's lookup missed.
+class MissKeeper : public Behaviour {
+ public:
+  static void Declare(Describe<MissKeeper>& d) { d.Name("LookupMissKeeper"); }
+  void Update() override { missed = GetObject().GetComponent<Other>(); }
+  Handle<Other> missed;
+};
+
+// A missed lookup's record and its handle's token come from the engine's
+// pools: once they hold a block of the size (the first miss of a run may cut
+// one), a miss takes nothing from the heap, inside game code or outside it,
+// and the absent handle still names what was missed and who looked.
+TEST_F(ComponentLookupTest, AMissAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build takes every block from the heap";
+#endif
+  if (!AllocatedBytes()) GTEST_SKIP() << "no allocator count in this build";
+  Object& parent = scene.CreateObject("parent");
+  Object& o = scene.CreateObject("o");
+  o.SetParent(&parent);
+  (void)parent.GetComponent<Other>();  // the pools' first blocks of these sizes
+
+  const auto before = AllocatedBytes();
+  const bool found = static_cast<bool>(o.GetComponent<Other>());
+  const auto after = AllocatedBytes();
+  EXPECT_FALSE(found);
+  EXPECT_EQ(*after - *before, 0u) << "outside game code";
+
+  auto& looker = o.AddComponent<MissingLooker>();
+  for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60);
+  ASSERT_EQ(looker.allocated.size(), 3u);
+  for (uint64_t bytes : looker.allocated) EXPECT_EQ(bytes, 0u) << "in Update";
+
+  // The handle of a miss in Update still says what and who.
+  auto& use = o.AddComponent<MissKeeper>();
+  world.Frame(1.0 / 60);
+  ASSERT_NE(use.missed.Miss(), nullptr);
+  EXPECT_EQ(use.missed.Miss()->ErrorText(), "parent/o: no LookupOther component (looked up in Update of LookupMissKeeper on parent/o)");
 }
 
 }  // namespace
