@@ -255,13 +255,12 @@ InputScript InputScript::Load(const std::filesystem::path& path) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP) return refuse("it is a loop of symbolic links (or a chain too long to follow)");
-    if (errno == ENOENT) return refuse("there is no file at that path");
     return refuse(std::strerror(errno));
   }
   std::string text, why;
   if (!engine::ReadWholeFile(fd, text, -1, &why, kMaxBytes)) {
     if (why.find("more than") != std::string::npos)
-      why = fmt::format("it holds more than the {} bytes an input script may have", kMaxBytes);
+      why = fmt::format("it holds more than the {} an input script may have (in bytes, counted as read)", kMaxBytes);
     return refuse(why);
   }
   return Parse(text, name);

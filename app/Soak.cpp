@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <chrono>
 #include <cmath>
@@ -300,6 +301,11 @@ void PrintSummary(const SoakOptions& o, const Summary& sum, double wall, int job
 int RunSoak(const SoakOptions& o) {
   if (o.visits < 1) {
     std::cerr << "salon soak: --visits must be 1 or more\n";
+    return kSoakBadOptions;
+  }
+  if (o.seed > UINT64_MAX - static_cast<uint64_t>(o.visits - 1)) {
+    std::cerr << "salon soak: --seed: the seeds of " << o.visits << " visits from " << o.seed
+              << " would pass 18446744073709551615\n";
     return kSoakBadOptions;
   }
   if (auto bad = CheckStartScene(o.content, o.scene)) {

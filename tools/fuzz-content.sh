@@ -36,9 +36,11 @@ if ! grep -q '^SALON_HAVE_LIBFUZZER:INTERNAL=1' build/fuzz/CMakeCache.txt; then
 fi
 cmake --build build/fuzz --target content_fuzz gltf_fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
-# Seeds: the sample content, each file under every reading (first byte).
+# Seeds: the committed corpus (tests/fuzz/corpus: hand-made inputs of the
+# faults found so far), then the sample content, each file under every reading (first byte).
 corpus=build/fuzz/corpus
 mkdir -p "$corpus"
+cp tests/fuzz/corpus/content/* "$corpus"/
 n=0
 for f in tests/fixtures/content-sample/Scenes/*.json tests/fixtures/content-sample/Templates/*.json \
          tests/fixtures/content-sample/project.json tests/fixtures/content-bad/Scenes/*.json; do
@@ -51,9 +53,10 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1
   ./build/fuzz/tests/fuzz/content_fuzz -max_total_time="$secs" -print_final_stats=1 -max_len=16384 \
   -artifact_prefix=build/fuzz/ "$corpus"
 
-# The model loader: the fixture models, each as JSON (first byte 0) or binary (1).
+# The model loader: the committed corpus, then the fixture models, each as JSON (first byte 0) or binary (1).
 corpus=build/fuzz/corpus-gltf
 mkdir -p "$corpus"
+cp tests/fuzz/corpus/gltf/* "$corpus"/
 n=0
 for f in tests/fixtures/gltf/Models/*.gltf; do
   n=$((n + 1))

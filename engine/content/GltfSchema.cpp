@@ -50,6 +50,10 @@ class Schema {
       }
     }
     Index(root_, "scene", kScenes);
+    // Every collection an array of objects, before any index into one is followed.
+    for (const Collection& c : {kScenes, kNodes, kMeshes, kAccessors, kBufferViews, kBuffers, kMaterials, kTextures, kImages,
+                                kSamplers, kSkins, kCameras, Collection{"animations", "animation"}})
+      Each(c, [](const json&) {});
 
     Each(kScenes, [&](const json& s) {
       Str(s, "name");
@@ -242,7 +246,12 @@ class Schema {
     Extensions(*asset);
     Str(*asset, "generator");
     Str(*asset, "copyright");
-    const json* version = Str(*asset, "version", true);
+    const json* version = Member(*asset, "version", true);
+    if (!version->is_string()) {
+      Enter ve(c_, "version");
+      Fail("glTF 2.0: asset.version \"2.x\", a string (this file says " + version->dump() + ", " + JsonTypeName(*version) +
+           "; the model loader reads glTF 2 only)");
+    }
     const std::string v = version->get<std::string>();
     if (!IsVersion2(v)) {
       Enter ve(c_, "version");
@@ -394,12 +403,17 @@ class Schema {
 
   // The value at the current place: the index of an element of `count` (what one is called: `one`).
   void IndexValue(const json& v, size_t count, const std::string& one) {
-    if (!v.is_number_integer()) Fail("the index of a " + one + " (a whole number" + Found(v).substr(1));
+    if (!v.is_number_integer()) Fail("the index of " + A(one) + ": a whole number" + Found(v));
     const bool ok = v.is_number_unsigned() ? v.get<uint64_t>() < count
                                            : v.get<int64_t>() >= 0 && static_cast<uint64_t>(v.get<int64_t>()) < count;
     if (ok) return;
     const std::string range = count == 0 ? "there is none" : "0 to " + std::to_string(count - 1);
-    Fail("the index of a " + one + " that exists (" + range + "; " + v.dump() + " is not one)");
+    Fail("the index of " + A(one) + " that exists (" + range + "; " + v.dump() + " is not one)");
+  }
+
+  // Return `noun` with its article.
+  static std::string A(const std::string& noun) {
+    return (std::string("aeiou").find(noun.front()) != std::string::npos ? "an " : "a ") + noun;
   }
 
   void IndexInto(const json& o, const char* key, size_t count, const std::string& one, bool required = false) {

@@ -105,6 +105,7 @@ TEST_F(BadInput, EveryRefusedCommandLineOrDirectiveExits64NamingTheOptionOrFile)
       {"a seed with a space", sim + " --seed ' 1'", 64, "--seed"},
       {"an empty seed", sim + " --seed ''", 64, "--seed"},
       {"a soak's negative seed", "soak --visits 1 --seed -1", 64, "--seed"},
+      {"a soak's seeds past 2^64-1", "soak --visits 2 --seed 18446744073709551615", 64, "--seed"},
       {"a game's negative seed", "play --seed -1", 64, "--seed"},
       // Frame rates and times in their ranges.
       {"a frame rate of 1e-300", "sim --events /dev/null --fps 1e-300", 64, "--fps"},
