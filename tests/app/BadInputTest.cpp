@@ -250,6 +250,10 @@ TEST_F(BadInput, WritesToDevFullExit1NamingTheFile) {
   const SalonRun nodir = Salon("soak --visits 1 --jobs 1 --results " + Quote((temp_ / "r").string()) + " --json /nonexistent/d/s.json");
   EXPECT_EQ(nodir.status, 1) << nodir.err;
   EXPECT_NE(nodir.err.find("/nonexistent/d/s.json"), std::string::npos) << nodir.err;
+  // The event log on standard output.
+  const int sim = std::system((Quote(SALON_BINARY) + " sim --events -" + kFine + " >/dev/full 2>/dev/null </dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(sim));
+  EXPECT_EQ(WEXITSTATUS(sim), 1);
   // The summary on standard output.
   const int raw = std::system((Quote(SALON_BINARY) + " soak --visits 1 --jobs 1 --results " + Quote((temp_ / "r2").string()) +
                                " >/dev/full 2>/dev/null </dev/null").c_str());
