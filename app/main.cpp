@@ -86,11 +86,12 @@ int main(int argc, char** argv) {
 
   salon::app::SimOptions sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless and write the event log as JSON lines");
-  auto* fps = simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str();
+  auto* fps = simCmd->add_option("--fps", sim.fps, "Fixed frames per second (frame delta 1/fps)")->capture_default_str()->check(kNotEmpty);
   double seconds = 0;
   long long frames = 0;
-  auto* secs = simCmd->add_option("--seconds", seconds, "Game seconds to run (default 10; with --autoplay until the bot is done)");
-  auto* frms = simCmd->add_option("--frames", frames, "Frames to run")->excludes(secs);
+  auto* secs = simCmd->add_option("--seconds", seconds, "Game seconds to run (default 10; with --autoplay until the bot is done)")
+                   ->check(kNotEmpty);
+  auto* frms = simCmd->add_option("--frames", frames, "Frames to run")->excludes(secs)->check(kNotEmpty);
   auto* simSeed = simCmd->add_option("--seed", sim.session.seed, "Seed of the random generator")->capture_default_str()->check(kSeed);
   simCmd->add_option("--events", sim.events, "Event log file ('-' for standard output)")->capture_default_str()->check(kNotEmpty);
   // Split here, not by the parser: it would drop the empty item of "1,,2".
