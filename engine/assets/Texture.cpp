@@ -70,6 +70,34 @@ bool JpegSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
   }
   return false;
 }
+// Return why the image reader must not be given the JPEG `b`, or "". Debian's
+// reader (stb_image 2.27) takes a Huffman table of more than 256 codes and
+// writes past its tables (a memory fault a crafted model image reaches); it
+// finds a table marker wherever the bytes FF C4 stand between segments, so
+// every FF C4 of the file is read as it would read it, to the end of the file
+// (past which it reads zeros).
+std::string JpegTableProblem(const std::vector<uint8_t>& b) {
+  const size_t n = b.size();
+  for (size_t at = 0; at + 1 < n; ++at) {
+    if (b[at] != 0xFF || b[at + 1] != 0xC4) continue;
+    size_t i = at + 2;
+    auto get8 = [&]() -> int { return i < n ? b[i++] : (i++, 0); };
+    const int hi = get8();
+    long left = static_cast<long>(hi << 8 | get8()) - 2;
+    while (left > 0) {
+      const int q = get8();
+      if ((q >> 4) > 1 || (q & 15) > 3) break;  // the reader refuses this table itself
+      int codes = 0;
+      for (int k = 0; k < 16; ++k) codes += get8();
+      if (codes > 256)
+        return "a JPEG image whose Huffman tables have at most 256 codes (the table at byte " + std::to_string(at) +
+               " has " + std::to_string(codes) + ")";
+      i += static_cast<size_t>(codes);
+      left -= 17 + codes;
+    }
+  }
+  return {};
+}
 }  // namespace
 
 std::string Texture::Label() const {
@@ -139,6 +167,8 @@ std::shared_ptr<Texture> Texture::FromEncoded(std::string name, std::vector<uint
                                    " pixels, the largest texture the renderer takes (this one is " + std::to_string(jw) +
                                    " x " + std::to_string(jh) + ")");
   }
+  if (jpeg)
+    if (std::string problem = JpegTableProblem(bytes); !problem.empty()) throw LoadError(label, "", problem);
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0)
     throw LoadError(label, "", "an image with a readable header (" + StbReason() + ")");
   auto t = std::shared_ptr<Texture>(new Texture());

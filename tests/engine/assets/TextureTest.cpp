@@ -1,5 +1,6 @@
 // Textures larger than the renderer takes are refused from their header, a
-// file's and a model's image alike, naming them and their size; a pipe in a
+// file's and a model's image alike, naming them and their size; a JPEG the
+// image reader would overrun is refused before it is read; a pipe in a
 // texture's place is refused without waiting on it.
 
 #include <gtest/gtest.h>
@@ -51,6 +52,16 @@ TEST(Texture, AnImageLargerThanTheRendererTakesIsRefusedFromItsHeader) {
           << e.what();
       EXPECT_NE(e.Expected().find(c.says), std::string::npos) << e.what();
     }
+  }
+  // A JPEG whose Huffman table claims more than 256 codes (the image reader
+  // would write past its tables): refused before the reader sees it.
+  const std::vector<uint8_t> dht = {0xff, 0xd8, 0xff, 0xc4, 0xff, 0x00, 0x11, 0x08, 0x00, 0x00, 0x9e, 0x01, 0x00,
+                                    0x9e, 0x60, 0xe4, 0x9e, 0x9e, 0x9e, 0x9e, 0x11, 0x01, 0x03, 0x11, 0x01};
+  try {
+    Texture::FromEncoded("Image 0", dht, "Models/M.glb image 0");
+    ADD_FAILURE() << "taken";
+  } catch (const LoadError& e) {
+    EXPECT_NE(e.Expected().find("Huffman tables have at most 256 codes (the table at byte 2 has"), std::string::npos) << e.what();
   }
   // The same from a file.
   salon::test::ContentTree tree;
