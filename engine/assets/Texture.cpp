@@ -47,29 +47,6 @@ void CheckPngSize(const unsigned char* head, size_t got, const std::string& labe
   h = static_cast<int>(height);
 }
 
-// A JPEG's size, for the same check: the first start-of-frame marker's.
-bool JpegSize(const std::vector<uint8_t>& b, uint32_t& w, uint32_t& h) {
-  size_t i = 2;
-  while (i + 4 <= b.size()) {
-    if (b[i] != 0xFF) return false;
-    const uint8_t marker = b[i + 1];
-    if (marker == 0xFF) {
-      ++i;
-      continue;
-    }
-    const size_t len = size_t(b[i + 2]) << 8 | b[i + 3];
-    const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (sof) {
-      if (i + 9 > b.size()) return false;
-      h = uint32_t(b[i + 5]) << 8 | b[i + 6];
-      w = uint32_t(b[i + 7]) << 8 | b[i + 8];
-      return true;
-    }
-    if (len < 2) return false;
-    i += 2 + len;
-  }
-  return false;
-}
 // Return why the image reader must not be given the JPEG `b`, or "". Debian's
 // reader (stb_image 2.27) takes a Huffman table of more than 256 codes and
 // writes past its tables (a memory fault a crafted model image reaches); it
@@ -159,18 +136,16 @@ std::shared_ptr<Texture> Texture::FromEncoded(std::string name, std::vector<uint
   if (!png && !jpeg) throw LoadError(label, "", "a PNG or JPEG image (the data starts with neither signature)");
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) throw LoadError(label, "", "an image of less than 2 GiB");
   int w = 0, h = 0, n = 0;
-  if (png) {
-    CheckPngSize(bytes.data(), bytes.size(), label, w, h);
-  } else if (uint32_t jw = 0, jh = 0; JpegSize(bytes, jw, jh) &&
-                                      (jw > static_cast<uint32_t>(kMaxSide) || jh > static_cast<uint32_t>(kMaxSide))) {
-    throw LoadError(label, "", "an image of at most " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
-                                   " pixels, the largest texture the renderer takes (this one is " + std::to_string(jw) +
-                                   " x " + std::to_string(jh) + ")");
-  }
+  if (png) CheckPngSize(bytes.data(), bytes.size(), label, w, h);
   if (jpeg)
     if (std::string problem = JpegTableProblem(bytes); !problem.empty()) throw LoadError(label, "", problem);
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0)
     throw LoadError(label, "", "an image with a readable header (" + StbReason() + ")");
+  // The size the image reader will decode (a JPEG's is wherever it finds its frame header).
+  if (w > kMaxSide || h > kMaxSide)
+    throw LoadError(label, "", "an image of at most " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
+                                   " pixels, the largest texture the renderer takes (this one is " + std::to_string(w) +
+                                   " x " + std::to_string(h) + ")");
   auto t = std::shared_ptr<Texture>(new Texture());
   t->name_ = std::move(name);
   t->label_ = std::move(label);
