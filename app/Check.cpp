@@ -13,9 +13,12 @@
 #include "app/GameTypes.h"
 #include "app/Printable.h"
 #include "app/Session.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Texture.h"
 #include "engine/content/AssetCache.h"
 #include "engine/content/ProjectFile.h"
 #include "engine/content/Resources.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Log.h"
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
@@ -64,12 +67,45 @@ bool EndsWith(const std::string& s, const std::string& end) {
 
 // Load `path` as a T; a failure is a load error.
 template <class T>
-void TryLoad(engine::AssetCache& cache, const std::string& path, Findings& f) {
+auto TryLoad(engine::AssetCache& cache, const std::string& path, Findings& f) -> decltype(cache.Load<T>(path)) {
   try {
-    cache.Load<T>(path);
+    return cache.Load<T>(path);
+  } catch (const std::exception& e) {
+    f.Load(e.what());
+    return {};
+  }
+}
+
+// Decode a texture as the viewer would and check its size against the
+// renderer's largest; a failure is a load error naming its file.
+void Decode(const engine::Texture& t, Findings& f) {
+  if (t.IsRenderTarget()) return;
+  if (t.Width() > engine::Texture::kMaxSide || t.Height() > engine::Texture::kMaxSide) {
+    f.Load(t.Label() + ": expected an image of at most " + std::to_string(engine::Texture::kMaxSide) + " x " +
+           std::to_string(engine::Texture::kMaxSide) + " pixels (this one is " + std::to_string(t.Width()) + " x " +
+           std::to_string(t.Height()) + ")");
+    return;
+  }
+  try {
+    (void)t.Pixels();
   } catch (const std::exception& e) {
     f.Load(e.what());
   }
+}
+
+void DecodeMaterial(const engine::Material* m, Findings& f) {
+  if (!m) return;
+  for (const auto& [property, texture] : m->Textures())
+    if (texture) Decode(*texture, f);
+}
+
+// Decode the textures of every renderer's materials in a tree (a model's images).
+void DecodeTree(const engine::Object& o, Findings& f) {
+  for (const engine::Renderer* r : {static_cast<const engine::Renderer*>(o.GetComponent<engine::MeshRenderer>().Get()),
+                                    static_cast<const engine::Renderer*>(o.GetComponent<engine::SkinnedMeshRenderer>().Get())})
+    if (r)
+      for (const auto& m : r->GetSharedMaterials()) DecodeMaterial(m.get(), f);
+  for (int i = 0; i < o.ChildCount(); ++i) DecodeTree(o.GetChild(i), f);
 }
 
 struct LoadCounts {
@@ -129,15 +165,21 @@ LoadCounts LoadEverything(const std::string& root, const engine::ProjectSettings
   for (const fs::path& p : files) {
     const std::string rel = Relative(p, base);
     auto stem = [&](const char* ext) { return rel.substr(0, rel.size() - std::string(ext).size()); };
+    // Every texture it reaches is decoded, as the viewer would: a file cut
+    // short or too large to draw is found here, not when it is first shown.
     if (EndsWith(rel, engine::AssetCache::Extension<engine::Object>())) {
       ++n.templates;
-      TryLoad<engine::Object>(cache, stem(engine::AssetCache::Extension<engine::Object>()), f);
+      if (auto t = TryLoad<engine::Object>(cache, stem(engine::AssetCache::Extension<engine::Object>()), f)) DecodeTree(*t.Get(), f);
+    } else if (EndsWith(rel, ".glb") || EndsWith(rel, ".gltf")) {
+      ++n.assets;
+      if (auto t = TryLoad<engine::Object>(cache, stem(EndsWith(rel, ".glb") ? ".glb" : ".gltf"), f)) DecodeTree(*t.Get(), f);
     } else if (EndsWith(rel, engine::AssetCache::Extension<engine::Material>())) {
       ++n.assets;
-      TryLoad<engine::Material>(cache, stem(engine::AssetCache::Extension<engine::Material>()), f);
+      if (auto m = TryLoad<engine::Material>(cache, stem(engine::AssetCache::Extension<engine::Material>()), f))
+        DecodeMaterial(m.get(), f);
     } else if (EndsWith(rel, engine::AssetCache::Extension<engine::Texture>())) {
       ++n.assets;
-      TryLoad<engine::Texture>(cache, stem(engine::AssetCache::Extension<engine::Texture>()), f);
+      if (auto t = TryLoad<engine::Texture>(cache, stem(engine::AssetCache::Extension<engine::Texture>()), f)) Decode(*t, f);
     } else if (EndsWith(rel, engine::AssetCache::Extension<engine::Mesh>())) {
       ++n.assets;
       TryLoad<engine::Mesh>(cache, stem(engine::AssetCache::Extension<engine::Mesh>()), f);

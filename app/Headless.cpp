@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/InputScript.h"
@@ -21,8 +23,8 @@ namespace {
 constexpr double kAutoplayLimitSeconds = 180;
 // Without either, and without the bot, a run lasts this long.
 constexpr double kDefaultSeconds = 10;
-// The fastest frame rate a run takes.
-constexpr double kMaxFps = 10000;
+// The frame rates a run takes.
+constexpr double kMinFps = InputDirectives::kMinFps, kMaxFps = InputDirectives::kMaxFps;
 // A visit has reached its end menu when this object plays this state.
 constexpr const char* kEndMenu = "Menu Fin";
 constexpr const char* kEndMenuOpens = "OpenMenu";
@@ -52,9 +54,12 @@ void UseRecordedRun(const InputDirectives& d, SimOptions& o) {
 }  // namespace
 
 std::optional<std::string> CheckSimOptions(const SimOptions& o) {
-  if (!std::isfinite(o.fps) || o.fps <= 0 || o.fps > kMaxFps)
-    return "--fps must be a finite number above 0 and at most " + std::to_string(static_cast<int>(kMaxFps));
+  if (!std::isfinite(o.fps) || o.fps < kMinFps || o.fps > kMaxFps)
+    return fmt::format("--fps must be a finite number from {} to {} ({} is not)", kMinFps, kMaxFps, o.fps);
   if (o.seconds && (!std::isfinite(*o.seconds) || *o.seconds <= 0)) return "--seconds must be a finite number above 0";
+  // A run of no frames would end at once and look clean.
+  if (o.seconds && *o.seconds * o.fps + 0.5 < 1)
+    return fmt::format("--seconds at this --fps is less than one frame ({} s at {} frames a second)", *o.seconds, o.fps);
   if (o.frames && *o.frames <= 0) return "--frames must be above 0";
   if (o.frames && *o.frames > kMaxFrames) return "--frames is more than the clock can count (at most " + std::to_string(kMaxFrames) + ")";
   if (o.seconds && *o.seconds * o.fps > static_cast<double>(kMaxFrames))
@@ -74,6 +79,10 @@ int RunSim(const SimOptions& given) {
       const InputDirectives d = InputScript::Load(o.session.input).Directives();
       UseRecordedRun(d, o);
       screen = d.screen;
+    } catch (const InputScriptError& e) {
+      // The script is part of the command line: a bad one refuses it.
+      std::cerr << "salon sim: --input: " << e.what() << "\n";
+      return kSimBadOptions;
     } catch (const engine::Error& e) {
       std::cerr << "salon sim: " << e.what() << "\n";
       return kSimLoadFailed;
@@ -169,11 +178,25 @@ int RunSim(const SimOptions& given) {
   engine::Events::Emit("end", {{"frames", world.FrameCount()}, {"botDone", session->BotDone()}, {"visits", watch.endings}});
   engine::Events::Close();
   engine::Events::RemoveListener(listener);
-  session.reset();  // the recording gets its last lines
+  // The recording gets its last lines, written out to the end.
+  const std::optional<std::string> recordingError = session->CloseRecording();
+  session.reset();
+  // The event log to its end: the last flush, and the close of its file.
   out->flush();
+  bool logWritten = static_cast<bool>(*out);
+  if (file.is_open()) {
+    file.close();
+    logWritten = logWritten && !file.fail();
+  } else {
+    logWritten = logWritten && std::fflush(stdout) == 0 && !std::ferror(stdout);
+  }
 
-  if (!*out) {
+  if (!logWritten) {
     std::cerr << "salon sim: cannot write the event log " << (o.events == "-" ? "to standard output" : o.events) << "\n";
+    return kSimLoadFailed;
+  }
+  if (recordingError) {
+    std::cerr << "salon sim: " << *recordingError << "\n";
     return kSimLoadFailed;
   }
   if (watch.failedLoads > 0) {

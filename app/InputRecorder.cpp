@@ -28,8 +28,10 @@ InputRecorder::InputRecorder(const std::filesystem::path& file, const RecordingH
 }
 
 void InputRecorder::Line(const std::string& line) {
+  if (error_) return;
   out_ << line << '\n';
   out_.flush();  // a crash keeps everything up to its frame
+  if (!out_) error_ = "cannot write the input recording " + path_.string() + ": " + std::strerror(errno);
 }
 
 void InputRecorder::AfterFrame(engine::World& world) {
@@ -45,11 +47,16 @@ void InputRecorder::AfterFrame(engine::World& world) {
   last_ = p;
 }
 
-void InputRecorder::Finish(long long frames, bool done) {
-  if (finished_) return;
+std::optional<std::string> InputRecorder::Finish(long long frames, bool done) {
+  if (finished_) return error_;
   Line(fmt::format("#! {} {}", InputDirectives::kFrames, frames));
   if (done) Line(fmt::format("#! {}", InputDirectives::kDone));
   finished_ = true;
+  errno = 0;
+  out_.close();
+  if (out_.fail() && !error_)
+    error_ = "cannot write the input recording " + path_.string() + (errno ? std::string(": ") + std::strerror(errno) : "");
+  return error_;
 }
 
 }  // namespace salon::app

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -39,8 +40,10 @@ class InputRecorder {
 
   // Write what the pointer did in the frame just run.
   void AfterFrame(engine::World& world);
-  // Write the run's end: its frame count, and whether its player (the bot) had finished.
-  void Finish(long long frames, bool done);
+  // Write the run's end: its frame count, and whether its player (the bot)
+  // had finished; then close the file. Return why the recording could not be
+  // written to its end (naming the file), or nothing when it was.
+  std::optional<std::string> Finish(long long frames, bool done);
 
  private:
   void Line(const std::string& line);
@@ -49,6 +52,7 @@ class InputRecorder {
   std::ofstream out_;
   engine::Vec2 last_{0, 0};
   bool finished_ = false;
+  std::optional<std::string> error_;  // the first failed write
 };
 
 }  // namespace salon::app

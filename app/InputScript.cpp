@@ -1,17 +1,20 @@
 #include "app/InputScript.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/Printable.h"
+#include "app/Session.h"
+#include "engine/content/ContentPath.h"
 #include "engine/runtime/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -86,7 +89,12 @@ class Parser {
     auto x = ParseNumber(xs), y = ys.empty() ? std::nullopt : ParseNumber(ys);
     if (!x || !y || !rest.empty())
       Fail(line, "expected a position: two numbers X Y in pixels (origin bottom left), or @name");
-    step.position = Vec2(static_cast<float>(*x), static_cast<float>(*y));
+    // Held as floats: a number past their range would be an infinite position.
+    const Vec2 p(static_cast<float>(*x), static_cast<float>(*y));
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      Fail(line, fmt::format("expected a position of finite pixels (each within ±3.4e38), found \"{} {}\"",
+                             Printable(std::string(xs), 40), Printable(std::string(ys), 40)));
+    step.position = p;
     return step;
   }
 
@@ -105,13 +113,17 @@ class Parser {
     };
     if (name == D::kSeed) {
       std::string_view w = NextWord(rest);
-      uint64_t v = 0;
-      auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-      if (ec != std::errc() || p != w.data() + w.size()) Fail(line, "directive seed expects a whole number of 0 or more");
-      d.seed = v;
+      auto v = ParseSeed(w);
+      if (!v)
+        Fail(line, fmt::format("directive seed expects a whole number from 0 to 18446744073709551615 in decimal digits, "
+                               "found \"{}\"", Printable(std::string(w), 60)));
+      d.seed = *v;
     } else if (name == D::kFps) {
-      auto v = ParseNumber(NextWord(rest));
-      if (!v || *v <= 0) Fail(line, "directive fps expects a number above 0");
+      std::string_view w = NextWord(rest);
+      auto v = ParseNumber(w);
+      if (!v || *v < D::kMinFps || *v > D::kMaxFps)
+        Fail(line, fmt::format("directive fps expects a frame rate from {} to {}, found \"{}\"", D::kMinFps, D::kMaxFps,
+                               Printable(std::string(w), 60)));
       d.fps = *v;
     } else if (name == D::kScreen) {
       const int w = static_cast<int>(whole(1, 1 << 16));
@@ -209,6 +221,10 @@ InputScript InputScript::Parse(std::string_view text, std::string file) {
   InputScript script;
   script.file_ = std::move(file);
   Parser parser(script.file_);
+  // Binary data or a file of zeros is not a script: said so, at its line.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    parser.Fail(static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(nul), '\n')) + 1,
+                fmt::format("byte {} is a NUL byte: the file holds binary data or zeros, not an input script", nul));
   double previous = 0;
   int line = 0;
   while (!text.empty()) {
@@ -231,19 +247,23 @@ InputScript InputScript::Parse(std::string_view text, std::string file) {
 }
 
 InputScript InputScript::Load(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw InputScriptError("cannot read the input script " + path.string() + ": it is a directory");
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxBytes)
-    throw InputScriptError(fmt::format("cannot read the input script {}: it is {} bytes, more than the {} an input script may have",
-                                       path.string(), size, kMaxBytes));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputScriptError("cannot read the input script " + path.string() + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw InputScriptError("cannot read the input script " + path.string());
-  return Parse(text.str(), path.string());
+  const std::string name = path.string();
+  auto refuse = [&](const std::string& why) -> InputScript {
+    throw InputScriptError("cannot read the input script " + Printable(name, 200) + ": " + why);
+  };
+  // Non-blocking: a pipe with no writer is refused at once instead of waited on.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) return refuse("it is a loop of symbolic links (or a chain too long to follow)");
+    return refuse(std::strerror(errno));
+  }
+  std::string text, why;
+  if (!engine::ReadWholeFile(fd, text, -1, &why, kMaxBytes)) {
+    if (why.find("more than") != std::string::npos)
+      why = fmt::format("it holds more than the {} an input script may have (in bytes, counted as read)", kMaxBytes);
+    return refuse(why);
+  }
+  return Parse(text, name);
 }
 
 Vec2 ResolveScreenTarget(World& world, std::string_view target) {

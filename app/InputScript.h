@@ -56,6 +56,8 @@ struct InputDirectives {
   static constexpr const char* kFrames = "frames";    // how many frames it ran
   static constexpr const char* kDone = "done";        // its player (the bot) had finished by then
   static constexpr const char* kMute = "mute";        // it ran without sound
+  // The frame rates a run takes (`--fps` and `#! fps` alike): a frame lasts 0.1 ms to 1 s.
+  static constexpr double kMinFps = 1, kMaxFps = 10000;
 
   std::optional<uint64_t> seed;
   std::optional<double> fps;
@@ -75,7 +77,9 @@ class InputScript {
 
   // Parse a script; `file` names it in errors. Raises InputScriptError.
   static InputScript Parse(std::string_view text, std::string file);
-  // Read and parse a script file. Raises InputScriptError.
+  // Read and parse a script file: a regular file (a pipe or a device is
+  // refused at once, without waiting for it) of at most kMaxBytes as read.
+  // Raises InputScriptError.
   static InputScript Load(const std::filesystem::path& path);
 
   // Return the name used in messages.

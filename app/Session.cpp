@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/DemoScene.h"
 #include "app/GameTypes.h"
@@ -29,8 +30,43 @@ bool IsSceneIndex(const std::string& s) {
   return !s.empty() && s.size() < 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-Session::~Session() {
-  if (recorder_) recorder_->Finish(world_->FrameCount(), BotDone());
+std::optional<uint64_t> ParseSeed(std::string_view text) {
+  if (text.empty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  uint64_t v = 0;
+  for (char c : text) {
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (UINT64_MAX - digit) / 10) return std::nullopt;  // past 2^64-1
+    v = v * 10 + digit;
+  }
+  return v;
+}
+
+std::optional<std::string> CheckStartScene(const std::string& content, const std::string& scene) {
+  if (scene.empty()) return std::nullopt;
+  engine::ProjectSettings settings;
+  try {
+    settings = engine::LoadProject(content.empty() ? std::string(SALON_CONTENT_DIR) : content);
+  } catch (const engine::Error&) {
+    return std::nullopt;
+  }
+  const auto& list = settings.buildList;
+  if (IsSceneIndex(scene)) {
+    if (std::stoul(scene) < list.size()) return std::nullopt;
+    return "no scene at build index " + scene + " (the build list has " + std::to_string(list.size()) + ")";
+  }
+  if (scene == kDemoScene || settings.SceneIndex(scene) >= 0) return std::nullopt;
+  std::string names;
+  for (const auto& e : list) names += (names.empty() ? "" : ", ") + e.name;
+  if (settings.SceneIndex(kDemoScene) < 0) names += std::string(names.empty() ? "" : ", ") + kDemoScene;
+  return "no scene named \"" + scene + "\" (the scenes are " + names + ")";
+}
+
+Session::~Session() { (void)CloseRecording(); }
+
+std::optional<std::string> Session::CloseRecording() {
+  if (!recorder_) return std::nullopt;
+  return recorder_->Finish(world_->FrameCount(), BotDone());
 }
 
 bool Session::BotDone() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/Bot.h"
 #include "app/DemoBot.h"
@@ -51,6 +52,9 @@ class Session {
   // Return whether the player has finished its run: the bot, or a replayed
   // recording whose bot had finished, once it has run its frames (never otherwise).
   bool BotDone() const;
+  // Write the recording's end and close it (when the run records); return why
+  // it could not be written to its end, naming the file, or nothing.
+  std::optional<std::string> CloseRecording();
   // Return the bot, or null without autoplay.
   const Bot* GetBot() const { return bot_.get(); }
 
@@ -65,5 +69,15 @@ class Session {
 
 // Return whether a scene argument is a build index.
 bool IsSceneIndex(const std::string& s);
+
+// Return the seed `text` writes: 0 to 2^64-1 in decimal digits only (no sign,
+// space, prefix or exponent); nothing for anything else.
+std::optional<uint64_t> ParseSeed(std::string_view text);
+
+// Return why the start scene `scene` (a name or a build index; "" is the
+// default) is not one the content root `content` ("" for the project's
+// content/) has, or nothing when it is, or when the project file cannot be
+// read (opening the session then says so).
+std::optional<std::string> CheckStartScene(const std::string& content, const std::string& scene);
 
 }  // namespace salon::app

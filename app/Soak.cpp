@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <chrono>
 #include <cmath>
@@ -56,6 +57,9 @@ void ReadScoreBars(Session& session, json& result) {
   for (int i = 0; i < 3; ++i) result["stages"].push_back({{"stage", i + 1}, {"game", names[i]}, {"result", scores[i]}});
 }
 
+// A worker's exit status when it could not write its result (or its run could not write its files).
+constexpr int kWorkerCannotWrite = 75;
+
 // Play one visit in this (child) process and write its result line; never returns.
 [[noreturn]] void Worker(const SoakOptions& o, uint64_t seed, const fs::path& dir) {
   // The worker's own messages (and a sanitizer's report) go beside its files.
@@ -100,9 +104,13 @@ void ReadScoreBars(Session& session, json& result) {
     else if (kind == "end") result["frames"] = e.value("frames", 0);
   }
   result["declined"] = declined;
-  std::ofstream(VisitFile(dir, seed, "result")) << result.dump() << "\n";
+  // The result written out to its end (closed), or the worker says it could not.
+  const fs::path resultFile = VisitFile(dir, seed, "result");
+  std::ofstream out(resultFile);
+  out << result.dump() << "\n";
+  out.close();
   std::fflush(nullptr);
-  ::_exit(0);
+  ::_exit(out.fail() ? kWorkerCannotWrite : 0);
 }
 
 // A visit the summary keeps, with why.
@@ -115,6 +123,8 @@ struct Kept {
 
 struct Summary {
   int visits = 0, declines = 0, crashes = 0, hangs = 0, errorRuns = 0;
+  int unwritten = 0;  // visits whose files could not be written
+  uint64_t firstUnwritten = 0;
   std::map<std::string, int> genders;
   std::map<std::string, std::pair<int, uint64_t>> errors;  // text: count, first seed
   std::map<std::pair<int, std::string>, std::vector<double>> stages;
@@ -186,6 +196,10 @@ bool RecordingFinished(const fs::path& input) {
 void Account(const SoakOptions& o, const fs::path& dir, uint64_t seed, int waitStatus, bool timedOut, Summary& sum) {
   ++sum.visits;
   const fs::path resultFile = VisitFile(dir, seed, "result");
+  if (!timedOut && WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == kWorkerCannotWrite) {
+    if (sum.unwritten++ == 0) sum.firstUnwritten = seed;
+    return;
+  }
   json r;
   if (std::ifstream in(resultFile); in) r = json::parse(in, nullptr, false);
   const bool hasResult = r.is_object();
@@ -198,6 +212,9 @@ void Account(const SoakOptions& o, const fs::path& dir, uint64_t seed, int waitS
     detail = WIFSIGNALED(waitStatus) ? fmt::format("signal {} ({})", WTERMSIG(waitStatus), strsignal(WTERMSIG(waitStatus)))
                                      : fmt::format("the worker ended with status {} and no result",
                                                    WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1);
+  } else if (r.value("status", 0) == kSimLoadFailed) {
+    why = "error";
+    detail = "the run failed (status 1: a scene failed to load, or its files could not be written; its stderr file says which)";
   } else if (!r.value("botDone", false)) {
     why = "hang";
     detail = fmt::format("no end menu after {} s of game time", o.hangSeconds);
@@ -289,6 +306,24 @@ int RunSoak(const SoakOptions& o) {
     std::cerr << "salon soak: --visits must be 1 or more\n";
     return kSoakBadOptions;
   }
+  if (o.seed > UINT64_MAX - static_cast<uint64_t>(o.visits - 1)) {
+    std::cerr << "salon soak: --seed: the seeds of " << o.visits << " visits from " << o.seed
+              << " would pass 18446744073709551615\n";
+    return kSoakBadOptions;
+  }
+  if (auto bad = CheckStartScene(o.content, o.scene)) {
+    std::cerr << "salon soak: --scene: " << Printable(*bad, 300) << "\n";
+    return kSoakBadOptions;
+  }
+  if (!o.json.empty()) {
+    // The summary file can be written: found out before the visits, not after them.
+    std::ofstream out(o.json, std::ios::out | std::ios::trunc);
+    out.close();
+    if (out.fail()) {
+      std::cerr << "salon soak: cannot write the summary file " << o.json << ": " << std::strerror(errno) << "\n";
+      return kSoakCrashOrHang;
+    }
+  }
   const int jobs = std::max(1, std::min(o.visits, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency())));
   const fs::path dir = o.results;
   std::error_code ec;
@@ -353,13 +388,27 @@ int RunSoak(const SoakOptions& o) {
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   std::sort(sum.kept.begin(), sum.kept.end(), [](const Kept& a, const Kept& b) { return a.seed < b.seed; });
   PrintSummary(o, sum, wall, jobs);
-  if (!o.json.empty()) {
-    std::ofstream out(o.json);
-    out << SummaryJson(o, sum, wall, jobs).dump(2) << "\n";
-    if (!out) std::cerr << "salon soak: cannot write " << o.json << "\n";
+  bool written = true;
+  if (std::ferror(stdout)) {
+    std::cerr << "salon soak: cannot write the summary to standard output\n";
+    written = false;
   }
-  if (sum.kept.empty()) fs::remove(dir, ec);  // an empty results folder says nothing
-  if (sum.crashes > 0 || sum.hangs > 0) return kSoakCrashOrHang;
+  if (sum.unwritten > 0) {
+    std::cerr << "salon soak: " << sum.unwritten << " visit(s) could not write their files under " << dir.string()
+              << "; the first: " << VisitFile(dir, sum.firstUnwritten, "result").string() << "\n";
+    written = false;
+  }
+  if (!o.json.empty()) {
+    std::ofstream out(o.json, std::ios::out | std::ios::trunc);
+    out << SummaryJson(o, sum, wall, jobs).dump(2) << "\n";
+    out.close();
+    if (out.fail()) {
+      std::cerr << "salon soak: cannot write the summary file " << o.json << ": " << std::strerror(errno) << "\n";
+      written = false;
+    }
+  }
+  if (sum.kept.empty() && sum.unwritten == 0) fs::remove(dir, ec);  // an empty results folder says nothing
+  if (sum.crashes > 0 || sum.hangs > 0 || !written) return kSoakCrashOrHang;
   return sum.errorRuns > 0 ? kSoakErrorLines : kSoakClean;
 }
 

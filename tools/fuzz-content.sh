@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fuzz the content loader with libFuzzer: builds tests/fuzz/content_fuzz and
-# tests/fuzz/gltf_fuzz (the model loader) with clang (AddressSanitizer +
+# tests/fuzz/gltf_fuzz (the model loader) and tests/fuzz/image_fuzz (a model
+# image's header and size check) with clang (AddressSanitizer +
 # UBSan) in build/fuzz and runs each for a while.
 #   tools/fuzz-content.sh [SECONDS]     (default 60, for each target)
 # Skips cleanly, exit 0 with a message, only where no clang is installed; with
@@ -34,11 +35,13 @@ if ! grep -q '^SALON_HAVE_LIBFUZZER:INTERNAL=1' build/fuzz/CMakeCache.txt; then
   echo "fuzz-content: $cxx cannot link libFuzzer; install its runtime (Debian 12: libclang-rt-14-dev)" >&2
   exit 1
 fi
-cmake --build build/fuzz --target content_fuzz gltf_fuzz -j "${FUZZ_JOBS:-$(nproc)}"
+cmake --build build/fuzz --target content_fuzz gltf_fuzz image_fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
-# Seeds: the sample content, each file under every reading (first byte).
+# Seeds: the committed corpus (tests/fuzz/corpus: hand-made inputs of the
+# faults found so far), then the sample content, each file under every reading (first byte).
 corpus=build/fuzz/corpus
 mkdir -p "$corpus"
+cp tests/fuzz/corpus/content/* "$corpus"/
 n=0
 for f in tests/fixtures/content-sample/Scenes/*.json tests/fixtures/content-sample/Templates/*.json \
          tests/fixtures/content-sample/project.json tests/fixtures/content-bad/Scenes/*.json; do
@@ -51,9 +54,10 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1
   ./build/fuzz/tests/fuzz/content_fuzz -max_total_time="$secs" -print_final_stats=1 -max_len=16384 \
   -artifact_prefix=build/fuzz/ "$corpus"
 
-# The model loader: the fixture models, each as JSON (first byte 0) or binary (1).
+# The model loader: the committed corpus, then the fixture models, each as JSON (first byte 0) or binary (1).
 corpus=build/fuzz/corpus-gltf
 mkdir -p "$corpus"
+cp tests/fuzz/corpus/gltf/* "$corpus"/
 n=0
 for f in tests/fixtures/gltf/Models/*.gltf; do
   n=$((n + 1))
@@ -66,3 +70,11 @@ done
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ./build/fuzz/tests/fuzz/gltf_fuzz -max_total_time="$secs" -print_final_stats=1 -max_len=65536 \
   -artifact_prefix=build/fuzz/gltf- "$corpus"
+
+# A model image's header: the committed images.
+corpus=build/fuzz/corpus-image
+mkdir -p "$corpus"
+cp tests/fuzz/corpus/image/* "$corpus"/
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ./build/fuzz/tests/fuzz/image_fuzz -max_total_time="$secs" -print_final_stats=1 -max_len=4096 \
+  -artifact_prefix=build/fuzz/image- "$corpus"

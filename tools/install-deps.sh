@@ -12,6 +12,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libimgui-dev fonts-dejavu-core
 clang libclang-rt-14-dev
 xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+assimp-testmodels
 "
 
 missing=""

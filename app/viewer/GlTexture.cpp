@@ -34,6 +34,12 @@ void GlTexture::Update(const RgbaImage& image) {
 }
 
 void GlTexture::Upload(int width, int height, const uint8_t* topRowFirst, int channels) {
+  // Larger than this GPU takes: said so, with the texture's name, before GL is asked.
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (maxSide > 0 && (width > maxSide || height > maxSide))
+    throw ViewerError("texture " + name_ + ": " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, more than the " + std::to_string(maxSide) + " a side this GPU takes");
   // GL's first row is the one at v = 0: upload bottom row first so uvs have
   // their origin at the image's bottom-left, as meshes and quads expect.
   const size_t row = static_cast<size_t>(width) * static_cast<size_t>(channels);

@@ -178,6 +178,11 @@ int RunPlay(PlayOptions options) {
         status = RunInteractive(*window, game.AsShown(), overlay.get());
       }
     }
+    // A recording that could not be written to its end fails the game.
+    if (auto recordingError = session->CloseRecording()) {
+      std::cerr << "salon play: " << *recordingError << "\n";
+      if (status == kViewerOk) status = kViewerFailed;
+    }
     session.reset();
     engine::Screen::ResetSize();
     return status;

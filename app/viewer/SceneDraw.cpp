@@ -79,7 +79,8 @@ TextureTarget& SceneDraw::TargetOf(const engine::Texture& texture) {
 const GlTexture* SceneDraw::TextureOf(const engine::Texture* texture) {
   if (!texture) return nullptr;
   if (texture->IsRenderTarget()) return &TargetOf(*texture).Texture();
-  return &renderer_.Texture(KeyOf(texture), [texture] {
+  // The key names the texture's file too: an upload error says which it was.
+  return &renderer_.Texture(texture->Label() + " (" + KeyOf(texture) + ")", [texture] {
     // The engine keeps rows bottom-up, images keep them top-down.
     const auto& px = texture->Pixels();
     RgbaImage img;

@@ -19,6 +19,10 @@ namespace engine {
 class Texture {
  public:
   static constexpr const char* kKind = "texture";
+  // The largest side, in pixels, of a texture the renderer takes (GL ES 3.0
+  // promises 2048, every phone GPU of the last decade and GL 3.3 desktops
+  // 4096 or more): larger images are refused when their header is read.
+  static constexpr int kMaxSide = 4096;
 
   // Make a texture from RGBA pixels (4 bytes a pixel, rows from the bottom up as GL expects).
   Texture(std::string name, int width, int height, std::vector<uint8_t> rgba);
@@ -29,7 +33,7 @@ class Texture {
   // image): reads its header only; `label` names it in errors. Raises LoadError
   // for bytes that are neither.
   static std::shared_ptr<Texture> FromEncoded(std::string name, std::vector<uint8_t> bytes, std::string label);
-  // Make a render target of `width` x `height` pixels (both 1..4096; raises the engine error otherwise).
+  // Make a render target of `width` x `height` pixels (both 1..kMaxSide; raises the engine error otherwise).
   static std::shared_ptr<Texture> RenderTarget(std::string name, int width, int height, std::string assetPath = "");
   // Return whether the texture is a render target (drawn into by a camera).
   bool IsRenderTarget() const { return renderTarget_; }
@@ -38,6 +42,9 @@ class Texture {
   void SetName(std::string n) { name_ = std::move(n); }
   // Return the content path it was loaded from ("" when made in code).
   const std::string& AssetPath() const { return assetPath_; }
+  // Return what errors name it by: its file (a content path with extension),
+  // a model's image ("Models/M.glb image 0"), or else its name.
+  std::string Label() const;
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Return the RGBA pixels (rows from the bottom up), decoding the file on first use; raises LoadError when it cannot be decoded.

@@ -107,11 +107,11 @@ std::string AssetCache::ReadFile(const std::string& path, const std::string& wha
   int fd = dir_ ? dir_->OpenFile(path, &size) : -1;
   if (fd < 0) {
     fs::path real = ResolveContentPath(root_, path, what);
-    fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     size = -1;
   }
-  std::string text;
-  if (fd < 0 || !ReadWholeFile(fd, text, size)) throw LoadError(path, "", "a readable file");
+  std::string text, why = "it cannot be opened";
+  if (fd < 0 || !ReadWholeFile(fd, text, size, &why)) throw LoadError(path, "", "a readable file (" + why + ")");
   return text;
 }
 
@@ -351,9 +351,9 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
     // one), read when first drawn. Anything less plain is read now, so that
     // a path problem is still named at load.
     mesh = std::make_shared<Mesh>(BaseName(path), [real = root_ / file, file, name = BaseName(path)] {
-      std::string text;
-      const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || !ReadWholeFile(fd, text)) throw LoadError(file, "", "a readable file");
+      std::string text, why = "it cannot be opened";
+      const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 || !ReadWholeFile(fd, text, -1, &why)) throw LoadError(file, "", "a readable file (" + why + ")");
       return std::move(*ReadMeshText(text, file, name));
     });
   } else {

@@ -18,7 +18,9 @@
 #define SALON_CONTENT_FAST_PATH 0
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "engine/runtime/LoadError.h"
@@ -30,7 +32,12 @@ namespace fs = std::filesystem;
 fs::path CanonicalRoot(const fs::path& root) {
   std::error_code ec;
   fs::path c = fs::canonical(root, ec);
-  if (ec || !fs::is_directory(c, ec)) throw Error("content root " + root.string() + " is not a directory");
+  if (ec == std::errc::too_many_symbolic_link_levels)
+    throw Error("content root " + root.string() + " is a loop of symbolic links");
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    throw Error("content root " + root.string() + " cannot be reached (" + ec.message() + ")");
+  if (ec) throw Error("content root " + root.string() + " is not a directory (there is nothing at that path)");
+  if (!fs::is_directory(c, ec)) throw Error("content root " + root.string() + " is not a directory");
   return c;
 }
 
@@ -64,6 +71,10 @@ fs::path ResolveContentPath(const fs::path& root, const std::string& relative, c
                                           "\" is not: no \"..\", \".\", empty parts, backslashes or leading \"/\")");
   std::error_code ec;
   fs::path real = fs::canonical(root / relative, ec);
+  if (ec == std::errc::too_many_symbolic_link_levels)
+    throw AssetPathError(relative, what + ": " + relative + " is a loop of symbolic links (or a chain too long to follow)");
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    throw AssetPathError(relative, what + ": " + relative + " cannot be reached (" + ec.message() + ")");
   if (ec) throw AssetPathError(relative, what + ": there is no " + (folder ? "folder " : "file ") + relative);
   // Symlinks are followed, but only to places inside the root.
   if (!Inside(root, real)) throw AssetPathError(relative, what + " inside the content root (" + relative +
@@ -199,30 +210,49 @@ bool ContentDir::ReadFolder(const std::string& relative, bool (*wanted)(std::str
 #endif
 }
 
-bool ReadWholeFile(int fd, std::string& text, long long size) {
+std::string FileKindName(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return S_ISREG(mode) ? "a regular file" : "not a regular file";
+}
+
+bool ReadWholeFile(int fd, std::string& text, long long size, std::string* why, size_t cap) {
   text.clear();
-  if (size < 0) {
-    struct stat st {};
-    size = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
-  }
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    text.clear();
+    ::close(fd);
+    return false;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::string("it cannot be examined: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail("it is " + FileKindName(st.st_mode) + ", not a regular file");
+  if (size < 0) size = static_cast<long long>(st.st_size);
+  const auto tooLarge = [&] { return fail("it holds more than the " + std::to_string(cap) + " bytes a file may have"); };
+  if (size > 0 && static_cast<unsigned long long>(size) > cap) return tooLarge();
   // A known size is read and no more (no read only to find the end); one
-  // without (0: a file that does not say) is read to its end.
+  // without (0: a file that does not say) is read to its end, or past the cap.
   const bool sized = size > 0;
   if (sized) text.resize(static_cast<size_t>(size));
   size_t used = 0;
-  bool ok = true;
   for (;;) {
     if (sized && used == text.size()) break;
-    if (used == text.size()) text.resize(used + 4096);
+    if (used > cap) return tooLarge();
+    if (used == text.size()) text.resize(std::min(used + 65536, cap + 1));
     const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    if (n < 0 && errno == EAGAIN) return fail("it gives no data without waiting");
+    if (n < 0) return fail(std::string("it could not be read: ") + std::strerror(errno));
+    if (n == 0) break;
     used += static_cast<size_t>(n);
   }
   text.resize(used);
   ::close(fd);
-  return ok;
+  return true;
 }
 
 }  // namespace engine

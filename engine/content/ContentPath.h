@@ -72,9 +72,18 @@ class ContentDir {
   int fd_ = -1;
 };
 
-// Read the whole of an open file into `text` and close it; false on a read
-// error. A `size` above 0 (the file's, from a stat just made) is read and no
-// more; otherwise the file is read to its end.
-bool ReadWholeFile(int fd, std::string& text, long long size = -1);
+// The most a content file (scene, template, material, mesh, project) may hold.
+inline constexpr size_t kMaxContentFileBytes = size_t{64} << 20;
+
+// Read the whole of an open file into `text` and close it. False, with `why`
+// (when given) saying why, for what is not a regular file (a pipe, a device,
+// a folder), a file of more than `cap` bytes (counted as they are read,
+// whatever the file system says its size is) and a read error. A `size`
+// above 0 (the file's, from a stat just made) is read and no more; otherwise
+// the file is read to its end, or to the cap.
+bool ReadWholeFile(int fd, std::string& text, long long size = -1, std::string* why = nullptr,
+                   size_t cap = kMaxContentFileBytes);
+// Return what a file of `mode` (a stat's st_mode) is, for messages: "a folder", "a pipe (FIFO)", ...
+std::string FileKindName(unsigned mode);
 
 }  // namespace engine

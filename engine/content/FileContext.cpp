@@ -75,6 +75,10 @@ nlohmann::json ParseContentJson(const std::string& text, const std::string& file
   // Well-formed content takes the fast reader; the general parser reads the
   // rest and names what is wrong.
   if (nlohmann::json doc; ReadJsonFast(text, doc)) return doc;
+  // Binary data or a file of zeros is said to be so, not read as JSON that ends early.
+  if (const size_t nul = text.find('\0'); nul != std::string::npos)
+    throw LoadError(file, "", "a text file of JSON (byte " + std::to_string(nul) +
+                                  " is a NUL byte: the file holds binary data or zeros, not text)");
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {

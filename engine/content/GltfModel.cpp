@@ -23,6 +23,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
 #include "engine/content/GlbReader.h"
+#include "engine/content/GltfSchema.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Object.h"
@@ -83,19 +84,15 @@ bool ReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std:
   auto& a = *static_cast<FileAccess*>(user);
   fs::path real = Resolve(a, path);
   if (real.empty()) return false;
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(real, ec);
-  if (ec || size > kMaxFileBytes) {
-    Refuse(a, "buffer and image files of at most 256 MiB (" + path + " is larger or unreadable)");
+  // Non-blocking, and only a regular file, read to at most the cap (whatever its size says).
+  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string text, why = "it cannot be opened";
+  if (fd < 0 || !engine::ReadWholeFile(fd, text, -1, &why, kMaxFileBytes)) {
+    Refuse(a, "a readable buffer or image file of at most 256 MiB at " + path + " (" + why + ")");
     if (err) *err += "refused\n";
     return false;
   }
-  std::ifstream in(real, std::ios::binary);
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    Refuse(a, "a readable file at " + path);
-    return false;
-  }
+  out->assign(text.begin(), text.end());
   return true;
 }
 
@@ -212,7 +209,8 @@ class Reader : ModelAccess {
   std::shared_ptr<Mesh> MeshFor(int mesh, int skin, std::vector<int>& materials);
   std::shared_ptr<Material> MaterialFor(int material);
   std::shared_ptr<Texture> TextureFor(int texture);
-  void AddRenderers();
+  // Return how many renderers were added.
+  int AddRenderers();
   void AddComponent(Object& o, const char* type, const json& fields);
   std::shared_ptr<ModelClips> Clips();
   void Ignore(const std::string& what) { ignored_.insert(what); }
@@ -633,7 +631,8 @@ void Reader::AddComponent(Object& o, const char* type, const json& fields) {
   c.OnFieldsApplied();
 }
 
-void Reader::AddRenderers() {
+int Reader::AddRenderers() {
+  int added = 0;
   for (size_t i = 0; i < m_.nodes.size(); ++i) {
     const tinygltf::Node& n = m_.nodes[i];
     Object* o = objects_[i];
@@ -653,6 +652,7 @@ void Reader::AddRenderers() {
       for (const auto& p : m_.meshes[static_cast<size_t>(n.mesh)].primitives)
         if (Drawn(p)) slots.push_back(p.material);
     if (slots.empty()) continue;  // nothing drawable: points and lines only
+    ++added;
     const std::string meshRef = "#mesh/" + std::to_string(n.mesh) + "/" + std::to_string(skin);
     refAssets_[meshRef] = mesh;
     json materials = json::array();
@@ -690,6 +690,7 @@ void Reader::AddRenderers() {
                   {"bones", bones},
                   {"rootBone", top >= 0 ? json{{"ref", "#node/" + std::to_string(top)}} : json(nullptr)}});
   }
+  return added;
 }
 
 // ---- clips -------------------------------------------------------------------------
@@ -783,7 +784,14 @@ LoadedModel Reader::Build(const std::string& rootName, const std::vector<std::st
       if (!child[i]) roots.push_back(static_cast<int>(i));
   }
   for (int r : roots) BuildNode(r, root, "", 1);
-  AddRenderers();
+  if (roots.empty()) Fail("a model with something to draw (its scene has no nodes)");
+  if (AddRenderers() == 0) {
+    const bool meshes = std::any_of(m_.nodes.begin(), m_.nodes.end(), [&](const tinygltf::Node& n) {
+      return n.mesh >= 0 && objects_[static_cast<size_t>(&n - m_.nodes.data())];
+    });
+    Fail(meshes ? "a model with something to draw (its meshes are points and lines only, which the renderer does not draw)"
+                : "a model with something to draw (no node of its scene has a mesh)");
+  }
   LoadedModel out;
   out.clips = Clips();
   if (!ignored_.empty()) {
@@ -795,18 +803,42 @@ LoadedModel Reader::Build(const std::string& rootName, const std::vector<std::st
   return out;
 }
 
+// Check the JSON of a .gltf, or of a .glb's JSON chunk, against the schema
+// before either reader takes it (GltfSchema.h); a .glb's container too.
+void CheckModelJson(const std::string& bytes, bool binary, const std::string& file) {
+  if (!binary) {
+    CheckGltfSchema(ParseContentJson(bytes, file), file);
+    return;
+  }
+  auto le32 = [&](size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "glTF") != 0)
+    throw LoadError(file, "", "a glTF 2.0 binary (the file does not start with \"glTF\")");
+  if (le32(4) != 2)
+    throw LoadError(file, "", "a glTF 2.0 binary (its header says version " + std::to_string(le32(4)) +
+                                  "; the model loader reads glTF 2 only)");
+  if (bytes.size() < 20 || le32(16) != 0x4E4F534Au)
+    throw LoadError(file, "", "a glTF 2.0 binary (its first chunk is not the JSON chunk)");
+  const uint64_t length = le32(12);
+  if (20 + length > bytes.size())
+    throw LoadError(file, "", "a glTF 2.0 binary (its JSON chunk runs past the end of the file)");
+  CheckGltfSchema(ParseContentJson(bytes.substr(20, static_cast<size_t>(length)), file), file);
+}
+
 // The whole load; `quickGlb` lets .glb files the fast reader is sure of skip tinygltf.
 LoadedModel Load(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand,
                  bool quickGlb) {
   fs::path real = ResolveContentPath(root, file, "a model");
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(real, ec);
-  if (ec || size > kMaxFileBytes) throw LoadError(file, "", "a readable model file of at most 256 MiB");
-  std::string bytes;
-  const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || !engine::ReadWholeFile(fd, bytes, static_cast<long long>(size))) throw LoadError(file, "", "a readable model file");
+  std::string bytes, why = "it cannot be opened";
+  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 || !engine::ReadWholeFile(fd, bytes, -1, &why, kMaxFileBytes))
+    throw LoadError(file, "", "a readable model file of at most 256 MiB (" + why + ")");
+  const uintmax_t size = bytes.size();
 
   const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
+  CheckModelJson(bytes, binary, file);
   ImageBytes images;
   std::shared_ptr<tinygltf::Model> model = binary && quickGlb ? ReadGlbFast(bytes) : nullptr;
   if (!model && binary) {

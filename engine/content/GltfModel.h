@@ -21,7 +21,11 @@
 // Buffers and images are data: URIs, chunks of the .glb, or files named by
 // relative URIs, which follow the content-path rules from the model's folder:
 // absolute paths, ".." and "." parts, and symlinks that leave the root are
-// refused. Every problem is a LoadError naming the model file.
+// refused. Every problem is a LoadError naming the model file. Before either
+// reader below takes the file, its JSON is checked against the glTF 2.0
+// schema (GltfSchema.h: the version, types, indices, extensions), and a model
+// with nothing to draw is refused rather than loaded empty. Files, buffers
+// and images are regular files of at most 256 MiB as read.
 //
 // A .glb of only what the loader uses (one buffer in its BIN chunk, no
 // images, textures or extensions) is read without tinygltf's parser

@@ -21,9 +21,9 @@ ProjectSettings LoadProject(const fs::path& root) {
   fs::path file = canonical / kProjectFile;
   std::error_code ec;
   if (!fs::exists(file, ec)) return {};
-  std::string text;
+  std::string text, why = "it cannot be opened";
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 || !ReadWholeFile(fd, text)) throw LoadError(kProjectFile, "", "a readable file");
+  if (fd < 0 || !ReadWholeFile(fd, text, -1, &why)) throw LoadError(kProjectFile, "", "a readable file (" + why + ")");
   return ParseProject(text, kProjectFile, canonical);
 }
 

@@ -62,8 +62,12 @@ bool Storable(const std::string& key) {
   }
 }
 
-// Read the whole file; return an empty reason on success.
-std::string ReadAll(int fd, std::string& out) {
+// Read the whole file, a regular one, to at most `cap` bytes as read (what
+// its size says is not taken on trust); return an empty reason on success.
+std::string ReadAll(int fd, std::string& out, size_t cap) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return "cannot examine it: " + ErrnoText(errno);
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
   char buf[8192];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -73,6 +77,7 @@ std::string ReadAll(int fd, std::string& out) {
       return "cannot read it: " + ErrnoText(errno);
     }
     out.append(buf, static_cast<size_t>(n));
+    if (out.size() > cap) return "holds more than " + std::to_string(cap) + " bytes";
   }
 }
 
@@ -391,9 +396,9 @@ void Prefs::Load() {
       memoryOnly_ = true;
       // A read-only store is still the player's: read it, but never write it.
       if (why == "is read-only") {
-        int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         std::string text;
-        if (fd >= 0 && ReadAll(fd, text).empty()) {
+        if (fd >= 0 && ReadAll(fd, text, kMaxFileBytes).empty()) {
           std::map<std::string, int> loaded;
           if (ParseValues(text, loaded).empty()) values_ = std::move(loaded);
         }
@@ -403,7 +408,7 @@ void Prefs::Load() {
       return;
     }
   }
-  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   std::string why;
   if (fd < 0) {
     // Nothing there (ENOTDIR: a parent is a file, so nothing there either).
@@ -411,7 +416,7 @@ void Prefs::Load() {
     why = "cannot open it: " + ErrnoText(errno);
   } else {
     std::string text;
-    why = ReadAll(fd, text);
+    why = ReadAll(fd, text, kMaxFileBytes);
     ::close(fd);
     if (why.empty()) {
       std::map<std::string, int> loaded;

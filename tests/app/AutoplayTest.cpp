@@ -176,7 +176,7 @@ TEST_F(Autoplay, AnInputScriptTapsTheYesButtonThroughTheRunner) {
   EXPECT_TRUE(accepted);
 
   std::ofstream(script) << "3.20 squeeze 1 2\n";
-  EXPECT_EQ(Sim("--seconds 1 --input '" + script.string() + "'").status, 1);  // a bad script is refused at start-up
+  EXPECT_EQ(Sim("--seconds 1 --input '" + script.string() + "'").status, 64);  // a bad script refuses the command line at start-up
 }
 
 }  // namespace
