@@ -35,6 +35,17 @@ class BoyVisit : public SalonFixture {
     Tap("Canvas/AcceptCustomer/Yes");
     ASSERT_TRUE(RunUntil([&] { return Find("Canvas/Transition").ActiveSelf(); }));
   }
+  // Seat a boy and start stage 3 by the messages (stages 1 and 2 reported at once with 0, so
+  // their reactions make no sparkles), then let `settleFrames` frames pass.
+  void StartColouring(int settleFrames = 2) {
+    SeatBoy();
+    manager().EndGame1(shave(), 0);
+    ui().CloseTransitionPanel();
+    ui().CloseTransitionPanel();
+    manager().EndGame2(topCut(), 0);
+    ui().CloseTransitionPanel();
+    Frames(settleFrames);
+  }
   // Close the transition panel with its button; then let the camera settle.
   void ClosePanel(int settleFrames = 0) {
     Tap("Canvas/Transition/Close");

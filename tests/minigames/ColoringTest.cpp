@@ -26,15 +26,9 @@ class Colouring : public BoyVisit, public ::testing::WithParamInterface<int> {
     });
   }
   void TearDown() override { engine::Events::RemoveListener(listener_); }
-  // Seat a boy and start stage 3 by the messages (stages 1 and 2 reported at once).
+  // Seat a boy and start stage 3 by the messages.
   void StartStage3() {
-    SeatBoy();
-    manager().EndGame1(shave(), 0);
-    ui().CloseTransitionPanel();
-    ui().CloseTransitionPanel();
-    manager().EndGame2(topCut(), 0);
-    ui().CloseTransitionPanel();
-    Frames(2);
+    StartColouring();
     ASSERT_TRUE(coloring().Enabled());
   }
   engine::Color Swatch(int i) {
@@ -111,13 +105,7 @@ class BottleTaps : public BoyVisit, public ::testing::WithParamInterface<std::pa
   void SetUp() override {
     const auto f = salon::app::FitPortrait(GetParam().first, GetParam().second);
     engine::Screen::SetSize(f.width, f.height);
-    SeatBoy();
-    manager().EndGame1(shave(), 0);
-    ui().CloseTransitionPanel();
-    ui().CloseTransitionPanel();
-    manager().EndGame2(topCut(), 0);
-    ui().CloseTransitionPanel();
-    Frames(30);  // the panel has popped in
+    StartColouring(30);  // the panel has popped in
   }
   void TearDown() override { engine::Screen::ResetSize(); }
 };

@@ -25,17 +25,6 @@ namespace {
 
 class BoyStageEdges : public salon::test::BoyVisit {
  protected:
-  // Start stage 3 by the messages, stages 1 and 2 reported with 0 (no sparkles from their reactions).
-  void StartColouring() {
-    SeatBoy();
-    manager().EndGame1(shave(), 0);
-    ui().CloseTransitionPanel();
-    ui().CloseTransitionPanel();
-    manager().EndGame2(topCut(), 0);
-    ui().CloseTransitionPanel();
-    Frames(2);
-    ASSERT_TRUE(coloring().Enabled());
-  }
   engine::Color HairColour() {
     return manager().Hair->GetChild(0).GetComponent<engine::Renderer>()->GetSharedMaterial()->color;
   }
@@ -68,6 +57,7 @@ class ColouringEdges : public BoyStageEdges, public ::testing::WithParamInterfac
 
 TEST_P(ColouringEdges, TheHairKeepsItsColourForASecondAndTheSparklesPlayWhicheverBottle) {
   StartColouring();
+  ASSERT_TRUE(coloring().Enabled());
   const int tapped = (coloring().goodColorNbr + GetParam().offset) % 3;
   const engine::Color before = HairColour();
   const engine::Color bottle =
