@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animation.h"
+#include "engine/math/Math.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/ErrorBoundary.h"
@@ -50,7 +51,7 @@ Vec3 Sample(const AnimTrack& track, double t) {
 Quat SampleRotation(const AnimTrack& track, double t) {
   Span s = Around(track, t);
   if (s.f == 0) return s.lo->rotation;
-  return glm::slerp(s.lo->rotation, s.hi->rotation, s.f);  // the shorter arc
+  return math::Slerp(s.lo->rotation, s.hi->rotation, s.f);  // the shorter arc
 }
 
 }  // namespace

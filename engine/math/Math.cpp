@@ -44,15 +44,17 @@ Vec3 ToEuler(Quat q) {
   Vec3 r = q * Vec3(1, 0, 0);
   Vec3 u = q * Vec3(0, 1, 0);
   float sx = std::clamp(-f.y, -1.0f, 1.0f);
-  float x = std::asin(sx);
+  // The engine's own inverse functions: angles read back are the same to the bit everywhere.
+  auto atan2 = [](float a, float b) { return static_cast<float>(PortableAtan2(a, b)); };
+  float x = static_cast<float>(PortableAsin(sx));
   float y, z;
   if (std::fabs(sx) < 0.999999f) {
-    y = std::atan2(f.x, f.z);
-    z = std::atan2(r.y, u.y);
+    y = atan2(f.x, f.z);
+    z = atan2(r.y, u.y);
   } else {
     // Gimbal lock: fold the whole turn about the vertical into y.
     z = 0;
-    y = std::atan2(-r.z, r.x);
+    y = atan2(-r.z, r.x);
   }
   return {Repeat360(x * kRad2Deg), Repeat360(y * kRad2Deg), Repeat360(z * kRad2Deg)};
 }
@@ -77,7 +79,7 @@ Vec3 Slerp(Vec3 a, Vec3 b, float t) {
   if (la < kEpsilon || lb < kEpsilon) return a + (b - a) * t;
   Vec3 da = a / la, db = b / lb;
   float cosAngle = std::clamp(glm::dot(da, db), -1.0f, 1.0f);
-  float angle = std::acos(cosAngle);
+  float angle = static_cast<float>(PortableAcos(cosAngle));
   float len = la + (lb - la) * t;
   if (angle < 1e-6f) return da * len;
   Vec3 axis = glm::cross(da, db);
@@ -86,14 +88,21 @@ Vec3 Slerp(Vec3 a, Vec3 b, float t) {
     axis = glm::cross(da, Vec3(1, 0, 0));
     if (glm::length(axis) < 1e-6f) axis = glm::cross(da, Vec3(0, 1, 0));
   }
-  Quat turn = glm::angleAxis(angle * t, glm::normalize(axis));
+  Quat turn = AngleAxis(angle * t * kRad2Deg, axis);
   return (turn * da) * len;
 }
 
 Quat Slerp(Quat a, Quat b, float t) {
   t = Clamp01(t);
-  if (glm::dot(a, b) < 0) b = -b;  // shortest arc
-  return glm::normalize(glm::slerp(a, b, t));
+  float cosAngle = glm::dot(a, b);
+  if (cosAngle < 0) b = -b, cosAngle = -cosAngle;  // shortest arc
+  // Nearly the same rotation: a straight blend (the sine below would divide by almost 0).
+  if (cosAngle > 1.0f - glm::epsilon<float>()) return glm::normalize(a + (b - a) * t);
+  // By the engine's own functions, so that a turn in between is the same to the bit everywhere.
+  const double angle = PortableAcos(cosAngle), s = PortableSin(angle);
+  const float wa = static_cast<float>(PortableSin((1.0 - t) * angle) / s);
+  const float wb = static_cast<float>(PortableSin(t * angle) / s);
+  return glm::normalize(a * wa + b * wb);
 }
 
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
@@ -110,7 +119,7 @@ float MoveTowards(float current, float target, float maxDelta) {
 
 float Angle(Quat a, Quat b) {
   float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-  return 2.0f * std::acos(d) * kRad2Deg;
+  return 2.0f * static_cast<float>(PortableAcos(d)) * kRad2Deg;
 }
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {

@@ -1,5 +1,6 @@
 #include "engine/math/Portable.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -117,7 +118,7 @@ namespace {
 
 // The cosine and sine of `x` radians (finite), by one shared reduction to |r| <= pi/4.
 void SinCos(double x, double& sinOut, double& cosOut) {
-  const bool negative = x < 0;
+  const bool negative = std::signbit(x);
   if (negative) x = -x;
   // x = n pi/2 + r, |r| <= pi/4, r taken to twice double precision.
   constexpr double kPio2Hi = 1.5707963267948966;     // pi/2 rounded to a double
@@ -171,6 +172,50 @@ double PortableTan(double x) {
   double s, c;
   SinCos(x, s, c);
   return s / c;
+}
+
+namespace {
+
+// The arctangent of `x` >= 0 (finite or inf): reduced to |z| <= tan(pi/12) and summed as a series.
+double AtanNonNegative(double x) {
+  constexpr double kPio2 = 1.5707963267948966, kPio6 = 0.5235987755982989;
+  constexpr double kSqrt3 = 1.7320508075688772, kTanPi12 = 0.2679491924311227;
+  if (x > 1) return kPio2 - AtanNonNegative(1 / x);
+  double base = 0;
+  if (x > kTanPi12) {
+    base = kPio6;
+    x = (x * kSqrt3 - 1) / (x + kSqrt3);
+  }
+  // x - x^3/3 + x^5/5 - ...: |x| <= 0.268, so 20 terms leave less than 2^-60.
+  const double z = x * x;
+  double sum = 0;
+  for (int k = 19; k >= 0; --k) sum = (k % 2 ? -1.0 : 1.0) / (2 * k + 1) + z * sum;
+  return base + x * sum;
+}
+
+}  // namespace
+
+double PortableAtan2(double y, double x) {
+  constexpr double kPi = 3.141592653589793, kPio2 = 1.5707963267948966;
+  if (x != x || y != y) return kNaN;
+  const double ay = y < 0 ? -y : y, ax = x < 0 ? -x : x;
+  double a;
+  if (ax == 0 && ay == 0) a = 0;
+  else if (ax == 0) a = kPio2;
+  else if (ax == kInf && ay == kInf) a = kPio2 / 2;
+  else a = AtanNonNegative(ay / ax);
+  if (x < 0 || (x == 0 && std::signbit(x) && ay == 0)) a = kPi - a;
+  return std::signbit(y) ? -a : a;
+}
+
+double PortableAsin(double x) {
+  if (!(x >= -1 && x <= 1)) return kNaN;
+  return PortableAtan2(x, std::sqrt((1 - x) * (1 + x)));
+}
+
+double PortableAcos(double x) {
+  if (!(x >= -1 && x <= 1)) return kNaN;
+  return PortableAtan2(std::sqrt((1 - x) * (1 + x)), x);
 }
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 // -ffp-contract=off). The C library's own log, exp and cos differ between
 // platforms (and between processors of one platform) in the last bits; code
 // whose results must replay exactly everywhere (a bot's random noise, the
-// rotations made from angles and the camera's projection that it aims
-// through) uses these. Each is within about one unit in the last place of the
+// rotations made from angles and read back as angles, their interpolation,
+// and the camera's projection that the bot aims through) uses these. Each is within about one unit in the last place of the
 // true value.
 
 namespace engine {
@@ -23,5 +23,11 @@ double PortableCos(double x);
 double PortableSin(double x);
 // Return the tangent of `x` radians, on the same terms as PortableCos.
 double PortableTan(double x);
+// Return the angle of the point (x, y) in radians, in [-pi, pi], with the
+// signs of zeros and infinities taken as the C library takes them.
+double PortableAtan2(double y, double x);
+// Return the arcsine and arccosine of `x` in radians; NaN outside [-1, 1].
+double PortableAsin(double x);
+double PortableAcos(double x);
 
 }  // namespace engine
