@@ -1,8 +1,7 @@
 #!/bin/sh
 # The browser build's headless runner (WebAssembly under node) against the
 # native one: the same command lines must write byte-identical event logs.
-# A girl's, a boy's and a Demo visit at each skill, and three visits in a row
-# (a boy's and the Demo's pointer positions may differ in their last bits: see below).
+# A girl's, a boy's and a Demo visit at each skill, and three visits in a row.
 #   tests/web/sim-logs.sh NATIVE_SALON   (tools/test-web.sh runs it)
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,18 +29,12 @@ run() {
       "$ROOT/tools/web-sim.sh" sim "$@" $extra --events "$WORK/$name.$side.jsonl" 2>"$WORK/$name.$side.err" || echo "exit $?" >>"$WORK/$name.$side.err"
     fi
   done
-  # A girl's visit aims at the interface only: its logs must be the same bytes. A boy's and
-  # the Demo's aim at points projected from 3D: the camera's projection and the rotations
-  # made from angles use the engine's own portable functions, but the C libraries' inverse
-  # functions behind a rotation's interpolation (acos, sin in the slerp) still differ in the
-  # last bit: there a pointer position may differ by a thousandth of a pixel and everything
-  # else (every stage result, the ending) must be the same.
-  tolerance=""
-  case $name in boy-*|demo-*) tolerance="--pointer-tolerance 0.001" ;; esac
+  # Every log must be the same bytes: the bot's noise, the camera's projection and the
+  # rotations it aims through use the engine's own portable functions, not the C library's.
   # shellcheck disable=SC2086
   if cmp -s "$WORK/$name.native.err" "$WORK/$name.wasm.err" && [ -s "$WORK/$name.native.jsonl" ] &&
      grep -q '"botDone":true' "$WORK/$name.native.jsonl" &&
-     how=$(python3 "$ROOT/tests/web/compare_logs.py" $tolerance "$WORK/$name.native.jsonl" "$WORK/$name.wasm.jsonl"); then
+     how=$(python3 "$ROOT/tests/web/compare_logs.py" "$WORK/$name.native.jsonl" "$WORK/$name.wasm.jsonl"); then
     passed=$((passed + 1))
     echo "ok   $name ($(wc -l <"$WORK/$name.native.jsonl") events): $how"
   else
