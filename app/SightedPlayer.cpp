@@ -38,6 +38,7 @@ constexpr int kStrands = 4;
 constexpr const char* kClipper = "Tondeuse";
 constexpr const char* kHead = "Skull";
 constexpr const char* kBrush = "Brosse(Clone)";
+constexpr const char* kBristles = "Bristles";
 constexpr const char* kTufts = "Brush(Clone)";
 
 // A tap on a button acts when the finger comes up, a frame after it went down;
@@ -453,7 +454,9 @@ bool SightedPlayer::PlayBrush(engine::World& world, const SightedView& view) {
     if (world.FrameCount() % 15 != 0) return true;
     auto found = view.Named(kBrush);
     if (found.empty()) return true;
+    // The bristles are what sweeps the hair: the brush is aimed by them, not by its handle.
     brush_ = found.front();
+    if (auto bristles = brush_->FindChild(kBristles)) brush_ = bristles;
     tufts_.clear();
     for (auto& parent : view.Named(kTufts))
       for (int i = 0; i < parent->ChildCount(); ++i) tufts_.emplace_back(parent->GetChild(i));
