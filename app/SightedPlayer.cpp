@@ -38,6 +38,7 @@ constexpr int kStrands = 4;
 constexpr const char* kClipper = "Tondeuse";
 constexpr const char* kHead = "Skull";
 constexpr const char* kBrush = "Brosse(Clone)";
+constexpr const char* kBristles = "Bristles";
 constexpr const char* kTufts = "Brush(Clone)";
 
 // A tap on a button acts when the finger comes up, a frame after it went down;
@@ -46,8 +47,9 @@ constexpr int kButtonTapFrames = 2;
 constexpr int kPressFrames = 1;
 // A tap that changed nothing is seen as missed after this long.
 constexpr double kMissedAfterSeconds = 0.4;
-// A mark that moves less than this in a frame stands still (pixels).
-constexpr float kStillPixels = 0.05f;
+// A mark that moves less than this share of its drawn size in a frame stands still: the
+// same at every screen size and distance (a fiftieth of a pixel on a clipper 200 pixels long).
+constexpr float kStillShare = 0.0001f;
 // Frames a mark has to keep still, or keep its speed, to be seen doing so.
 constexpr int kStillFrames = 2;
 constexpr int kSteadyFrames = 3;
@@ -57,6 +59,9 @@ constexpr double kAxeCutSeconds = 2.0;
 constexpr float kSweepPaceRange = 1.6f;
 // The shave: a hold that moves nothing for this long did not start the stage.
 constexpr double kShaveStartSeconds = 0.5;
+// A press on the clipper at rest moves it on the next frame; one that moves nothing in this
+// long came while it was still settling, too little to see.
+constexpr double kShaveAnswerSeconds = 0.05;
 // The brush: how much a new look at it changes what the player expects of it.
 constexpr float kBrushLearning = 0.5f;
 constexpr int kFramesPerTuft = 12;
@@ -98,6 +103,21 @@ const char* CutOfPiece(const std::string& name) {
   for (const CutLook& c : kCutLooks)
     if (name.rfind(c.piece, 0) == 0) return c.label;
   return nullptr;
+}
+
+// Return the larger side of a box.
+float Size(const engine::ScreenBox& b) { return std::max(b.max.x - b.min.x, b.max.y - b.min.y); }
+
+// Return whether a point lies on the screen.
+bool OnScreen(engine::Vec2 p) {
+  return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(engine::Screen::Width()) &&
+         p.y <= static_cast<float>(engine::Screen::Height());
+}
+
+// Return whether any of a box lies on the screen.
+bool OnScreen(const engine::ScreenBox& b) {
+  return b.max.x >= 0 && b.max.y >= 0 && b.min.x <= static_cast<float>(engine::Screen::Width()) &&
+         b.min.y <= static_cast<float>(engine::Screen::Height());
 }
 
 float ColorDistance(engine::Color a, engine::Color b) {
@@ -144,14 +164,15 @@ std::vector<engine::Handle<engine::Object>> SightedView::Named(const std::string
 
 // ---- following a mark ------------------------------------------------------------------
 
-void SightedPlayer::Watch::See(engine::Vec2 p, double dt) {
+void SightedPlayer::Watch::See(engine::Vec2 p, float size, double dt) {
   if (last && dt > 0) {
+    const float still = kStillShare * size;
     const engine::Vec2 v = (p - *last) / static_cast<float>(dt);
     const float moved = glm::length(p - *last);
-    stillFrames = moved < kStillPixels ? stillFrames + 1 : 0;
+    stillFrames = moved < still ? stillFrames + 1 : 0;
     // Steady: the same speed and direction as a frame ago, within a tenth.
     const bool same = glm::length(v - speed) < 0.1f * glm::length(v) + 1e-3f;
-    steadyFrames = moved >= kStillPixels && same ? steadyFrames + 1 : 0;
+    steadyFrames = moved >= still && same ? steadyFrames + 1 : 0;
     speed = v;
   }
   last = p;
@@ -202,7 +223,7 @@ bool SightedPlayer::PlaySlider(engine::World& world, const SightedView& view) {
     if (!a || !p) continue;
     finger_->Lift(world);
     const double now = world.TimeNow(), dt = world.DeltaTime();
-    mark_.See(a->Center(), dt);
+    mark_.See(a->Center(), std::max(a->width, a->height), dt);
     if (stopTapAt_) {
       // The arrow stopped: the tap took. Still moving a while after it: look again.
       if (mark_.stillFrames >= kStillFrames || now - *stopTapAt_ < kMissedAfterSeconds) return true;
@@ -296,7 +317,7 @@ bool SightedPlayer::PlayGauge(engine::World& world, const SightedView& view) {
   if (view.Element(kGaugeVerdict)) return true;  // shot
   const double now = world.TimeNow(), dt = world.DeltaTime();
   const engine::Vec2 end{fill->x + fill->width, fill->y};
-  mark_.See(end, dt);
+  mark_.See(end, std::max(best->width, best->height), dt);
   if (stopTapAt_) {
     if (now - *stopTapAt_ < kMissedAfterSeconds) return true;
     stopTapAt_.reset();
@@ -337,7 +358,7 @@ bool SightedPlayer::PlayAxe(engine::World& world, const SightedView& view) {
   if (drawn.empty()) return true;  // all cut: the axe goes away
   const double now = world.TimeNow(), dt = world.DeltaTime();
   const engine::Vec2 at = edge->Center();
-  mark_.See(at, dt);
+  mark_.See(at, Size(*edge), dt);
   if (stopTapAt_) {
     const int count = static_cast<int>(drawn.size());
     // The strand's mark goes once it is cut; then the axe comes back for the next one.
@@ -400,14 +421,16 @@ bool SightedPlayer::PlayShave(engine::World& world, const SightedView& view) {
   auto head = view.Mesh(*head_);
   if (!head) return false;
   const double now = world.TimeNow(), dt = world.DeltaTime();
-  clipperWatch_.See(clipper->Center(), dt);
+  clipperWatch_.See(clipper->Center(), Size(*clipper), dt);
   const engine::Vec2 onHead = head->Center();
   switch (shavePhase_) {
     case ShavePhase::Start:
       finger_->Lift(world);
-      if (finger_->Reacted(Look("shave start" + std::to_string(pass_)), now)) {
+      // A finger goes only where the head is seen (the view may still be coming round).
+      if (OnScreen(onHead) && finger_->Reacted(Look("shave start" + std::to_string(pass_)), now)) {
         // The tap starts the stage; the finger goes down again at once and holds.
         finger_->TapAt(world, onHead);
+        pressedAtRest_ = false;
         shavePhase_ = ShavePhase::Hold;
         phaseSince_ = now;
         clipperMoved_ = false;
@@ -416,14 +439,19 @@ bool SightedPlayer::PlayShave(engine::World& world, const SightedView& view) {
       return true;
     case ShavePhase::Hold:
       if (clipperWatch_.stillFrames == 0) clipperMoved_ = true;
-      if (!clipperMoved_ && now - phaseSince_ > kShaveStartSeconds) {
-        // Nothing moved: the stage has not started; touch the head again.
-        shavePhase_ = ShavePhase::Start;
+      if (!clipperMoved_ && now - phaseSince_ > (pressedAtRest_ ? kShaveAnswerSeconds : kShaveStartSeconds)) {
+        // Nothing moved: the stage has not started (touch the head again), or the clipper
+        // was not quite at rest yet (let go, and press again once it is).
+        shavePhase_ = pressedAtRest_ ? ShavePhase::Return : ShavePhase::Start;
+        phaseSince_ = now;
         finger_->Lift(world);
         return true;
       }
+      // Let go at the top, where the clipper stops; and when it has gone out of sight, off
+      // the head (the pass went wrong: it comes back to rest once the finger is up).
       if (finger_->LetsGo(dt) ||
-          (clipperMoved_ && clipperWatch_.stillFrames >= kStillFrames && finger_->Reacted(Look("shave top" + std::to_string(pass_)), now))) {
+          (clipperMoved_ && clipperWatch_.stillFrames >= kStillFrames && finger_->Reacted(Look("shave top" + std::to_string(pass_)), now)) ||
+          (clipperMoved_ && !OnScreen(*clipper) && finger_->Reacted(Look("shave lost" + std::to_string(pass_)), now))) {
         finger_->Lift(world);
         shavePhase_ = ShavePhase::Return;
         phaseSince_ = now;
@@ -437,6 +465,7 @@ bool SightedPlayer::PlayShave(engine::World& world, const SightedView& view) {
       if (now - phaseSince_ > dt * 1.5 && clipperWatch_.stillFrames >= kStillFrames &&
           finger_->Reacted(Look("shave rest" + std::to_string(pass_)), now)) {
         finger_->HoldAt(world, onHead, dt);
+        pressedAtRest_ = true;
         shavePhase_ = ShavePhase::Hold;
         phaseSince_ = now;
         clipperMoved_ = false;
@@ -453,7 +482,9 @@ bool SightedPlayer::PlayBrush(engine::World& world, const SightedView& view) {
     if (world.FrameCount() % 15 != 0) return true;
     auto found = view.Named(kBrush);
     if (found.empty()) return true;
+    // The bristles are what sweeps the hair: the brush is aimed by them, not by its handle.
     brush_ = found.front();
+    if (auto bristles = brush_->FindChild(kBristles)) brush_ = bristles;
     tufts_.clear();
     for (auto& parent : view.Named(kTufts))
       for (int i = 0; i < parent->ChildCount(); ++i) tufts_.emplace_back(parent->GetChild(i));

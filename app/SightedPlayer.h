@@ -67,7 +67,8 @@ class SightedPlayer {
     engine::Vec2 speed{0, 0};          // pixels per second
     int steadyFrames = 0;              // frames it has moved at a steady speed
     int stillFrames = 0;               // frames it has not moved
-    void See(engine::Vec2 p, double dt);
+    // Follow the mark to `p`; `size` is its drawn size (pixels), which sets what counts as still.
+    void See(engine::Vec2 p, float size, double dt);
     void Reset() { *this = Watch{}; }
   };
 
@@ -109,6 +110,7 @@ class SightedPlayer {
   enum class ShavePhase { Start, Hold, Return } shavePhase_ = ShavePhase::Start;
   double phaseSince_ = 0;
   bool clipperMoved_ = false;
+  bool pressedAtRest_ = false;  // the hold began on the clipper seen at rest (not the stage's first touch)
   Watch clipperWatch_;
   int pass_ = 0;
   // The brush: the tufts, the drawn brush and where it is seen from the finger while held.

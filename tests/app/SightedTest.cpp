@@ -77,6 +77,11 @@ TEST(Sighted, TheArrowStoppedInTheDrawnPerfectZoneGivesTheBestGradeInBothSalons)
     EXPECT_EQ(demo.Debug("réussie : "), std::vector<std::string>{"2"}) << "the Demo's slider: perfect";
     EXPECT_EQ(demo.Debug("bonne coupe : "), std::vector<std::string>{"True"});
     EXPECT_EQ(demo.Debug("good color : "), std::vector<std::string>{"True"});
+    // The Demo's clipper can pass through the head without touching it, out of sight; let go
+    // and pressed again at rest, the shave still reaches the best bar (fewer than 10 left).
+    const auto left = demo.Debug("cheveux restant : ");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_LT(std::stoi(left[0]), 10) << "the Demo's shave: 100 %";
     EXPECT_EQ(demo.events.back()["visits"], 1);
   }
 }
