@@ -318,7 +318,7 @@ void GameManager::CloseTransition() {
       break;
     case 2:
       bullePreview->SetActive(true);
-      // The colouring may begin: the bottles come once the panel has closed (Part 5.4), called
+      // The colouring may begin: the bottles come once the panel has closed, called
       // by name as the scene's other calls are, so the event log shows when.
       GetObject().SendMessage("ReadyToColoring");
       break;

@@ -2,7 +2,7 @@
 // The camera director: plays the camera rig's animation states by name, tells
 // the visit controller when the intro move has ended, and tweens the door,
 // the pink backdrop and the end framing. It never touches the main camera's
-// field of view: the visit controller alone sets it (Part 3.3), and the rig's
+// field of view: the visit controller alone sets it, and the rig's
 // moves frame each stage by the camera's placement.
 
 #include <string>

@@ -48,7 +48,7 @@ POSE_ACCESSORY = accessory_pose()
 
 
 def move_clip(name, a, b, length=1.2, events=()):
-    """A move of the rig from pose a to pose b (the field of view stays as it is: Part 3.3 alone sets it)."""
+    """A move of the rig from pose a to pose b (the field of view stays as it is: the visit controller alone sets it)."""
     return clip(name, length, tracks=[
         track("", "localPosition", [key(0, list(a[0])), key(length, list(b[0]))]),
         track("", "localEulerAngles", [key(0, list(a[1])), key(length, list(b[1]))])], events=events)
