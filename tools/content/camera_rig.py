@@ -93,5 +93,6 @@ def camera_rig():
         obj("Main Camera", tag="MainCamera", comps=[comp("Camera", fieldOfView=SALON_FOV, nearClipPlane=0.1, farClipPlane=200,
                                                          backgroundColor=[0.98, 0.9, 0.93, 1])]),
         # The pink backdrop behind the plank of the axe stage; hidden until popped in.
-        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 11), (12, 24, 0.05), active=False),
+        # Far enough that the whole plank, seen steeply from its pose, stands in front of it.
+        shape("texture fond", "Cube", "Materials/Pink", (0, 0, 14), (14, 28, 0.05), active=False),
     ])
