@@ -89,7 +89,9 @@ def preview_bubble(anim, view, active=None):
     cx, cy = CARD_AT[0] - BUBBLE_SHIFT[0], CARD_AT[1] - BUBBLE_SHIFT[1]
     return ui("Bulle", rect((0, 0), (1, 1), size=(0, 0), pos=BUBBLE_SHIFT), active=active, comps=[anim], children=[
         ui("Shadow", rect(size=CARD, pos=(cx + 10, cy - 12)), comps=[image((0.2, 0.12, 0.25, 0.18), texture=card)]),
-        ui("Title", rect(size=(500, 80), pos=(cx, cy + CARD[1] / 2 + 48)), comps=[text("I would like...", DARK, 56)]),
+        # On a light band of its own: the room behind it (posters, shelves) is busy and dark.
+        ui("Title", rect(size=(420, 80), pos=(cx, cy + CARD[1] / 2 + 48)),
+           comps=[image((1, 0.97, 0.98, 0.9)), text("I would like...", DARK, 56)]),
         ui("Frame", rect(size=CARD, pos=(cx, cy)), comps=[image((1, 1, 1, 1), texture=card)], children=[
             ui("Label", rect((0, 1), pivot=(0.5, 0.5), size=(400, 70), pos=(CARD[0] / 2, CAPTION_Y)),
                comps=[text("this haircut!", DARK, 48)]),
