@@ -58,6 +58,8 @@ void Events::Open(std::ostream* out, Clock clock) {
 void Events::Close() {
   if (gEventOut) gEventOut->flush();
   gEventOut = nullptr;
+  // The clock reads the run that opened the stream; a later event (a test's listener) must not.
+  gClock = nullptr;
 }
 
 bool Events::Enabled() { return gEventOut != nullptr || !gListeners.empty(); }

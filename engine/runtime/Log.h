@@ -62,7 +62,7 @@ class Events {
 
   // Send events to `out` (nullptr stops the stream); `clock` gives frame and time.
   static void Open(std::ostream* out, Clock clock);
-  // Stop the stream.
+  // Stop the stream and forget its clock (events then carry frame 0 and time 0).
   static void Close();
   // Return whether events are being written anywhere.
   static bool Enabled();
