@@ -51,6 +51,6 @@ if ! cmp -s tests/web/package-lock.json "$TESTS/node_modules/.salon-lock" 2>/dev
 fi
 # One browser at a time (a software GL takes the machine's cores).
 for t in page.test.mjs replay.test.mjs; do
-  (cd "$TESTS" && SALON_ROOT="$ROOT" SALON_NATIVE="$NATIVE" node --test --test-reporter=spec "$t") || status=1
+  (cd "$TESTS" && SALON_ROOT="$ROOT" SALON_NATIVE="$NATIVE" node --test "$t") || status=1
 done
 exit $status
