@@ -315,13 +315,18 @@ class Schema {
     return nullptr;
   }
 
-  const json* Obj(const json& o, const char* key, bool required = false) {
+  // The member `key` when present: of the JSON type `is` tests, else a failure expecting `what`.
+  const json* Typed(const json& o, const char* key, bool required, bool (json::*is)() const noexcept, const char* what) {
     const json* v = Member(o, key, required);
-    if (v && !v->is_object()) {
+    if (v && !(v->*is)()) {
       Enter e(c_, key);
-      Fail("an object" + Found(*v));
+      Fail(what + Found(*v));
     }
     return v;
+  }
+
+  const json* Obj(const json& o, const char* key, bool required = false) {
+    return Typed(o, key, required, &json::is_object, "an object");
   }
 
   const json* Array(const json& o, const char* key, bool required = false, size_t minItems = 0) {
@@ -334,29 +339,12 @@ class Schema {
   }
 
   const json* Str(const json& o, const char* key, bool required = false) {
-    const json* v = Member(o, key, required);
-    if (v && !v->is_string()) {
-      Enter e(c_, key);
-      Fail("a string" + Found(*v));
-    }
-    return v;
+    return Typed(o, key, required, &json::is_string, "a string");
   }
 
-  void Num(const json& o, const char* key) {
-    const json* v = Member(o, key, false);
-    if (v && !v->is_number()) {
-      Enter e(c_, key);
-      Fail("a number" + Found(*v));
-    }
-  }
+  void Num(const json& o, const char* key) { Typed(o, key, false, &json::is_number, "a number"); }
 
-  void Bool(const json& o, const char* key) {
-    const json* v = Member(o, key, false);
-    if (v && !v->is_boolean()) {
-      Enter e(c_, key);
-      Fail("true or false" + Found(*v));
-    }
-  }
+  void Bool(const json& o, const char* key) { Typed(o, key, false, &json::is_boolean, "true or false"); }
 
   // A whole number from `lo` to `hi`.
   void Whole(const json& o, const char* key, int64_t lo, int64_t hi, bool required = false) {
