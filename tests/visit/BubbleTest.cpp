@@ -10,8 +10,10 @@
 #include "engine/runtime/Screen.h"
 #include "engine/ui/Image.h"
 #include "singlecontroller/GameManager.h"
+#include "tests/minigames/DrawnGeometry.h"
 #include "tests/support/SalonFixture.h"
 
+using salon::test::Inside;
 using salon::test::SalonFixture;
 
 namespace {
@@ -19,10 +21,6 @@ namespace {
 class Bubble : public SalonFixture {
  protected:
   engine::Rect On(const std::string& path) { return engine::ScreenRect(Find(path)); }
-  static bool Inside(const engine::Rect& in, const engine::Rect& out) {
-    return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.width <= out.x + out.width + 0.5f &&
-           in.y + in.height <= out.y + out.height + 0.5f;
-  }
   // Return whether the caption sits in the card, above the picture and clear of it.
   void ExpectCaptionInItsBand() {
     const engine::Rect card = On("Canvas/Bulle/Frame"), caption = On("Canvas/Bulle/Frame/Label"),
