@@ -27,7 +27,7 @@ void Brush::Start() {
 }
 
 float Brush::GoalOffsetPixels() {
-  // The Part's 400 pixels are those of the 1080-wide reference: 74 % of a 540-wide window
+  // The 400 pixels are those of the 1080-wide reference: 74 % of a 540-wide window
   // would throw the brush off the screen. Scaled by the width, as the canvas is.
   const float reference = engine::Services::Current().Settings().referenceWidth;
   if (!(reference > 0)) return kGoalOffsetX;

@@ -7,6 +7,7 @@
 #include "core/SoundCues.h"
 #include "core/TransChange.h"
 #include "engine/audio/Audio.h"
+#include "engine/math/Portable.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
@@ -24,24 +25,26 @@ void Recolour(engine::Object& parent, engine::Color c) {
 }
 
 // A colour as the eye sorts it: lightness L*, chroma C* and hue h (degrees) of CIE L*C*h,
-// from sRGB under a D65 white.
+// from sRGB under a D65 white. Whether a drawn bottle is drawn again takes the random draws
+// that follow with it, so the powers and the angle are the engine's portable ones: a replay
+// draws the same bottles on every platform.
 struct Lch {
   float l, c, h;
 };
 Lch LchOf(engine::Color rgb) {
   auto linear = [](float v) {
     v = std::clamp(v, 0.f, 1.f);
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    return v <= 0.04045f ? v / 12.92f : static_cast<float>(engine::PortableExp(2.4 * engine::PortableLog((v + 0.055f) / 1.055f)));
   };
   const float r = linear(rgb.r), g = linear(rgb.g), b = linear(rgb.b);
   const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
   const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
   const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
-  auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.f / 116.f; };
+  auto f = [](float t) { return t > 0.008856f ? static_cast<float>(engine::PortableExp(engine::PortableLog(t) / 3)) : 7.787f * t + 16.f / 116.f; };
   const float l = 116 * f(y) - 16, a = 500 * (f(x) - f(y)), bb = 200 * (f(y) - f(z));
-  float h = std::atan2(bb, a) * 180.f / 3.14159265f;
+  float h = static_cast<float>(engine::PortableAtan2(bb, a)) * 180.f / 3.14159265f;
   if (h < 0) h += 360;
-  return {l, std::hypot(a, bb), h};
+  return {l, std::sqrt(a * a + bb * bb), h};
 }
 }  // namespace
 
