@@ -117,7 +117,7 @@ void DemoBot::BeforeFrame(engine::World& world) {
 
   // The bubble: answer each customer once (again after a tap that missed).
   if (Shown(gm->acceptButtons) && answered_ != gm->actualCustomer.Get()) {
-    if (!sayNo_) sayNo_ = (decline_ && !declined_) || finger_.AnswersNo();
+    if (!sayNo_) sayNo_ = (options_.decline && !declined_) || finger_.AnswersNo();
     if (auto b = gm->acceptButtons->FindChild(*sayNo_ ? "No" : "Yes"); b && reacted(kAnswer)) Tap(world, *b);
     return;
   }

@@ -34,7 +34,7 @@ class DemoBot {
     bool sighted = false;       // play the stages from what is drawn alone (app/SightedPlayer.h)
   };
 
-  DemoBot(Options options, Finger finger) : options_(options), decline_(options.decline), finger_(finger) {}
+  DemoBot(Options options, Finger finger) : options_(options), finger_(finger) {}
   DemoBot(const DemoBot&) = delete;
   DemoBot& operator=(const DemoBot&) = delete;
 
@@ -58,7 +58,6 @@ class DemoBot {
   void StopArrow(engine::World& world, GameManager& gm);
 
   Options options_;
-  bool decline_;
   Finger finger_;
   bool done_ = false;
   int visitsEnded_ = 0;

@@ -108,7 +108,7 @@ bool Finger::LetsGo(double dt) {
   return model_.liftsPerSecond > 0 && Uniform() < 1 - engine::PortableExp(-model_.liftsPerSecond * dt);
 }
 
-bool Finger::StopAt(int mark, double now, double value, double aim, double lead) {
+bool Finger::Look(int mark, double now, double value, double& dt, double& speed) {
   if (mark != mark_) {
     mark_ = mark;
     lastValue_.reset();
@@ -119,10 +119,16 @@ bool Finger::StopAt(int mark, double now, double value, double aim, double lead)
     lastTime_ = now;
     return false;
   }
-  const double dt = now - lastTime_;
-  const double speed = (value - *lastValue_) / dt;
+  dt = now - lastTime_;
+  speed = (value - *lastValue_) / dt;
   lastValue_ = value;
   lastTime_ = now;
+  return true;
+}
+
+bool Finger::StopAt(int mark, double now, double value, double aim, double lead) {
+  double dt = 0, speed = 0;
+  if (!Look(mark, now, value, dt, speed)) return false;
   if (!pressAt_) {
     if (speed == 0) return false;
     // Pressing now makes the game read the value `lead` seconds on.
@@ -136,20 +142,8 @@ bool Finger::StopAt(int mark, double now, double value, double aim, double lead)
 }
 
 bool Finger::TrackStop(int mark, double now, double value, double aim, double lead) {
-  if (mark != mark_) {
-    mark_ = mark;
-    lastValue_.reset();
-    pressAt_.reset();
-  }
-  if (!lastValue_ || now <= lastTime_) {
-    lastValue_ = value;
-    lastTime_ = now;
-    return false;
-  }
-  const double dt = now - lastTime_;
-  const double speed = (value - *lastValue_) / dt;
-  lastValue_ = value;
-  lastTime_ = now;
+  double dt = 0, speed = 0;
+  if (!Look(mark, now, value, dt, speed)) return false;
   if (speed == 0) return false;
   const double until = (aim - value) / speed - lead;
   if (!pressAt_) {

@@ -97,6 +97,9 @@ class Finger {
   double Normal();
   // Return `p` moved by the level's aiming scatter.
   engine::Vec2 Scatter(engine::Vec2 p);
+  // Take a look at a stop's mark (a new mark starts afresh): give the time since
+  // the last look and the mark's speed, or return false on a first look.
+  bool Look(int mark, double now, double value, double& dt, double& speed);
 
   Skill skill_;
   SkillModel model_;
