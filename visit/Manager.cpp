@@ -80,7 +80,8 @@ void Manager::Start() {
 
   colorSelect = engine::Random::Range(0, static_cast<int>(haircolor.size()));
   const std::string key = kFirstPlayKey + std::to_string(g);
-  if (engine::PlayerPrefs::GetInt(key) == 0) {
+  firstVisit_ = engine::PlayerPrefs::GetInt(key) == 0;
+  if (firstVisit_) {
     colorSelect = 0;
     engine::PlayerPrefs::SetInt(key, 1);
   }

@@ -67,6 +67,8 @@ class Manager : public MonoSingleton<Manager> {
 
   // Return the record of this visit (absent before Start).
   const Customer* customer() const { return _customer.get(); }
+  // Return whether this visit's "firstPlay" key read 0 at the start (before the start set it).
+  bool firstVisit() const { return firstVisit_; }
 
   // The intro camera move has ended: build the preview and show the bubble.
   void StartCamFinished();
@@ -139,6 +141,7 @@ class Manager : public MonoSingleton<Manager> {
   void StartAccessory();
 
   std::unique_ptr<Customer> _customer;
+  bool firstVisit_ = false;
 };
 
 }  // namespace salon

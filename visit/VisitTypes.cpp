@@ -2,6 +2,7 @@
 
 #include "visit/CamManager.h"
 #include "visit/CameraOrbitPreview.h"
+#include "visit/FirstVisitHand.h"
 #include "visit/LoadScene.h"
 #include "visit/Manager.h"
 #include "visit/StageHint.h"
@@ -11,7 +12,8 @@
 namespace salon {
 
 void RegisterVisitTypes() {
-  engine::RegisterTypes<Manager, UI_Manager, CamManager, CameraOrbitPreview, LoadScene, Transition, VisitEnd, StageHint>();
+  engine::RegisterTypes<Manager, UI_Manager, CamManager, CameraOrbitPreview, LoadScene, Transition, VisitEnd, StageHint,
+                       FirstVisitHand>();
 }
 
 }  // namespace salon

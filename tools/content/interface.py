@@ -3,6 +3,7 @@
 import math
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, ref, state, text, track, ui
+from .first_visit import first_visit_hand
 from .sound_controls import mute_toggle
 from .stage_coloring import bottle_panel
 from .stage_shave import progress_bar
@@ -203,16 +204,16 @@ def interface():
     for panel in (answer, progress, cuts, colours, gauge):
         popping(panel)
     hints = [stage_hint("Hint " + component, component, words) for component, words in (
-        ("Brush", "Drag the brush through the hair!"),
+        ("Brush", "Drag left of the hair to brush it away!"),
         ("ShaveTopDown", "Hold on his head, let go at the top!"),
-        ("CutAxe", "Tap when the axe hits the mark!"))]
+        ("CutAxe", "Tap when the blade is over the mark!"))]
     # Under the slingshot's gauge until the shot's verdict shows.
-    hints.append(stage_hint("Hint LancePierre", "LancePierre", "Shoot in the green!",
+    hints.append(stage_hint("Hint LancePierre", "LancePierre", "Tap when the gauge is in the green!",
                             unless=[ref("Canvas/Jauge LancePierre/Verdict")]))
     # Above the cut choices while all three are offered.
     choices = [ref("Canvas/SelectHairCut/Cut%d" % k) for k in (1, 2, 3)]
-    hints.append(stage_hint("Hint Choice", "ChooseGoodTopCut", "Which cut is in the bubble?", pos=(0, 520), extra={"with": choices}))
+    hints.append(stage_hint("Hint Choice", "ChooseGoodTopCut", "Tap the cut in the bubble!", pos=(0, 520), extra={"with": choices}))
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
             "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
             "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu,
-                         mute_toggle(canvas_ref)] + hints}
+                         mute_toggle(canvas_ref)] + hints + [first_visit_hand()]}

@@ -52,7 +52,7 @@ def bottle_panel():
             ui("Glass", rect((0, 0), (1, 1), size=(0, 0)), comps=[image((1, 1, 1, 0.85))], children=[
                 ui("Swatch", rect(size=(160, 200), pos=(0, -30)), comps=[image((1, 1, 1, 1))])]),
             ui("Cap", rect(size=(90, 50), pos=(0, 175)), comps=[image((0.3, 0.2, 0.35, 1))])]))
-    hint = ui("Hint", rect(size=(900, 80), pos=(0, 410)), comps=[image((1, 0.97, 0.98, 0.85)), text("Pick the colour of the bubble!", DARK, 48)])
+    hint = ui("Hint", rect(size=(900, 80), pos=(0, 410)), comps=[image((1, 0.97, 0.98, 0.85)), text("Tap the bottle of the bubble's colour!", DARK, 48)])
     return ui("SelectHairColor", rect((0.5, 0), pivot=(0.5, 0), size=(1080, 360), pos=(0, 80)), active=False,
               children=bottles + [hint])
 

@@ -193,7 +193,7 @@ def slider_panel():
         ui("Arrow", rect((0, 0.5), size=(16, 120)), comps=[image((1, 1, 1, 1))]),
     ])
     result = ui("Result", rect(size=(800, 120), pos=(0, 110)), active=False, comps=[text("", DARK, 96)])
-    hint = ui("Hint", rect(size=(800, 60), pos=(0, -120)), comps=[image((1, 0.97, 0.98, 0.85)), text("Tap in the green!", DARK, 44)])
+    hint = ui("Hint", rect(size=(800, 60), pos=(0, -120)), comps=[image((1, 0.97, 0.98, 0.85)), text("Tap when the arrow is in the green!", DARK, 44)])
     return ui("Slider Cut Top", rect((0.5, 0), pivot=(0.5, 0), size=(1000, 340), pos=(0, 440)), active=False, comps=[
         image((1, 0.97, 0.98, 0.6)),
         comp("SliderCutTop", velocity=0.7, goodPart=ref(path + "/Bar/Good"),
