@@ -13,7 +13,7 @@ RING = "Textures/UI/TouchRing"
 HAND_PX = (240, 312)
 TIP_PX = (78, 4)
 # Its size on the canvas (reference units).
-HAND_SIZE = (110, 143)
+HAND_SIZE = (130, 169)
 PINK = (0.98, 0.45, 0.65, 0.9)
 INK = (51, 31, 64)
 SKIN = (255, 222, 196)
