@@ -34,6 +34,8 @@ constexpr float kTapPeriod = 1.2f;
 // How far the hand lifts off its point (down and right, canvas units): little, as the cuts and
 // the bottles stand near the bottom edge.
 const engine::Vec2 kLift{14, -8};
+// How far the hand lifts off the head when it is time to let go.
+const engine::Vec2 kLetGo{24, -44};
 // The brush's drag: up and down through the tuft, this far, once a period.
 constexpr float kDragReach = 90, kDragPeriod = 1.6f;
 // The axe's blade counts as over the mark this close to it (scene units along the sweep).
@@ -113,7 +115,7 @@ FirstVisitHand::Pose FirstVisitHand::Shave() {
   p.tip = ToCanvas(engine::Camera::Main()->WorldToScreenPoint(manager->HairRepository->Position()));
   if (game->endHeadShave) {
     // The clipper is at the top: the hand lifts off.
-    p.tip += kLift * (1.6f + 0.2f * std::sin(kTwoPi * Clock()));
+    p.tip += kLetGo * (1 + 0.15f * std::sin(kTwoPi * Clock()));
   } else {
     p.pressed = true;  // holding
   }
@@ -134,7 +136,9 @@ FirstVisitHand::Pose FirstVisitHand::Brush() {
   if (!tuft_) {
     // The tuft nearest the middle of the head on the screen, so the drag stays in the view.
     auto manager = stages->GetComponent<Manager>();
-    const engine::Vec3 head = camera->WorldToScreenPoint(manager->HairRepository->Position());
+    const engine::Vec3 head = manager && manager->HairRepository
+                                  ? camera->WorldToScreenPoint(manager->HairRepository->Position())
+                                  : engine::Vec3(0, 0, 0);
     float best = 1e30f;
     for (int i = 0; i < n; ++i) {
       engine::Object& t = game->hairParent->GetChild(i);
