@@ -140,7 +140,7 @@ int RunPlay(PlayOptions options) {
     if (!window) return status;
     const ScreenFrame frame = recording ? FitPortrait(window->DrawableSize().x, window->DrawableSize().y)
                                         : FitPortrait(o.width, o.height);
-    engine::Screen::SetSize(frame.width, frame.height);
+    options.session.screen = std::pair<int, int>{frame.width, frame.height};
     std::string error;
     // Sound only for a game played: screenshots and measurements stay silent.
     std::unique_ptr<Mixer> mixer;
@@ -184,7 +184,6 @@ int RunPlay(PlayOptions options) {
       if (status == kViewerOk) status = kViewerFailed;
     }
     session.reset();
-    engine::Screen::ResetSize();
     return status;
   } catch (const ViewerError& e) {
     std::cerr << "salon play: " << e.what() << "\n";
