@@ -104,7 +104,7 @@ void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
       time.stepRequested = true;
     }
     // The running world's own time scale (no world: the viewer's demo runs at real speed).
-    if (engine::Services::Exists()) {
+    if (timeScaleShown_ && engine::Services::Exists()) {
       float scale = engine::Time::TimeScale();
       if (ImGui::SliderFloat("Time scale", &scale, 0.f, 4.f, "%.2f")) engine::Time::SetTimeScale(scale);
       if (ImGui::Button("Real speed")) engine::Time::SetTimeScale(1);

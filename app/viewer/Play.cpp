@@ -165,6 +165,7 @@ int RunPlay(PlayOptions options) {
         try {
           overlay = std::make_unique<Overlay>(*window);
           overlay->SetVisible(o.overlay);
+          overlay->SetTimeScaleShown(!recording);  // a recording replays headless at real speed
           overlay->AddPanel("Scene", [&inspector] { inspector.Draw(); });
         } catch (const ViewerError& e) {
           std::cerr << "salon play: no overlay: " << e.what() << "\n";
