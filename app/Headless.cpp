@@ -120,26 +120,19 @@ int RunSim(const SimOptions& given) {
   long long frame = 0;
   double time = 0;
   engine::Events::Open(out, [&] { return std::pair<long long, double>{frame, time}; });
-  // A screen of the asked shape: the game sees its portrait frame, as in the viewer.
-  struct ScreenSize {
-    ~ScreenSize() { engine::Screen::ResetSize(); }
-  } resetScreen;
-  const bool sized = o.width > 0 && o.height > 0;
-  if (sized) {
-    const ScreenFrame f = FitPortrait(o.width, o.height);
-    engine::Screen::SetSize(f.width, f.height);
-  }
   SessionOptions sessionOptions = o.session;
   sessionOptions.prefsInMemory = true;  // a tool run never touches the player's own store
   sessionOptions.fps = o.fps;
   sessionOptions.drawn = false;
-  // A recording replays on the screen it was made on (a viewer's window may differ from the headless size).
-  const bool ownScreen = !sized && screen && (screen->first != engine::Screen::Width() || screen->second != engine::Screen::Height());
-  if (ownScreen) engine::Screen::SetSize(screen->first, screen->second);
-  struct ScreenBack {
-    bool on;
-    ~ScreenBack() { if (on) engine::Screen::ResetSize(); }
-  } screenBack{ownScreen};
+  // A screen of the asked shape: the game sees its portrait frame, as in the viewer. Else a recording
+  // replays on the screen it was made on (a viewer's window may differ from the headless size).
+  const bool sized = o.width > 0 && o.height > 0;
+  if (sized) {
+    const ScreenFrame f = FitPortrait(o.width, o.height);
+    sessionOptions.screen = std::pair<int, int>{f.width, f.height};
+  } else if (screen) {
+    sessionOptions.screen = *screen;
+  }
   std::string error;
   auto session = Session::Open(sessionOptions, error);
   if (!session) {

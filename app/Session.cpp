@@ -14,7 +14,6 @@
 #include "engine/render/Camera.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Random.h"
 #include "engine/runtime/Screen.h"
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
@@ -77,7 +76,6 @@ bool Session::BotDone() const {
 std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& error) {
   engine::RegisterEngineTypes();
   salon::RegisterGameTypes();
-  engine::Random::Seed(o.seed);
 
   std::unique_ptr<Session> s(new Session());
   const std::string root = o.content.empty() ? std::string(SALON_CONTENT_DIR) : o.content;
@@ -88,9 +86,10 @@ std::unique_ptr<Session> Session::Open(const SessionOptions& o, std::string& err
     error = e.what();
     return nullptr;
   }
-  s->world_ = std::make_unique<engine::World>(settings);
+  s->world_ = std::make_unique<engine::World>(settings, o.seed);
   engine::World& world = *s->world_;
   try {
+    if (o.screen) world.SetScreenSize(o.screen->first, o.screen->second);
     engine::UseContent(world, root);
     world.Service<engine::AssetCache>().SetVertexDataOnDemand(!o.drawn);
     if (!o.input.empty()) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/Bot.h"
 #include "app/DemoBot.h"
@@ -37,6 +38,7 @@ struct SessionOptions {
   std::optional<std::map<std::string, int>> startPrefs;  // without --prefs: the in-memory store starts with these
   std::string madeBy;    // the recording's note of what made it
   bool drawn = true;     // false (headless): meshes' vertex data is read only if something draws it
+  std::optional<std::pair<int, int>> screen;  // the world's screen in pixels; none: the project's screen size
 };
 
 class Session {

@@ -18,19 +18,14 @@ import re
 import sys
 from pathlib import Path
 
-# Lower to higher; folders on one line share a level and never include each other.
+# Lower to higher, each folder on the lowest level above everything it
+# includes; folders on one line share a level and never include each other.
 ENGINE_LEVELS = [
     ["runtime", "math"],
-    ["reflect"],
-    ["tasks", "scene", "behaviour"],
-    ["prefs"],
-    ["audio"],
-    ["assets"],
-    ["content"],
-    ["anim", "render"],
-    ["physics", "particles"],
-    ["input"],
-    ["ui"],
+    ["reflect", "prefs", "input"],
+    ["tasks", "scene", "behaviour", "assets"],
+    ["audio", "content", "anim", "render", "particles"],
+    ["physics", "ui"],
     ["world"],
 ]
 # Folders of one level that may include each other.

@@ -35,7 +35,7 @@ double FrameStats::Max() const {
 }
 
 double TimeControls::NextDelta(double measured) {
-  if (!paused) return measured * static_cast<double>(std::max(timeScale, 0.f));
+  if (!paused) return measured;
   if (!stepRequested) return -1;
   stepRequested = false;
   return stepDelta;

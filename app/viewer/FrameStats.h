@@ -31,11 +31,11 @@ class FrameStats {
   double last_ = 0;
 };
 
-// Pause, single step and time scale of the running game, as the overlay sets them.
+// Pause and single step of the running game, as the overlay sets them (its
+// time scale is the world's own, engine::Time::SetTimeScale).
 struct TimeControls {
   bool paused = false;
   bool stepRequested = false;  // run one frame while paused
-  float timeScale = 1;         // multiplies the measured frame delta
   double stepDelta = 1.0 / 60; // the delta of a single step
 
   // Return the delta to run the next frame with, or a negative number to run no frame (paused).

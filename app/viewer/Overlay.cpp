@@ -9,6 +9,8 @@
 
 #include "app/viewer/LeakScope.h"
 #include "app/viewer/Window.h"
+#include "engine/runtime/Services.h"
+#include "engine/runtime/Time.h"
 
 namespace salon::app::viewer {
 
@@ -101,8 +103,12 @@ void Overlay::Draw(const FrameStats& stats, TimeControls& time) {
       time.paused = true;
       time.stepRequested = true;
     }
-    ImGui::SliderFloat("Time scale", &time.timeScale, 0.f, 4.f, "%.2f");
-    if (ImGui::Button("Real speed")) time.timeScale = 1;
+    // The running world's own time scale (no world: the viewer's demo runs at real speed).
+    if (timeScaleShown_ && engine::Services::Exists()) {
+      float scale = engine::Time::TimeScale();
+      if (ImGui::SliderFloat("Time scale", &scale, 0.f, 4.f, "%.2f")) engine::Time::SetTimeScale(scale);
+      if (ImGui::Button("Real speed")) engine::Time::SetTimeScale(1);
+    }
   }
   ImGui::End();
   for (size_t i = 0; i < panels_.size(); ++i) {

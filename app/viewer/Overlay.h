@@ -32,6 +32,8 @@ class Overlay {
   void SetVisible(bool on) { visible_ = on; }
   // Pass an event to the overlay; return true when the game should not see it (F1, or ImGui wants it).
   bool HandleEvent(const SDL_Event& e);
+  // Offer the running world's time scale (on by default; off for a recorded game, which runs at real speed).
+  void SetTimeScaleShown(bool on) { timeScaleShown_ = on; }
   // Add a window drawn inside the overlay each frame with ImGui calls.
   void AddPanel(std::string title, std::function<void()> draw);
   // Draw the overlay over the bound framebuffer (nothing when hidden).
@@ -52,6 +54,7 @@ class Overlay {
   };
   Window& window_;
   bool visible_ = false;
+  bool timeScaleShown_ = true;
   int shownFrames_ = 0;  // frames drawn; the panels are laid out in a column until they have settled
   std::vector<Panel> panels_;
   std::vector<Rect> windowRects_;

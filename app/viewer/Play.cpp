@@ -140,7 +140,7 @@ int RunPlay(PlayOptions options) {
     if (!window) return status;
     const ScreenFrame frame = recording ? FitPortrait(window->DrawableSize().x, window->DrawableSize().y)
                                         : FitPortrait(o.width, o.height);
-    engine::Screen::SetSize(frame.width, frame.height);
+    options.session.screen = std::pair<int, int>{frame.width, frame.height};
     std::string error;
     // Sound only for a game played: screenshots and measurements stay silent.
     std::unique_ptr<Mixer> mixer;
@@ -165,6 +165,7 @@ int RunPlay(PlayOptions options) {
         try {
           overlay = std::make_unique<Overlay>(*window);
           overlay->SetVisible(o.overlay);
+          overlay->SetTimeScaleShown(!recording);  // a recording replays headless at real speed
           overlay->AddPanel("Scene", [&inspector] { inspector.Draw(); });
         } catch (const ViewerError& e) {
           std::cerr << "salon play: no overlay: " << e.what() << "\n";
@@ -184,7 +185,6 @@ int RunPlay(PlayOptions options) {
       if (status == kViewerOk) status = kViewerFailed;
     }
     session.reset();
-    engine::Screen::ResetSize();
     return status;
   } catch (const ViewerError& e) {
     std::cerr << "salon play: " << e.what() << "\n";

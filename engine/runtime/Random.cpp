@@ -1,17 +1,15 @@
 #include "engine/runtime/Random.h"
 
-#include <random>
+#include "engine/runtime/Services.h"
 
 namespace engine {
 
 namespace {
-std::mt19937_64& Gen() {
-  static std::mt19937_64 g(0x5A10u);
-  return g;
-}
+// The running world's generator (raises the engine error without one).
+std::mt19937_64& Gen() { return Services::Current().RandomGenerator(); }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Gen().seed(seed); }
+void Random::Seed(uint64_t seed) { Services::Current().SeedRandom(seed); }
 
 int Random::Range(int a, int b) {
   if (b <= a) return a;

@@ -1,5 +1,8 @@
 #pragma once
-// The one seedable random generator of the run. A seed makes a run repeatable.
+// The one seedable random generator of the run: the running world's
+// (engine/runtime/Services.h), which starts at the run's seed, so a seed makes
+// a run repeatable and a new world starts afresh. Every call raises the
+// engine error when no world is running.
 
 #include <cstdint>
 
@@ -7,7 +10,7 @@ namespace engine {
 
 class Random {
  public:
-  // Reseed the generator.
+  // Reseed the running world's generator.
   static void Seed(uint64_t seed);
   // Return an integer in [a, b), b excluded; a when b <= a.
   static int Range(int a, int b);

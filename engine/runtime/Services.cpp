@@ -1,13 +1,13 @@
 #include "engine/runtime/Services.h"
 
+#include <string>
+
 #include "engine/runtime/Error.h"
 #include "engine/runtime/Time.h"
 
 namespace engine {
 
-namespace {
-Services* gServices = nullptr;
-}
+Services* Services::current_ = nullptr;
 
 // ---- project settings -------------------------------------------------------
 
@@ -35,30 +35,45 @@ int ProjectSettings::SceneIndex(const std::string& name) const {
 
 // ---- time -------------------------------------------------------------------
 
-float Time::DeltaTime() { return gServices ? gServices->DeltaTime() : 0.0f; }
-float Time::TimeSinceStart() { return gServices ? static_cast<float>(gServices->TimeNow()) : 0.0f; }
-double Time::Now() { return gServices ? gServices->TimeNow() : 0.0; }
-float Time::FixedDeltaTime() { return gServices ? gServices->Settings().fixedStep : 0.02f; }
-long long Time::FrameCount() { return gServices ? gServices->FrameCount() : 0; }
-float Time::TimeScale() { return gServices ? gServices->TimeScale() : 1.0f; }
+// Without a running engine: time stands at 0, at real speed.
+float Time::DeltaTime() { return Services::Exists() ? Services::Current().DeltaTime() : 0.0f; }
+float Time::TimeSinceStart() { return Services::Exists() ? static_cast<float>(Services::Current().TimeNow()) : 0.0f; }
+double Time::Now() { return Services::Exists() ? Services::Current().TimeNow() : 0.0; }
+float Time::FixedDeltaTime() { return Services::Exists() ? Services::Current().Settings().fixedStep : 0.02f; }
+long long Time::FrameCount() { return Services::Exists() ? Services::Current().FrameCount() : 0; }
+float Time::TimeScale() { return Services::Exists() ? Services::Current().TimeScale() : 1.0f; }
+void Time::SetTimeScale(float scale) { Services::Current().SetTimeScale(scale); }
 
 // ---- services ---------------------------------------------------------------
 
-Services::Services(ProjectSettings settings) : settings_(std::move(settings)), previous_(gServices) {
-  gServices = this;
+Services::Services(ProjectSettings settings, uint64_t seed)
+    : settings_(std::move(settings)), previous_(current_), random_(seed) {
+  current_ = this;
 }
 
 Services::~Services() {
   ClearSystems();
-  if (gServices == this) gServices = previous_;
+  // Usually the current one ends; one that ends out of turn is taken out of the chain.
+  for (Services** p = &current_; *p; p = &(*p)->previous_)
+    if (*p == this) {
+      *p = previous_;
+      break;
+    }
 }
 
 Services& Services::Current() {
-  if (!gServices) throw Error("no engine world is running");
-  return *gServices;
+  if (!current_) throw Error("no engine world is running");
+  return *current_;
 }
 
-bool Services::Exists() { return gServices != nullptr; }
+bool Services::Exists() { return current_ != nullptr; }
+
+void Services::SetScreenSize(int width, int height) {
+  if (width <= 0 || height <= 0)
+    throw Error("screen size " + std::to_string(width) + "x" + std::to_string(height) + " is not positive");
+  screenWidth_ = width;
+  screenHeight_ = height;
+}
 
 void Services::ClearSystems() {
   systems_.clear();

@@ -17,6 +17,9 @@ class Time {
   static long long FrameCount();
   // Return the time scale (1 is real speed).
   static float TimeScale();
+  // Set the time scale of the running world from the next frame on (0 pauses;
+  // negative counts as 0); raises the engine error when no world is running.
+  static void SetTimeScale(float scale);
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/reflect/Describe.h"
 #include "engine/runtime/Handle.h"
-#include "engine/scene/Pool.h"
+#include "engine/runtime/Pool.h"
 
 namespace engine {
 

@@ -19,7 +19,7 @@
 #include "engine/reflect/Arg.h"
 #include "engine/runtime/Handle.h"
 #include "engine/scene/ObjectList.h"
-#include "engine/scene/Pool.h"
+#include "engine/runtime/Pool.h"
 
 namespace engine {
 
@@ -208,7 +208,7 @@ class Object final : public Tracked {
 
   // What a per-frame callback or a task step reads and writes most comes
   // first, in the first cache line of the block (objects are pooled on
-  // 64-byte boundaries, engine/scene/Pool.h); names and tags come last.
+  // 64-byte boundaries, engine/runtime/Pool.h); names and tags come last.
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

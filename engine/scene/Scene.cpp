@@ -5,19 +5,20 @@
 
 #include "engine/behaviour/Behaviour.h"
 #include "engine/runtime/Log.h"
+#include "engine/runtime/Services.h"
 #include "engine/scene/ErrorBoundary.h"
 
 namespace engine {
 
 namespace {
-Scene* (*gActiveHook)() = nullptr;
-
 // The component as a behaviour, or nullptr: its type says which (as Object's activity walk reads it).
 Behaviour* AsBehaviour(Component& c) { return c.Type().isBehaviour ? static_cast<Behaviour*>(&c) : nullptr; }
 }  // namespace
 
-Scene* Scene::Active() { return gActiveHook ? gActiveHook() : nullptr; }
-void Scene::SetActiveHook(Scene* (*hook)()) { gActiveHook = hook; }
+Scene* Scene::Active() {
+  const Services* s = Services::CurrentOrNull();
+  return s ? s->ActiveSceneOrNull() : nullptr;
+}
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 

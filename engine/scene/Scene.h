@@ -27,10 +27,8 @@ class Scene {
   // Return the build index (-1 when the scene is not in the build list).
   int BuildIndex() const { return buildIndex_; }
   // Return the active scene of the running world, or nullptr: folders below
-  // the world reach it here (the world registers the hook).
+  // the world reach it here (the world keeps it in its Services part).
   static Scene* Active();
-  // Set how Active() finds the active scene (the world, engine/world/World.h).
-  static void SetActiveHook(Scene* (*hook)());
 
   // Return whether the scene runs callbacks.
   bool Live() const { return live_; }

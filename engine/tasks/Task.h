@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/scene/Pool.h"
+#include "engine/runtime/Pool.h"
 
 namespace engine {
 

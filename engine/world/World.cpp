@@ -17,36 +17,25 @@ void LoadFailed(const std::string& text) {
 }
 }  // namespace
 
-namespace {
-World* gWorld = nullptr;
-// What Scene::Active() reads: the active scene of the current world.
-Scene* ActiveOfCurrent() { return gWorld ? &gWorld->ActiveScene() : nullptr; }
-}
-
 // ---- world ------------------------------------------------------------------
 
-World::World(ProjectSettings settings)
-    : Services(std::move(settings)),
-      scene_(std::make_unique<Scene>("", -1)),
-      previous_(gWorld) {
-  gWorld = this;
-  Scene::SetActiveHook(&ActiveOfCurrent);
+World::World(ProjectSettings settings, uint64_t seed)
+    : Services(std::move(settings), seed), scene_(std::make_unique<Scene>("", -1)) {
+  activeScene_ = scene_.get();
   scene_->GoLive();
 }
 
 World::~World() {
   if (scene_) scene_->DestroyAll();
+  activeScene_ = nullptr;
   scene_.reset();
   ClearSystems();
-  if (gWorld == this) gWorld = previous_;
 }
 
-World& World::Current() {
-  if (!gWorld) throw Error("no engine world is running");
-  return *gWorld;
-}
+// The world is the one kind of Services, so the running engine is the current world.
+World& World::Current() { return static_cast<World&>(Services::Current()); }
 
-bool World::Exists() { return gWorld != nullptr; }
+bool World::Exists() { return Services::Exists(); }
 
 void World::Frame(double dt) {
   // 1. Time. Kept in double so long runs stay exact at a fixed delta.
@@ -167,6 +156,7 @@ bool World::LoadSceneNow(const std::string& name, int index, const SceneBuilder&
   }
   scene_->DestroyAll();
   scene_ = std::move(next);
+  activeScene_ = scene_.get();
   scene_->Tasks().SetClock(frameCount_, time_);
   Events::Emit("scene", {{"name", name}, {"index", index}});
   scene_->GoLive();

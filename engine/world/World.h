@@ -13,11 +13,13 @@
 // to do. A scene of little content, or whose content is loaded already,
 // replaces the old one in the frame that asked, as any other load does.
 //
-// Exactly one World is current at a time; game code reaches it through the
-// free functions below (CreateObject, Instantiate, Destroy, LoadScene, ...).
-// The world sits above every engine folder: the settings, the clock and the
-// services it runs are its Services part (engine/runtime/Services.h), which is
-// what the folders below reach.
+// Exactly one World is current at a time (the newest alive); game code
+// reaches it through the free functions below (CreateObject, Instantiate,
+// Destroy, LoadScene, ...). The world sits above every engine folder: the
+// settings, the clock, the screen size, the random generator, the active
+// scene and the services it runs are its Services part
+// (engine/runtime/Services.h), which is what the folders below reach. A
+// world that ends takes all of it along: the next one starts afresh.
 
 #include <functional>
 #include <memory>
@@ -36,7 +38,8 @@ using SceneBuilder = std::function<void(Scene&)>;
 
 class World : public Services {
  public:
-  explicit World(ProjectSettings settings = {});
+  // Make the current world; its random generator starts at `seed` (the run's seed).
+  explicit World(ProjectSettings settings = {}, uint64_t seed = kDefaultSeed);
   ~World() override;
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -90,7 +93,6 @@ class World : public Services {
   std::function<SceneBuilder(const SceneEntry&)> source_;
   std::function<ScenePrepStep(const SceneEntry&)> preparer_;
   std::optional<Pending> pending_;
-  World* previous_;
   double fixedAccumulator_ = 0;
 };
 

@@ -192,16 +192,13 @@ struct Run {
   int storedGender;  // -1: none
 };
 
-class Framing : public ::testing::TestWithParam<std::tuple<Shape, Run>> {
- protected:
-  ~Framing() override { engine::Screen::ResetSize(); }
-};
+class Framing : public ::testing::TestWithParam<std::tuple<Shape, Run>> {};
 
 TEST_P(Framing, TheHeadTheToolAndTheTargetsOfEveryStageAreDrawnInsideTheView) {
   const auto& [shape, run] = GetParam();
   const salon::app::ScreenFrame frame = salon::app::FitPortrait(shape.width, shape.height);
-  engine::Screen::SetSize(frame.width, frame.height);  // what the viewer's cameras draw into
   salon::app::SessionOptions o;
+  o.screen = std::pair<int, int>{frame.width, frame.height};  // what the viewer's cameras draw into
   o.seed = 2;
   o.autoplay = true;  // an attentive person's pace: the stages outlast the camera's moves
   o.prefsInMemory = true;

@@ -129,7 +129,6 @@ std::string Signature(const std::vector<Item>& items) {
 
 class Layout : public ::testing::TestWithParam<std::tuple<Shape, std::string>> {
  protected:
-  void TearDown() override { engine::Screen::ResetSize(); }
 
   // Check one look at the interface; record each kind of fault once.
   void Check(const std::vector<Item>& items, double t) {
@@ -192,8 +191,8 @@ class Layout : public ::testing::TestWithParam<std::tuple<Shape, std::string>> {
 TEST_P(Layout, EveryPanelButtonBarAndTextOfAWholeVisitLiesInsideTheViewAndOverNoOther) {
   const auto& [shape, run] = GetParam();
   const salon::app::ScreenFrame frame = salon::app::FitPortrait(shape.width, shape.height);
-  engine::Screen::SetSize(frame.width, frame.height);
   salon::app::SessionOptions o;
+  o.screen = std::pair<int, int>{frame.width, frame.height};
   o.seed = 1;
   o.autoplay = true;
   o.prefsInMemory = true;

@@ -16,7 +16,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
 #include "engine/world/World.h"
 #include "engine/ui/Button.h"
@@ -86,7 +85,6 @@ const nlohmann::json kController = nlohmann::json::parse(R"({
 TEST(FrameOrder, GameCodeRunsInTheFrameLoopsOrderAcrossTheServices) {
   engine::LogCapture log;
   engine::World world(salon::test::PhoneSettings());
-  engine::Screen::ResetSize();
   engine::Scene& scene = world.ActiveScene();
   const double dt = world.Settings().fixedStep;  // one physics step a frame
   Journal().clear();
@@ -132,7 +130,6 @@ TEST(FrameOrder, GameCodeRunsInTheFrameLoopsOrderAcrossTheServices) {
   EXPECT_EQ(inFrame, (std::vector<std::string>{"trigger", "click", "start", "update", "delayed call", "frame task",
                                                "animation event", "destroy"}));
   EXPECT_EQ(log.ErrorCount(), 0);
-  engine::Screen::ResetSize();
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ TEST(BottleColours, ClearlyDistinctMeansAnotherLightnessOrAnotherHueOrAGreyAgain
 }
 
 TEST(BottleColours, OverManyDrawsTheThreeBottlesAreClearlyDistinctAndTheWantedOneIsAsWanted) {
+  engine::World world;  // the generator drawn from is the running world's
   for (uint64_t seed = 1; seed <= 5000; ++seed) {
     engine::Random::Seed(seed);
     // The wanted colour is a customer's: red, green and blue drawn at random.

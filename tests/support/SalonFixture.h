@@ -16,7 +16,6 @@
 #include "engine/content/ProjectFile.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Random.h"
 #include "engine/ui/Layout.h"
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
@@ -33,8 +32,8 @@ constexpr double kDt = 1.0 / 60;
 // A world on a salon content tree, and the helpers the visit tests share.
 class SalonWorld {
  public:
-  explicit SalonWorld(const std::filesystem::path& root) : world(Settings(root)) {
-    engine::Random::Seed(5);
+  // The world's generator starts at seed 5, the visits these tests were written for.
+  explicit SalonWorld(const std::filesystem::path& root) : world(Settings(root), 5) {
     engine::UseContent(world, root);
   }
 

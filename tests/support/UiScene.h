@@ -63,11 +63,7 @@ struct UiScene {
   engine::Object& probeObject = world.ActiveScene().CreateObject("Probe");
   ClickProbe& probe = probeObject.AddComponent<ClickProbe>();
 
-  UiScene() {
-    engine::Screen::ResetSize();
-    canvas.AddComponent<engine::Canvas>();
-  }
-  ~UiScene() { engine::Screen::ResetSize(); }
+  UiScene() { canvas.AddComponent<engine::Canvas>(); }
 
   // Add an element with a rectangle centred on its anchor point (anchors and pivot at the middle).
   engine::Object& Element(const std::string& name, engine::Vec2 pos, engine::Vec2 size, engine::Object* parent = nullptr) {

@@ -23,11 +23,9 @@ TEST(FrameStats, AverageAndPercentileOfTheKeptFrames) {
   EXPECT_EQ(FrameStats().Percentile(0.95), 0);
 }
 
-TEST(TimeControls, PauseStepAndScaleDecideTheNextFrame) {
+TEST(TimeControls, PauseAndStepDecideTheNextFrame) {
   TimeControls t;
   EXPECT_DOUBLE_EQ(t.NextDelta(0.02), 0.02);
-  t.timeScale = 0.5f;
-  EXPECT_DOUBLE_EQ(t.NextDelta(0.02), 0.01);
   t.paused = true;
   EXPECT_LT(t.NextDelta(0.02), 0);  // no frame runs
   t.stepRequested = true;

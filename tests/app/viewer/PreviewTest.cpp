@@ -41,8 +41,8 @@ class Drawn : public ::testing::Test {
  protected:
   void SetUp() override {
     SALON_OPEN_TEST_WINDOW(window, kW, kH);
-    engine::Screen::SetSize(kW, kH);
     SessionOptions so;
+    so.screen = std::pair<int, int>{kW, kH};
     so.prefs = (temp.Root() / "prefs.json").string();
     std::string error;
     session = Session::Open(so, error);
@@ -57,7 +57,6 @@ class Drawn : public ::testing::Test {
     renderer.reset();
     target.reset();
     session.reset();
-    engine::Screen::ResetSize();
   }
 
   engine::World& World() { return session->World(); }

@@ -15,7 +15,6 @@ bool Near(Vec3 a, Vec3 b, float eps = 1e-3f) { return glm::distance(a, b) < eps;
 
 class CameraTest : public ::testing::Test {
  protected:
-  ~CameraTest() override { Screen::ResetSize(); }
   Camera& MakeCamera(const std::string& name = "cam", bool main = true) {
     Object& o = world.ActiveScene().CreateObject(name);
     if (main) o.SetTag("MainCamera");

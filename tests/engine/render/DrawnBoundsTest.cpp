@@ -13,7 +13,6 @@ namespace {
 
 class DrawnBoundsTest : public ::testing::Test {
  protected:
-  ~DrawnBoundsTest() override { Screen::ResetSize(); }
   Object& Cube(const std::string& name, Vec3 at, Vec3 scale, Object* parent = nullptr) {
     Object& o = world.ActiveScene().CreateObject(name);
     if (parent) o.SetParent(parent);

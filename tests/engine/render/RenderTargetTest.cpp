@@ -43,7 +43,6 @@ TEST(RenderTarget, LoadsFromItsSizeFileAsOneSharedTextureAndRefusesBadSizes) {
 
 class TargetCamera : public ::testing::Test {
  protected:
-  ~TargetCamera() override { Screen::ResetSize(); }
   World world;
   std::shared_ptr<Texture> target = Texture::RenderTarget("View", 200, 100);
 };

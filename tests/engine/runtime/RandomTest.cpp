@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "engine/runtime/Random.h"
+#include "engine/world/World.h"
 
 using engine::Random;
 
 namespace {
 
 TEST(Random, IntegersExcludeTheUpperEndAndFloatsIncludeBoth) {
+  engine::World world;
   Random::Seed(3);
   std::set<int> seen;
   for (int i = 0; i < 2000; ++i) {
@@ -28,6 +30,7 @@ TEST(Random, IntegersExcludeTheUpperEndAndFloatsIncludeBoth) {
 }
 
 TEST(Random, TheSameSeedRepeatsTheSameDraws) {
+  engine::World world;
   auto draw = [] {
     std::vector<float> v;
     for (int i = 0; i < 10; ++i) v.push_back(Random::Range(0.0f, 1.0f) + static_cast<float>(Random::Range(0, 100)));

@@ -1,4 +1,4 @@
-#include "engine/scene/Pool.h"
+#include "engine/runtime/Pool.h"
 
 #include <new>
 
