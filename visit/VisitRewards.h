@@ -25,11 +25,11 @@ class VisitRewards : public engine::Behaviour {
   engine::Handle<engine::Text> starsText;
   engine::Handle<engine::Text> tipText;
   engine::Handle<engine::Object> perfectBadge;
-  engine::Color lit{1, 0.78f, 0.2f, 1};
+  engine::Color lit{1, 0.7f, 0.1f, 1};
   engine::Color unlit{0.55f, 0.5f, 0.58f, 0.35f};
   // The row's own colour, and its colour for a perfect visit.
   engine::Color plain{1, 1, 1, 0};
-  engine::Color golden{1, 0.9f, 0.55f, 1};
+  engine::Color golden{1, 0.93f, 0.7f, 1};
 
   static void Declare(engine::Describe<VisitRewards>& d);
 

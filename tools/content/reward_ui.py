@@ -47,7 +47,7 @@ def counter(canvas="Canvas"):
     path = canvas + "/Counter"
     label = lambda name, x, w, s, size=46: ui(name, rect((0, 0.5), pivot=(0, 0.5), size=(w, 70), pos=(x, 0)),
                                              comps=[text(s, WHITE, size, "MiddleLeft")])
-    return ui("Counter", rect((0, 1), pivot=(0, 1), size=(640, 84), pos=(20, -16)), comps=[
+    return ui("Counter", rect((0, 1), pivot=(0, 1), size=(700, 84), pos=(20, -16)), comps=[
         image((0.2, 0.12, 0.25, 0.55), raycastTarget=False),
         comp("RewardCounter", coinsText=ref(path + "/Coins"), starsText=ref(path + "/Stars"),
              levelText=ref(path + "/Level"), servedText=ref(path + "/Served"),
@@ -59,7 +59,7 @@ def counter(canvas="Canvas"):
         icon("StarIcon", star, (246, 0)),
         label("Stars", 282, 90, "0"),
         label("Level", 380, 110, "Lv 1"),
-        label("Served", 492, 146, "0 served", 36),
+        label("Served", 492, 200, "0 served", 36),
     ])
 
 
@@ -75,8 +75,8 @@ def reward_row(panel, y):
     ], children=[
         ui("Star%d" % k, rect(size=(64, 64), pos=(-395 + 70 * (k - 1), 0)),
            comps=[image(GOLD, texture=star, raycastTarget=False)]) for k in (1, 2, 3)] + [
-        ui("Count", rect(size=(170, 60), pos=(-140, 0)), comps=[text("", DARK, 40, "MiddleLeft")]),
-        ui("Tip", rect(size=(260, 64), pos=(80, 0)), comps=[text("", (0.75, 0.5, 0.05, 1), 52)]),
-        ui("Perfect", rect(size=(200, 60), pos=(330, 0)), active=False, comps=[image(GOLD, raycastTarget=False)], children=[
+        ui("Count", rect(size=(150, 60), pos=(-150, 0)), comps=[text("", DARK, 40, "MiddleLeft")]),
+        ui("Tip", rect(size=(290, 64), pos=(75, 0)), comps=[text("", (0.75, 0.45, 0.05, 1), 46)]),
+        ui("Perfect", rect(size=(200, 60), pos=(335, 0)), active=False, comps=[image(GOLD, raycastTarget=False)], children=[
             ui("Text", rect(size=(200, 60)), comps=[text("Perfect!", WHITE, 42)])]),
     ])

@@ -85,15 +85,17 @@ def unlocked_decor(floor_y, chairs):
     y, z = floor_y, -27.85
     plant = potted_plant("UnlockedPlant", 1.45, -27.2, 1.0)
     plant["components"] = [comp("UnlockAt", level=PLANT_LEVEL)]
+    # Between the two posters, above the plant: all three in view as the customer comes in.
     poster = obj("UnlockedPoster", comps=[comp("UnlockAt", level=POSTER_LEVEL)], children=[
-        part("Frame", "Meshes/RoundedBox", "Materials/Gold", (6.6, y + 3.4, z), (1.1, 1.42, 0.06)),
-        shape("Picture", "Cube", POSTER_MATERIAL, (6.6, y + 3.4, z + 0.03), (0.96, 1.28, 0.02))])
-    lamp_x, lamp_z = 5.6, -27.2
+        part("Frame", "Meshes/RoundedBox", "Materials/Gold", (1.45, y + 3.4, z), (0.9, 1.2, 0.06)),
+        shape("Picture", "Cube", POSTER_MATERIAL, (1.45, y + 3.4, z + 0.03), (0.78, 1.06, 0.02))])
+    # By the back wall behind the other chair, under the sconce.
+    lamp_x, lamp_z = -1.25, -27.0
     lamp = obj("UnlockedLamp", comps=[comp("UnlockAt", level=LAMP_LEVEL)], children=[
         shape("Foot", "Cylinder", "Materials/Gold", (lamp_x, y + 0.03, lamp_z), (0.5, 0.03, 0.5)),
         shape("Pole", "Cylinder", "Materials/Chrome", (lamp_x, y + 1.2, lamp_z), (0.06, 1.2, 0.06)),
         shape("Bulb", "Sphere", "Materials/Lamp", (lamp_x, y + 2.35, lamp_z), (0.3, 0.3, 0.3)),
-        part("Shade", "Meshes/Pot", "Materials/LampShade", (lamp_x, y + 2.2, lamp_z), (0.75, 0.55, 0.75))])
+        part("Shade", "Meshes/Pot", "Materials/LampShade", (lamp_x, y + 2.75, lamp_z), (0.75, 0.55, 0.75), rot=(180, 0, 0))])
     colour = obj("UnlockedChairColour", comps=[comp("UnlockAt", level=CHAIR_LEVEL, restyle=[ref(c) for c in chairs],
                                                    **{"from": asset("Materials/Upholstery"), "to": asset(CHAIR_MATERIAL)})])
     return [plant, poster, lamp, colour]
