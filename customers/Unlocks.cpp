@@ -42,6 +42,9 @@ int Unlocks::LevelFor(int stars) const {
 
 std::vector<engine::Handle<engine::Object>> Unlocks::AccessoriesAt(int level) const {
   CheckPairs(accessories.size(), accessoryLevels.size(), "accessories", "accessoryLevels");
+  // An empty entry would reach the slingshot as nothing to shoot: say where it is instead.
+  for (size_t i = 0; i < accessories.size(); ++i)
+    if (!accessories[i]) throw engine::Error("Unlocks.accessories has no template at element " + std::to_string(i));
   return At(accessories, accessoryLevels, level);
 }
 

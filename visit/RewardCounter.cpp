@@ -27,6 +27,7 @@ void RewardCounter::Show(const SalonTotals& t) {
   coinsText->text = std::to_string(t.coins);
   starsText->text = std::to_string(t.stars);
   levelText->text = "Lv " + std::to_string(t.level);
+  shownLevel_ = t.level;
   servedText->text = std::to_string(t.served) + " served";
 }
 
@@ -51,8 +52,14 @@ engine::Task RewardCounter::Fly(engine::Vec3 from, int coins, SalonTotals after)
     co_await engine::WaitSeconds(kCoinGap);
   }
   co_await engine::WaitSeconds(kFlySeconds);
+  const bool levelUp = after.level > shownLevel_;
   Show(after);
   flying_ = false;
+  // A new level shows too: the next visits bring what it unlocks.
+  if (levelUp) {
+    engine::Handle<engine::Object> level(levelText->GetObject());
+    StartTask(TransChange::Rebond(level, level->LocalScale() * 1.5f, 2, 0.6f, {}));
+  }
   co_await TransChange::Rebond(coinIcon, coinIcon->LocalScale() * 1.3f, 1, 0.25f, {});
 }
 

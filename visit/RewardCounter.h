@@ -2,7 +2,8 @@
 // The salon's counter in the top corner of the screen: its coins, stars,
 // level and customers served, read from the settings store when the scene
 // starts. At the end of a visit the tip's coins fly into it from the end
-// menu; when they land it shows the new totals with a little bounce.
+// menu; when they land it shows the new totals with a little bounce (and a
+// bigger one of the level, when the visit brought a new one).
 
 #include <string>
 
@@ -47,6 +48,7 @@ class RewardCounter : public engine::Behaviour {
   engine::Task Fly(engine::Vec3 from, int coins, SalonTotals after);
   engine::Task FlyOne(engine::Vec3 from, bool sounds);
   bool flying_ = false;
+  int shownLevel_ = 1;
 };
 
 }  // namespace salon

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -56,13 +57,21 @@ TEST(SalonLevels, TheLevelFollowsTheStarsAndUnlocksComeAtTheirLevel) {
   EXPECT_EQ(table.HairColoursAt(3).size(), 1u);
   EXPECT_EQ(table.HairColoursAt(5).size(), 2u);
 
-  // A table whose lists do not pair is an error naming both fields, never a read past the end.
+  // A table whose lists do not pair, or with an empty accessory, is an error saying where, never a
+  // read past the end or nothing handed to the slingshot.
   table.hairColourLevels = {2};
-  try {
-    table.HairColoursAt(5);
-    ADD_FAILURE() << "no error";
-  } catch (const engine::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("Unlocks.hairColourLevels"), std::string::npos) << e.what();
+  table.accessories = {engine::Handle<engine::Object>()};
+  table.accessoryLevels = {2};
+  const std::pair<std::function<void()>, const char*> faults[] = {
+      {[&] { table.HairColoursAt(5); }, "Unlocks.hairColourLevels"},
+      {[&] { table.AccessoriesAt(1); }, "Unlocks.accessories has no template at element 0"}};
+  for (const auto& [call, where] : faults) {
+    try {
+      call();
+      ADD_FAILURE() << "no error for " << where;
+    } catch (const engine::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << e.what();
+    }
   }
 }
 
