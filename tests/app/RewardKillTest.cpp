@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -26,19 +27,13 @@ namespace fs = std::filesystem;
 using Totals = std::tuple<int, int, int, int>;  // coins, stars, served, level
 
 Totals Read(const fs::path& file) {
-  if (!fs::exists(file)) return {0, 0, 0, 0};
   std::ifstream in(file);
+  if (!in) return {0, 0, 0, 0};  // not written yet
   const auto doc = nlohmann::json::parse(in, nullptr, false);
   EXPECT_TRUE(doc.is_object()) << "the store file is torn";
   if (!doc.is_object()) return {-1, -1, -1, -1};
   auto get = [&](const char* k) { return doc.contains(k) ? doc[k].get<int>() : 0; };
   return {get("coins"), get("stars"), get("served"), get("level")};
-}
-
-int Served(const fs::path& file) {
-  std::ifstream in(file);
-  const auto doc = nlohmann::json::parse(in, nullptr, false);
-  return doc.is_object() && doc.contains("served") ? doc["served"].get<int>() : 0;
 }
 
 TEST(RewardKill, AKillAtAnyMomentLeavesTheTotalsOfBeforeOrAfterAVisitNeverAMix) {
@@ -72,16 +67,27 @@ TEST(RewardKill, AKillAtAnyMomentLeavesTheTotalsOfBeforeOrAfterAVisitNeverAMix) 
               "4", "--seed", seed.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    if (round % 2 == 0) {
-      // Just after the end menu of visit k wrote its totals: the next writes follow within a few frames.
-      const int k = 1 + static_cast<int>(rng() % 3);
-      const auto deadline = std::chrono::steady_clock::now() + runTime * 3;
-      while (Served(file) < std::get<2>(start) + k && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
-    } else {
-      std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(runTime) * (rng() % 1000) / 1000);
+    // While it runs, every state the file is seen in is one the run passes through; then kill it,
+    // at a random moment or just after the end menu of visit k wrote its totals (the next writes
+    // follow within a few frames).
+    auto known = [&](const Totals& t) { return std::find(states.begin(), states.end(), t) != states.end(); };
+    const auto began = std::chrono::steady_clock::now();
+    const auto randomly = std::chrono::duration_cast<std::chrono::microseconds>(runTime) * (rng() % 1000) / 1000;
+    const int k = 1 + static_cast<int>(rng() % 3);
+    std::optional<std::chrono::steady_clock::time_point> killAt;
+    int seen = 0, strange = 0;
+    while (true) {
+      const auto now = std::chrono::steady_clock::now();
+      if (killAt && now >= *killAt) break;
+      if (now - began > runTime * 3) break;
+      const Totals t = Read(file);
+      ++seen;
+      if (!known(t)) ++strange;
+      if (!killAt && round % 2 == 1) killAt = began + randomly;
+      if (!killAt && std::get<2>(t) >= std::get<2>(start) + k) killAt = now + std::chrono::microseconds(rng() % 20000);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+    EXPECT_EQ(strange, 0) << strange << " of " << seen << " looks at the store found totals the run never has";
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
