@@ -15,6 +15,7 @@ inline constexpr const char* kAxe = "axe";            // the axe lands on the pl
 inline constexpr const char* kSlingshot = "slingshot";  // the slingshot shoots
 inline constexpr const char* kSuccess = "success";    // a good stage result or visit
 inline constexpr const char* kFail = "fail";          // a poor stage result or visit
+inline constexpr const char* kCoins = "coins";        // a visit's tip lands in the salon's counter
 // At the moment of one action: a strand cut at its mark, the timing bar or the
 // gauge stopped in its best zone, the asked-for bottle...
 inline constexpr const char* kHit = "hit";

@@ -1,5 +1,6 @@
 #include "customers/Customer.h"
 
+#include "customers/Unlocks.h"
 #include "engine/content/Resources.h"
 #include "engine/runtime/Random.h"
 
@@ -37,7 +38,10 @@ void Customer::Init() {
   hairMat_ = engine::Resources::Load<engine::Material>(kHairMaterial);
   headText_ = ChooseOne(engine::Resources::LoadAll<engine::Texture>(pathHead), pathHead);
   bodyText_ = ChooseOne(engine::Resources::LoadAll<engine::Texture>(pathBody), pathBody);
-  accessory_ = ChooseOne(engine::Resources::LoadAll<engine::Object>(kAccessories), kAccessories);
+  // The salon's unlocked accessories join the folder's after its own, so with none unlocked the draw is the folder's.
+  auto accessories = engine::Resources::LoadAll<engine::Object>(kAccessories);
+  for (auto& extra : Unlocks::AccessoriesNow()) accessories.push_back(extra);
+  accessory_ = ChooseOne(accessories, kAccessories);
   brushHair_ = ChooseOne(engine::Resources::LoadAll<engine::Object>(kBrush), kBrush);
 }
 

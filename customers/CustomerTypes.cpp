@@ -4,9 +4,10 @@
 #include "customers/HairPlacer.h"
 #include "customers/People.h"
 #include "customers/PeopleAnim.h"
+#include "customers/Unlocks.h"
 
 namespace salon {
 
-void RegisterCustomerTypes() { engine::RegisterTypes<People, HairPlacer, PeopleAnim, FaceRelay>(); }
+void RegisterCustomerTypes() { engine::RegisterTypes<People, HairPlacer, PeopleAnim, FaceRelay, Unlocks>(); }
 
 }  // namespace salon

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "singlecontroller/fill_pourcent.h"
 #include "visit/CameraOrbitPreview.h"
+#include "visit/VisitRewards.h"
 
 namespace salon {
 
@@ -627,8 +628,30 @@ engine::Task GameManager::EndAnimation() {
   menuFin->GetComponent<engine::Animator>()->Play(kOpenMenu);
   const float mean = (pourcentage->score1 + pourcentage->score2 + pourcentage->score3) / 30.0f;
   engine::Audio::Play(mean >= cue::kSuccessFrom ? cue::kSuccess : cue::kFail);
+  // The visit counts in the salon's totals now (whole percentages as results of 0 to 10); its stars
+  // and tip show once the bars have counted up.
+  if (auto rewards = menuFin->GetComponentInChildren<VisitRewards>(true)) {
+    rewards->Award({pourcentage->score1 / 10.0f, pourcentage->score2 / 10.0f, pourcentage->score3 / 10.0f});
+    StartTask(PresentRewards(rewards));
+  }
   StartTask(RemovingCasque(self, {-8.28f, 10.58f, -24.95f}, 0.3f));
   StartTask(TransChange::Rotating(GetObject().GetChild(0), {17.87f, 0, 0}, 0.3f));
+}
+
+engine::Task GameManager::PresentRewards(engine::Handle<VisitRewards> rewards) {
+  // The menu's opening empties the bars before they count up: wait past it, then for every bar's final text.
+  co_await engine::WaitSeconds(kBarsEmptied);
+  auto filled = [this] {
+    const fill_pourcent& bars = *pourcentage;
+    const int scores[] = {bars.score1, bars.score2, bars.score3};
+    for (size_t i = 0; i < 3; ++i)
+      if (i >= bars.pourcentage.size() || !bars.pourcentage[i] ||
+          bars.pourcentage[i]->text != std::to_string(scores[i]) + "%")
+        return false;
+    return true;
+  };
+  while (!filled()) co_await engine::NextFrame();
+  rewards->Present();
 }
 
 }  // namespace salon

@@ -25,6 +25,7 @@
 namespace salon {
 
 class fill_pourcent;
+class VisitRewards;
 
 class GameManager : public engine::Behaviour {
  public:
@@ -162,6 +163,10 @@ class GameManager : public engine::Behaviour {
                                     std::shared_ptr<engine::Material> mat);
   virtual engine::Task RemovingCasque(engine::Handle<engine::Object> GO, engine::Vec3 targetPos, float totalTime);
   virtual engine::Task EndAnimation();
+  // Show the visit's stars and tip once the score bars have counted up.
+  engine::Task PresentRewards(engine::Handle<VisitRewards> rewards);
+  // The end menu's opening clip empties the bars this soon after it starts.
+  static constexpr float kBarsEmptied = 0.1f;
 
   // -- clipper steps (the shaving stage drives them each frame) ----------------------
   void Shave();

@@ -223,6 +223,15 @@ def miss():
     return lowpass(buf, 2400)
 
 
+def coins():
+    """The tip's coins landing in the counter: a quick run of bright, slightly detuned clinks."""
+    buf = [0.0] * n_samples(0.7)
+    clink = (1.0, 0.0, 0.45, 0.0, 0.0, 0.3)
+    for k, (name, gain) in enumerate((("E6", 0.55), ("B6", 0.5), ("G#6", 0.45), ("E7", 0.4), ("B6", 0.35))):
+        add(buf, n_samples(0.07 * k), tone(note(name) * (1 + 0.004 * (k % 2)), 0.25, clink, tau=0.06, rise=0.002), gain)
+    return highpass(buf, 600)
+
+
 def music():
     """A light loop of four chords (C, A minor, F, G), one a second: a plucked bass on each
     chord and soft bell arpeggios in eighths; tails wrap round, so the loop has no seam."""
@@ -245,7 +254,7 @@ SOUNDS_MADE = {
     "tap": (tap, 0.5, False), "pop": (pop, 0.6, False), "door": (door, 0.7, False), "buzz": (buzz, 0.45, True),
     "snip": (snip, 0.7, False), "brush": (brush, 0.5, True), "axe": (axe, 0.85, False),
     "slingshot": (slingshot, 0.7, False), "success": (success, 0.7, False), "fail": (fail, 0.6, False),
-    "hit": (hit, 0.6, False), "miss": (miss, 0.65, False),
+    "hit": (hit, 0.6, False), "miss": (miss, 0.65, False), "coins": (coins, 0.6, False),
     "music": (music, 0.4, True),
 }
 

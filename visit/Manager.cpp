@@ -4,6 +4,7 @@
 
 #include "core/SoundCues.h"
 #include "core/TransChange.h"
+#include "customers/Unlocks.h"
 #include "engine/assets/Material.h"
 #include "engine/audio/Audio.h"
 #include "engine/assets/Texture.h"
@@ -65,6 +66,8 @@ engine::Object& Manager::HeadNode(engine::Object& figure) {
 
 void Manager::Start() {
   if (haircolor.empty()) throw engine::Error("Manager.haircolor holds no colour: the salon scene needs a palette");
+  // The salon's unlocked hair colours join the palette after the scene's own: with none, the draw is the palette's.
+  for (engine::Color c : Unlocks::HairColoursNow()) haircolor.push_back(c);
   // Gender: alternate girl, boy, girl, ... through the store; forceMale
   // forces boys unless forceFemale lifts it. A stored value other than 1
   // reads as 0, the value of an empty store.

@@ -8,6 +8,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/Image.h"
 #include "visit/Manager.h"
+#include "visit/VisitRewards.h"
 
 namespace salon {
 
@@ -173,6 +174,8 @@ void UI_Manager::MenuFin(const std::vector<float>& score, const std::vector<std:
   engine::Audio::Play(MeanScore(score) >= cue::kSuccessFrom ? cue::kSuccess : cue::kFail);
   menuFin->GetComponent<engine::Animator>()->Play(kOpenMenu);
   for (size_t i = 0; i < titles.size(); ++i) MenuRow(i).GetChild(2).GetComponent<engine::Text>()->text = titles[i];
+  // The visit counts in the salon's totals now; its stars and tip show once the bars are filled.
+  if (auto rewards = menuFin->GetComponentInChildren<VisitRewards>(true)) rewards->Award(score);
   StartTask(FillEndMenu(score));
 }
 
@@ -196,6 +199,7 @@ engine::Task UI_Manager::FillEndMenu(std::vector<float> score) {
     row.GetChild(1).GetChild(0).GetComponent<engine::Text>()->text = Percent(score[i] * 10.0f);
     co_await engine::NextFrame();
   }
+  if (auto rewards = menuFin->GetComponentInChildren<VisitRewards>(true)) rewards->Present();
 }
 
 }  // namespace salon

@@ -5,15 +5,18 @@
 #include "visit/FirstVisitHand.h"
 #include "visit/LoadScene.h"
 #include "visit/Manager.h"
+#include "visit/RewardCounter.h"
 #include "visit/StageHint.h"
 #include "visit/UI_Manager.h"
+#include "visit/UnlockAt.h"
 #include "visit/VisitEnd.h"
+#include "visit/VisitRewards.h"
 
 namespace salon {
 
 void RegisterVisitTypes() {
   engine::RegisterTypes<Manager, UI_Manager, CamManager, CameraOrbitPreview, LoadScene, Transition, VisitEnd, StageHint,
-                       FirstVisitHand>();
+                       FirstVisitHand, RewardCounter, VisitRewards, UnlockAt>();
 }
 
 }  // namespace salon

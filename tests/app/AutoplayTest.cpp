@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,12 @@ TEST_F(Autoplay, TwoRunsOnOneSettingsFileBringAGirlAndABoyToTheFilledEndMenu) {
   SimRun girl = Sim("--skill perfect --autoplay");
   ExpectWholeVisit(girl, "girl");
   EXPECT_EQ(girl.Of("visit")[0]["colorSelect"], 0);
+  std::stringstream before;
+  before << std::ifstream(dir / "prefs.json").rdbuf();
   SimRun boy = Sim("--skill perfect --autoplay");
   ExpectWholeVisit(boy, "boy");
-  // Same seed, same store before the run: the same run, line for line.
-  std::ofstream(dir / "prefs.json") << "{\"gender\": 1, \"firstPlay0\": 1}";
+  // Same seed, same store before the run (the gender, the first play and the salon's totals): the same run, line for line.
+  std::ofstream(dir / "prefs.json") << before.str();
   SimRun again = Sim("--skill perfect --autoplay");
   EXPECT_EQ(again.events, boy.events);
 }

@@ -2,8 +2,10 @@
 bottles, transition panel, end menu with the score bars, and the closing transition."""
 
 from .blocks import animator, asset, button, call, clip, comp, image, key, rect, state, text, track, ui
-from .interface import (BUBBLE_POP, CLOSE, DARK, END_HEADING, END_NEXT, END_OTHER, END_ROWS, END_STARS, TRACK, end_panel,
-                        preview_bubble, transition_panel)
+from .interface import (BUBBLE_POP, CLOSE, DARK, END_HEADING, END_NEXT, END_OTHER, END_REWARD, END_ROWS, END_STARS, TRACK,
+                        end_panel, preview_bubble, transition_panel)
+from .reward_ui import counter, reward_row
+from .unlocks import TABLE
 from .sound_controls import mute_toggle
 from .stage_shave import BAR_LABEL
 from .stage_topcut import CHOICE_BOTTOM, CHOICE_CUT, CHOICE_HEIGHT, cut_choice
@@ -81,9 +83,10 @@ def demo_interface(rig):
         comp("fill_pourcent", pourcentage=[{"ref": row(i, "Percent")} for i in range(3)],
              remplissage=[{"ref": row(i, "Bar")} for i in range(3)])],
         children=[end_panel([
-            ui("Heading", rect(size=(860, 110), pos=(0, END_HEADING)), comps=[text("All done!", DARK, 80)]),
-            ui("Stars", rect(size=(860, 70), pos=(0, END_STARS)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
+            ui("Heading", rect(size=(860, 100), pos=(0, END_HEADING)), comps=[text("All done!", DARK, 80)]),
+            ui("Stars", rect(size=(860, 60), pos=(0, END_STARS)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
         ] + rows + [
+            reward_row("Canvas/Menu Fin/Panel", END_REWARD),
             big_button("Next", rect(size=(560, END_NEXT[1]), pos=(0, END_NEXT[0])), [gm("Next")], "Next customer", size=56),
             big_button("Salon", rect(size=(560, END_OTHER[1]), pos=(0, END_OTHER[0])), [call("Canvas", "Transition", "LoadSalon")],
                        "Back to the salon", (0.55, 0.45, 0.75, 1), 44),
@@ -97,4 +100,6 @@ def demo_interface(rig):
               events=[{"time": 0.6, "function": "NextCustomer"}])])],
         children=[ui("Curtain", rect((0, 0), (1, 1), size=(0, 0)), active=False, comps=[image(PINK)])])
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)), "components": [comp("Canvas"), comp("Transition")],
-            "children": [bubble, answer, progress, cuts, slider, colours, transition, menu, trans, mute_toggle()]}
+            # The salon's level table, for the level the stars reach (this salon shows no decor).
+            "children": [bubble, answer, progress, cuts, slider, colours, transition, menu, trans, counter(), mute_toggle(),
+                         {"template": TABLE}]}

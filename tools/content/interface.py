@@ -7,6 +7,7 @@ from .first_visit import first_visit_hand
 from .sound_controls import mute_toggle
 from .stage_coloring import bottle_panel
 from .stage_shave import progress_bar
+from .reward_ui import counter, reward_row
 from .stage_topcut import choice_panel, slider_panel
 from .writer import write_png
 
@@ -114,9 +115,10 @@ def end_panel(children):
 
 
 # The end menu's parts, in the card's units (its middle at 0): heading, thanks, the rows' middles,
-# and the two buttons (middle, height).
-END_HEADING, END_STARS = 420, 320
-END_ROWS = [180, 30, -120]
+# the reward row under them (70 high), and the two buttons (middle, height).
+END_HEADING, END_STARS = 430, 340
+END_ROWS = [210, 70, -70]
+END_REWARD = -150
 END_NEXT, END_OTHER = (-260, 140), (-410, 90)
 
 
@@ -193,9 +195,10 @@ def interface():
         "OpenMenu", [state("OpenMenu", "open")],
         [clip("open", 0.4, tracks=[track("Panel", "localScale", [key(0, [0.5, 0.5, 1]), key(0.3, [1.05, 1.05, 1]), key(0.4, [1, 1, 1])])])])],
         children=[end_panel([
-            ui("Heading", rect(size=(860, 110), pos=(0, END_HEADING)), comps=[text("All done!", dark, 80)]),
-            ui("Stars", rect(size=(860, 70), pos=(0, END_STARS)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
+            ui("Heading", rect(size=(860, 100), pos=(0, END_HEADING)), comps=[text("All done!", dark, 80)]),
+            ui("Stars", rect(size=(860, 60), pos=(0, END_STARS)), comps=[text("Thank you!", (0.9, 0.45, 0.6, 1), 52)]),
         ] + rows + [
+            reward_row("Canvas/Menu Fin/Panel", END_REWARD),
             ui("Next", rect(size=(560, END_NEXT[1]), pos=(0, END_NEXT[0])), comps=[image((0.98, 0.55, 0.7, 1)), button([call("Canvas", "VisitEnd", "NextCustomer")])],
                children=[ui("Text", rect(size=(560, END_NEXT[1])), comps=[text("Next customer", (1, 1, 1, 1), 56)])]),
             # The other way to play: the all-in-one salon.
@@ -216,4 +219,4 @@ def interface():
     return {"name": "Canvas", "rect": rect(size=(1080, 1920)),
             "components": [comp("Canvas"), comp("UI_Manager", speedJaugeLancePierre=0.5), comp("VisitEnd"), comp("Transition")],
             "children": [bubble, answer, transition, progress, cuts, slider_panel(), colours, gauge, menu,
-                         mute_toggle(canvas_ref)] + hints + [first_visit_hand()]}
+                         counter(canvas_ref), mute_toggle(canvas_ref)] + hints + [first_visit_hand()]}

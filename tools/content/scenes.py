@@ -4,13 +4,14 @@ from .blocks import asset, comp, obj, ref
 from .camera_rig import camera_rig
 from .figures import figure
 from .interface import interface
-from .props import CUSTOMER_START, PREVIEW_PIVOT, salon_room
+from .props import CUSTOMER_START, FLOOR_Y, PREVIEW_PIVOT, salon_room
 from .stage_axe import axe, cut_axe_component
 from .stage_brushing import brush_component
 from .stage_coloring import chair_stand, coloring_component, helmet
 from .stage_shave import shave_component, shave_objects
 from .stage_slingshot import lance_pierre_component, slingshot
 from .stage_topcut import topcut_component
+from .unlocks import TABLE, unlocked_decor, write_unlocks
 from .writer import write_json
 
 MOVING_CHAIR = "ChairStand/MovingChair"
@@ -37,6 +38,9 @@ def salon_scene():
         axe(),
         slingshot(),
         interface(),
+        # What each level of the salon unlocks, and the room's decor that comes with the levels.
+        {"template": TABLE},
+        obj("UnlockedDecor", children=unlocked_decor(FLOOR_Y, [MOVING_CHAIR, "Salon/Chair"])),
     ] + shave_objects(),
         # What the visit loads by folder on its first frames, read while the scene loads.
         "preload": SALON_PRELOAD}
@@ -77,6 +81,7 @@ def project():
     write_json("Scenes/Boot.scene.json", {"objects": [
         obj("Boot", comps=[comp("LoadScene")]),
         obj("Boot Camera", tag="MainCamera", comps=[comp("Camera", backgroundColor=[0.98, 0.9, 0.93, 1])])]})
+    write_unlocks()
     write_json("Scenes/Salon.scene.json", salon_scene())
     customer = figure("Customer", True)
     customer["position"] = list(CUSTOMER_START)
