@@ -83,8 +83,8 @@ struct Visit {
 
 // Play one visit with the store starting at `prefs`, looking at the hand every frame.
 Visit PlayVisit(const std::map<std::string, int>& prefs, int width, int height) {
-  engine::Screen::SetSize(width, height);
   salon::app::SessionOptions o;
+  o.screen = std::pair<int, int>{width, height};
   o.seed = 3;
   o.autoplay = true;
   o.prefsInMemory = true;
@@ -147,7 +147,6 @@ Visit PlayVisit(const std::map<std::string, int>& prefs, int width, int height) 
   }
   if (!inSalon) fault("no hand or no stages in the salon");
   if (!session->BotDone()) fault("the bot did not finish the visit");
-  engine::Screen::ResetSize();
   return run;
 }
 
