@@ -175,7 +175,10 @@ class ModelAccess {
   ModelAccess(std::shared_ptr<const tinygltf::Model> m, std::string file) : model_(std::move(m)), m_(*model_), file_(std::move(file)) {}
 
   // The vertex data of a mesh (with a skin's bind poses), checked; the mesh is named `name`.
-  Mesh MakeMesh(int mesh, int skin, const std::string& name) const;
+  // `asset`: a mesh file's own mesh, whose one primitive needs no sub-mesh of its own.
+  Mesh MakeMesh(int mesh, int skin, const std::string& name, bool asset = false) const;
+  // A mesh file's mesh: the file's only mesh, unskinned, named `name`.
+  Mesh MakeMeshAsset(const std::string& name) const;
 
  protected:
   [[noreturn]] void Fail(const std::string& expected) const { throw LoadError(file_, "", expected); }
@@ -430,7 +433,7 @@ std::shared_ptr<Mesh> Reader::MeshFor(int meshIndex, int skinIndex, std::vector<
   });
 }
 
-Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name) const {
+Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name, bool asset) const {
   const tinygltf::Mesh& gm = m_.meshes[static_cast<size_t>(meshIndex)];
   const tinygltf::Skin* skin = skinIndex >= 0 ? &m_.skins[static_cast<size_t>(skinIndex)] : nullptr;
   MeshData d;
@@ -556,11 +559,27 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
       }
     }
   }
+  // One sub-mesh over every index is what a mesh of no sub-meshes means.
+  if (asset && d.subMeshes.size() == 1) d.subMeshes.clear();
   try {
     return Mesh(name, std::move(d));
   } catch (const Error& e) {
     Fail(std::string("consistent mesh data (") + e.what() + ")");
   }
+}
+
+Mesh ModelAccess::MakeMeshAsset(const std::string& name) const {
+  if (m_.meshes.size() != 1)
+    Fail("a mesh file of one mesh (it has " + std::to_string(m_.meshes.size()) + "; a file of several is a model)");
+  const tinygltf::Mesh& gm = m_.meshes[0];
+  bool drawn = false;
+  for (size_t p = 0; p < gm.primitives.size(); ++p) {
+    if (!Drawn(gm.primitives[p])) continue;
+    drawn = true;
+    if (Attribute(gm.primitives[p], "POSITION") < 0) Fail("a POSITION attribute on mesh 0 primitive " + std::to_string(p));
+  }
+  if (!drawn) Fail("a mesh of triangles (its primitives are points and lines only, which the renderer does not draw)");
+  return MakeMesh(0, -1, name, true);
 }
 
 std::shared_ptr<Texture> Reader::TextureFor(int index) {
@@ -827,19 +846,12 @@ void CheckModelJson(const std::string& bytes, bool binary, const std::string& fi
   CheckGltfSchema(ParseContentJson(bytes.substr(20, static_cast<size_t>(length)), file), file);
 }
 
-// The whole load; `quickGlb` lets .glb files the fast reader is sure of skip tinygltf.
-LoadedModel Load(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand,
-                 bool quickGlb) {
-  fs::path real = ResolveContentPath(root, file, "a model");
-  std::string bytes, why = "it cannot be opened";
-  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 || !engine::ReadWholeFile(fd, bytes, -1, &why, kMaxFileBytes))
-    throw LoadError(file, "", "a readable model file of at most 256 MiB (" + why + ")");
-  const uintmax_t size = bytes.size();
-
+// Parse a model file's `bytes`; `quickGlb` lets .glb files the fast reader
+// is sure of skip tinygltf.
+std::shared_ptr<tinygltf::Model> ParseModel(const fs::path& root, const std::string& file, const std::string& bytes,
+                                            bool quickGlb, ImageBytes& images) {
   const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
   CheckModelJson(bytes, binary, file);
-  ImageBytes images;
   std::shared_ptr<tinygltf::Model> model = binary && quickGlb ? ReadGlbFast(bytes) : nullptr;
   if (!model && binary) {
     // tinygltf checks a BIN chunk's length without its 8-byte header, and
@@ -884,6 +896,20 @@ LoadedModel Load(const fs::path& root, const std::string& file, const std::strin
   }
   if (!model->extensionsRequired.empty())
     throw LoadError(file, "", "a model that requires no extension (it requires " + model->extensionsRequired[0] + ")");
+  return model;
+}
+
+// The whole load of a model.
+LoadedModel Load(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand,
+                 bool quickGlb) {
+  fs::path real = ResolveContentPath(root, file, "a model");
+  std::string bytes, why = "it cannot be opened";
+  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 || !engine::ReadWholeFile(fd, bytes, -1, &why, kMaxFileBytes))
+    throw LoadError(file, "", "a readable model file of at most 256 MiB (" + why + ")");
+  const uintmax_t size = bytes.size();
+  ImageBytes images;
+  std::shared_ptr<tinygltf::Model> model = ParseModel(root, file, bytes, quickGlb, images);
   const std::vector<std::string> extensions = model->extensionsUsed;
   Reader reader(std::move(model), file, images, vertexDataOnDemand);
   LoadedModel out = reader.Build(name, extensions);
@@ -895,6 +921,11 @@ LoadedModel Load(const fs::path& root, const std::string& file, const std::strin
 
 LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand) {
   return Load(root, file, name, vertexDataOnDemand, true);
+}
+
+Mesh LoadGltfMesh(const fs::path& root, const std::string& file, const std::string& bytes, const std::string& name) {
+  ImageBytes images;
+  return ModelAccess(ParseModel(root, file, bytes, true, images), file).MakeMeshAsset(name);
 }
 
 LoadedModel LoadGltfModelWithTinygltf(const fs::path& root, const std::string& file, const std::string& name,
