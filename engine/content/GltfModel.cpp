@@ -336,6 +336,17 @@ uint32_t ModelAccess::Uint(const View& v, size_t i, int c) const {
 
 std::vector<float> ModelAccess::Floats(const View& v) const {
   std::vector<float> out;
+  if (v.data && v.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+    // Floats as they are (the common case): copied element by element, checked once.
+    const size_t n = static_cast<size_t>(v.components);
+    out.resize(v.count * n);
+    if (v.stride == 4 * n) std::memcpy(out.data(), v.data, out.size() * 4);
+    else
+      for (size_t i = 0; i < v.count; ++i) std::memcpy(&out[i * n], v.data + v.stride * i, 4 * n);
+    for (const float f : out)
+      if (!std::isfinite(f)) Fail("finite numbers in every accessor");
+    return out;
+  }
   out.reserve(v.count * static_cast<size_t>(v.components));
   for (size_t i = 0; i < v.count; ++i)
     for (int c = 0; c < v.components; ++c) {
@@ -452,6 +463,8 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
       if (v.count != n) Fail(std::string(name) + " with one element per vertex on " + what);
     };
     std::vector<float> f = Floats(pos);
+    d.positions.reserve(base + n);
+    d.normals.reserve(base + n);
     for (size_t k = 0; k < n; ++k) d.positions.push_back(MirrorVec({f[3 * k], f[3 * k + 1], f[3 * k + 2]}));
     bool hasNormals = attr("NORMAL") >= 0;
     if (hasNormals) {
@@ -513,7 +526,7 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
     std::vector<uint32_t> tris;
     if (prim.mode == TINYGLTF_MODE_TRIANGLES) {
       if (idx.size() % 3 != 0) Fail("whole triangles on " + what);
-      tris = idx;
+      tris = std::move(idx);
     } else if (prim.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
       for (size_t k = 2; k < idx.size(); ++k) {
         if (k % 2 == 0) tris.insert(tris.end(), {idx[k - 2], idx[k - 1], idx[k]});
@@ -524,6 +537,7 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
     }
     SubMesh sm;
     sm.firstIndex = static_cast<uint32_t>(d.indices.size());
+    d.indices.reserve(d.indices.size() + tris.size());
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
       const uint32_t a = static_cast<uint32_t>(base) + tris[k], b = static_cast<uint32_t>(base) + tris[k + 1],
                      c = static_cast<uint32_t>(base) + tris[k + 2];
