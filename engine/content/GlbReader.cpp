@@ -3,8 +3,10 @@
 #include <string.h>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <simdjson.h>
 
@@ -56,12 +58,20 @@ bool Has(const element& o, const char* key) {
 const element& Object(const element& v) {
   if (v.type() != element_type::OBJECT) Leave();
   // tinygltf's parser keeps the last of repeated keys, this reader the first:
-  // such files are left to it. Objects here have a few keys each.
+  // such files are left to it. A model's objects have a few keys each; a
+  // long one is sorted to look.
   const simdjson::dom::object o = ObjectOf(v);
-  for (auto a = o.begin(); a != o.end(); ++a) {
-    auto b = a;
-    for (++b; b != o.end(); ++b)
-      if (a.key() == b.key()) Leave();
+  if (o.size() <= 16) {
+    for (auto a = o.begin(); a != o.end(); ++a) {
+      auto b = a;
+      for (++b; b != o.end(); ++b)
+        if (a.key() == b.key()) Leave();
+    }
+  } else {
+    std::vector<std::string_view> keys;
+    for (auto a = o.begin(); a != o.end(); ++a) keys.push_back(a.key());
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) Leave();
   }
   // Extensions would need interpreting: none is taken.
   if (Has(v, "extensions")) Leave();
