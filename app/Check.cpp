@@ -170,6 +170,10 @@ LoadCounts LoadEverything(const std::string& root, const engine::ProjectSettings
     if (EndsWith(rel, engine::AssetCache::Extension<engine::Object>())) {
       ++n.templates;
       if (auto t = TryLoad<engine::Object>(cache, stem(engine::AssetCache::Extension<engine::Object>()), f)) DecodeTree(*t.Get(), f);
+    } else if (EndsWith(rel, engine::AssetCache::Extension<engine::Mesh>())) {
+      // Before models: a mesh file is a .glb too.
+      ++n.assets;
+      TryLoad<engine::Mesh>(cache, stem(engine::AssetCache::Extension<engine::Mesh>()), f);
     } else if (EndsWith(rel, ".glb") || EndsWith(rel, ".gltf")) {
       ++n.assets;
       if (auto t = TryLoad<engine::Object>(cache, stem(EndsWith(rel, ".glb") ? ".glb" : ".gltf"), f)) DecodeTree(*t.Get(), f);
@@ -180,9 +184,6 @@ LoadCounts LoadEverything(const std::string& root, const engine::ProjectSettings
     } else if (EndsWith(rel, engine::AssetCache::Extension<engine::Texture>())) {
       ++n.assets;
       if (auto t = TryLoad<engine::Texture>(cache, stem(engine::AssetCache::Extension<engine::Texture>()), f)) Decode(*t, f);
-    } else if (EndsWith(rel, engine::AssetCache::Extension<engine::Mesh>())) {
-      ++n.assets;
-      TryLoad<engine::Mesh>(cache, stem(engine::AssetCache::Extension<engine::Mesh>()), f);
     }
   }
   return n;

@@ -1,11 +1,13 @@
 // Model loading figures: the small fixture figure (.gltf with its files, and
 // .glb), the stylised figure of content/Models, a figure-sized skinned model made here (a tube of 12,800 vertices on
 // a chain of 64 joints, one clip of 64 rotation channels with 30 keys each),
-// and instantiating it. Each load is a fresh asset cache.
+// and instantiating it; and the generated meshes of content/Meshes, as the
+// viewer loads them. Each load is a fresh asset cache.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AnimClip.h"
+#include "engine/assets/Mesh.h"
 #include "engine/content/AssetCache.h"
 #include "engine/world/Content.h"
 #include "engine/world/RegisterEngineTypes.h"
@@ -150,6 +153,29 @@ void BM_LoadSkinnedModel64Joints(benchmark::State& state) {
   Load(state, tree.root, "Models/Big");
 }
 
+// Every generated mesh (content/Meshes and below), vertex data read at load.
+void BM_LoadGeneratedMeshes(benchmark::State& state) {
+  const fs::path root = SALON_CONTENT_DIR;
+  std::vector<std::string> paths;
+  for (const auto& e : fs::recursive_directory_iterator(root / "Meshes")) {
+    const std::string rel = fs::relative(e.path(), root).string();
+    if (const size_t kind = rel.find(".mesh."); kind != std::string::npos) paths.push_back(rel.substr(0, kind));
+  }
+  std::sort(paths.begin(), paths.end());
+  engine::RegisterEngineTypes();
+  engine::World world;
+  engine::UseContent(world, root);
+  auto& assets = world.Service<engine::AssetCache>();
+  size_t vertices = 0;
+  for (auto _ : state) {
+    assets.Clear();
+    vertices = 0;
+    for (const std::string& p : paths) vertices += assets.Load<engine::Mesh>(p)->Data().positions.size();
+  }
+  state.counters["meshes"] = static_cast<double>(paths.size());
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+
 void BM_InstantiateSkinnedModel64Joints(benchmark::State& state) {
   BigTree tree;
   engine::RegisterEngineTypes();
@@ -172,4 +198,5 @@ BENCHMARK(BM_LoadFixtureGltf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadFixtureGlb)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadArtFigure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSkinnedModel64Joints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGeneratedMeshes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstantiateSkinnedModel64Joints)->Unit(benchmark::kMicrosecond);

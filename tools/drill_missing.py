@@ -34,7 +34,7 @@ GAME_SOURCES = ["core", "customers", "visit", "minigames", "app/Bot.cpp"]
 # Asset folders outside the resource folders; fonts are read by the window only.
 ASSET_FOLDERS = ["Materials", "Textures", "Meshes", "Resources"]
 SALON_SCENE = "Scenes/Salon.scene.json"
-ASSET_EXTENSIONS = [".template.json", ".material.json", ".mesh.json", ".png"]
+ASSET_EXTENSIONS = [".template.json", ".material.json", ".mesh.glb", ".png"]
 
 
 def stem(rel):

@@ -63,7 +63,7 @@ for f in tests/fixtures/gltf/Models/*.gltf; do
   n=$((n + 1))
   { printf "\\000"; cat "$f"; } > "$corpus/seed-$n"
 done
-for f in tests/fixtures/gltf/Binary/*.glb; do
+for f in tests/fixtures/gltf/Binary/*.glb tests/fixtures/content-sample/Meshes/*.mesh.glb; do
   n=$((n + 1))
   { printf "\\001"; cat "$f"; } > "$corpus/seed-$n"
 done

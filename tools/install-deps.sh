@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="
 build-essential cmake ninja-build pkg-config python3
-libglm-dev nlohmann-json3-dev libbullet-dev libtinygltf-dev
+libglm-dev nlohmann-json3-dev libsimdjson-dev libbullet-dev libtinygltf-dev
 libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libfmt-dev libcli11-dev libjemalloc-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libimgui-dev fonts-dejavu-core

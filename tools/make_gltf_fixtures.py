@@ -7,12 +7,17 @@ Figure.gltf (+ Figure.bin, Figure.png) and ../Binary/Figure.glb hold the same mo
   Rig / Hips / Spine / Head   the three-bone skin; Head carries Hat, a cube
   one clip "Nod": Head rotation (linear), Hips translation (step), Spine scale
 The Broken*.gltf files each carry one fault the loader must name.
+
+It also writes the sample content tree's one mesh file
+(tests/fixtures/content-sample/Meshes/Cushion.mesh.glb) with the content
+generator's mesh writer.
 """
 import base64
 import json
 import math
 import os
 import struct
+import sys
 import zlib
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "gltf", "Models")
@@ -179,8 +184,18 @@ def data_uri(data):
     return "data:application/octet-stream;base64," + base64.b64encode(bytes(data)).decode()
 
 
+def write_sample_mesh():
+    """The sample tree's cushion: a bent quad without normals (the loader makes them)."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from content import writer
+    writer.set_root(os.path.join(OUT, "..", "..", "content-sample"))
+    writer.write_mesh("Meshes/Cushion", {"vertices": [[-0.5, 0, -0.5], [-0.5, 0, 0.5], [0.5, 0.1, 0.5], [0.5, 0, -0.5]],
+                                         "triangles": [0, 1, 2, 0, 2, 3], "uvs": [[0, 0], [0, 1], [1, 1], [1, 0]]})
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    write_sample_mesh()
     tex = texture()
     # .gltf with its buffer and image beside it.
     b = Builder()

@@ -11,7 +11,6 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/FileContext.h"
 #include "engine/content/GltfModel.h"
-#include "engine/content/MeshReader.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
@@ -31,9 +30,10 @@ bool EndsWith(std::string_view s, std::string_view end) {
   return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// The file extensions of every asset kind; none is the end of another.
-constexpr std::string_view kAssetExtensions[] = {".template.json", ".glb",  ".gltf",     ".material.json",
-                                                 ".png",           ".rendertarget.json", ".mesh.json"};
+// The file extensions of every asset kind, each before any that is its end
+// (a mesh file's ".mesh.glb" before a model's ".glb"): the first that fits is the kind.
+constexpr std::string_view kAssetExtensions[] = {".template.json", ".mesh.glb", ".glb", ".gltf", ".material.json",
+                                                 ".png",           ".rendertarget.json"};
 
 // Return the asset kind's extension a file name ends in, or "" when it has none.
 std::string_view AssetExtension(std::string_view name) {
@@ -101,7 +101,7 @@ std::string AssetCache::ReadText(const std::string& path, const std::string& wha
   return text;
 }
 
-std::string AssetCache::ReadFile(const std::string& path, const std::string& what) {
+std::string AssetCache::ReadFile(const std::string& path, const std::string& what, size_t cap) {
   if (root_.empty()) throw AssetPathError(path, "a content root to read \"" + path + "\" from (none is set)");
   long long size = -1;
   int fd = dir_ ? dir_->OpenFile(path, &size) : -1;
@@ -111,7 +111,7 @@ std::string AssetCache::ReadFile(const std::string& path, const std::string& wha
     size = -1;
   }
   std::string text, why = "it cannot be opened";
-  if (fd < 0 || !ReadWholeFile(fd, text, size, &why)) throw LoadError(path, "", "a readable file (" + why + ")");
+  if (fd < 0 || !ReadWholeFile(fd, text, size, &why, cap)) throw LoadError(path, "", "a readable file (" + why + ")");
   return text;
 }
 
@@ -261,80 +261,8 @@ std::shared_ptr<Texture> AssetCache::LoadRenderTarget(const std::string& path) {
 
 // ---- meshes ---------------------------------------------------------------------
 
-namespace {
-
-// Check a mesh file's vertex data (its triangles index its vertices, one normal and uv per
-// vertex when given) and make the mesh; errors name the place in the file.
-std::shared_ptr<Mesh> MakeMesh(FileContext& c, std::string name, MeshData d, const std::vector<int>& triangles) {
-  {
-    FileContext::Enter e(c, "triangles");
-    if (triangles.size() % 3 != 0) c.Fail("a multiple of 3 vertex indices");
-    d.indices.reserve(triangles.size());
-    for (size_t i = 0; i < triangles.size(); ++i) {
-      if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= d.positions.size()) {
-        FileContext::Enter at(c, i);
-        c.Fail("a vertex index in [0, " + std::to_string(d.positions.size()) + ")");
-      }
-      d.indices.push_back(static_cast<uint32_t>(triangles[i]));
-    }
-  }
-  if (!d.normals.empty() && d.normals.size() != d.positions.size()) {
-    FileContext::Enter e(c, "normals");
-    c.Fail("one normal per vertex (" + std::to_string(d.positions.size()) + ")");
-  }
-  if (!d.uvs.empty() && d.uvs.size() != d.positions.size()) {
-    FileContext::Enter e(c, "uvs");
-    c.Fail("one uv per vertex (" + std::to_string(d.positions.size()) + ")");
-  }
-  return std::make_shared<Mesh>(std::move(name), std::move(d));
-}
-
-// Read a mesh file through the general reader: a primitive, or vertex data of any shape the
-// format allows; errors name the place in the file.
-std::shared_ptr<Mesh> ReadMeshDocument(FileContext& c, const nlohmann::json& doc, std::string defaultName) {
-  if (!doc.is_object()) c.Fail("a mesh: an object with a primitive, or vertices and triangles");
-  c.CheckKeys(doc, {"name", "primitive", "vertices", "triangles", "normals", "uvs"});
-  std::string name = std::move(defaultName);
-  if (doc.contains("name")) {
-    FileContext::Enter e(c, "name");
-    FieldTraits<std::string>::Load(name, doc["name"], c);
-  }
-  if (doc.contains("primitive")) {
-    FileContext::Enter e(c, "primitive");
-    if (doc.size() > (doc.contains("name") ? 2u : 1u)) c.Fail("a primitive alone (no vertex data beside it)");
-    std::string p;
-    FieldTraits<std::string>::Load(p, doc["primitive"], c);
-    auto type = Mesh::PrimitiveByName(p);
-    if (!type) c.Fail("one of Cube, Sphere, Cylinder, Capsule, Quad, Plane (\"" + p + "\" is not one)");
-    return std::make_shared<Mesh>(name, *type);
-  } else {
-    MeshData d;
-    std::vector<int> triangles;
-    auto read = [&](const char* key, auto& into) {
-      if (!doc.contains(key)) return;
-      FileContext::Enter e(c, key);
-      FieldTraits<std::remove_reference_t<decltype(into)>>::Load(into, doc[key], c);
-    };
-    if (!doc.contains("vertices") || !doc.contains("triangles")) c.Fail("a mesh with a primitive, or vertices and triangles");
-    read("vertices", d.positions);
-    read("triangles", triangles);
-    read("normals", d.normals);
-    read("uvs", d.uvs);
-    return MakeMesh(c, std::move(name), std::move(d), triangles);
-  }
-}
-
-// Read a mesh file's text: the plain vertex file straight into the mesh
-// data, anything else through the general reader.
-std::shared_ptr<Mesh> ReadMeshText(const std::string& text, const std::string& file, std::string defaultName) {
-  FileContext c(file, nullptr);
-  MeshText fast;
-  if (ReadMeshFast(text, fast) && fast.hasVertices && fast.hasTriangles)
-    return MakeMesh(c, fast.hasName ? std::move(fast.name) : std::move(defaultName), std::move(fast.data), fast.triangles);
-  return ReadMeshDocument(c, ParseContentJson(text, file), std::move(defaultName));
-}
-
-}  // namespace
+// Mesh files are glTF binaries of one mesh (GltfModel.h); they may be as large as models.
+constexpr size_t kMaxMeshFileBytes = size_t{256} << 20;
 
 std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
   if (auto it = meshes_.find(path); it != meshes_.end()) return it->second;
@@ -350,14 +278,20 @@ std::shared_ptr<Mesh> AssetCache::LoadMesh(const std::string& path) {
     // A plain file below the root (no symlink: the joined path is its real
     // one), read when first drawn. Anything less plain is read now, so that
     // a path problem is still named at load.
-    mesh = std::make_shared<Mesh>(BaseName(path), [real = root_ / file, file, name = BaseName(path)] {
-      std::string text, why = "it cannot be opened";
-      const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0 || !ReadWholeFile(fd, text, -1, &why)) throw LoadError(file, "", "a readable file (" + why + ")");
-      return std::move(*ReadMeshText(text, file, name));
+    mesh = std::make_shared<Mesh>(BaseName(path), [root = root_, file, name = BaseName(path)] {
+      std::string bytes, why = "it cannot be opened";
+      const int fd = ::open((root / file).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 || !ReadWholeFile(fd, bytes, -1, &why, kMaxMeshFileBytes))
+        throw LoadError(file, "", "a readable file of at most 256 MiB (" + why + ")");
+      return LoadGltfMesh(root, file, bytes, name);
     });
   } else {
-    mesh = ReadMeshText(ReadFile(file, KindName<Mesh>()), file, BaseName(path));
+    // A tree from before mesh files were glTF binaries is told so, not only that the file is missing.
+    if (const std::string old = path + ".mesh.json"; !FileExists(file) && FileExists(old))
+      throw AssetPathError(path, "a mesh: there is no file " + file + " (" + old +
+                                     " is a mesh file of the old text format, which is no longer read: "
+                                     "mesh files are glTF binaries now)");
+    mesh = std::make_shared<Mesh>(LoadGltfMesh(root_, file, ReadFile(file, KindName<Mesh>(), kMaxMeshFileBytes), BaseName(path)));
   }
   // The opening alone, whether the vertices are read now or when drawn: a run
   // prepares its scenes in the same frames drawn or not (a recording made in

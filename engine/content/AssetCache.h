@@ -8,7 +8,7 @@
 //   object template  Templates/Boy       -> Templates/Boy.template.json (or a model, below)
 //   material         Resources/Hair      -> Resources/Hair.material.json
 //   texture          Textures/Face       -> Textures/Face.png
-//   mesh             Meshes/Strand       -> Meshes/Strand.mesh.json
+//   mesh             Meshes/Strand       -> Meshes/Strand.mesh.glb (glTF binary of one mesh)
 //                    Builtin/Cube        -> the built-in primitive (Cube, Sphere, Cylinder, Capsule, Quad, Plane)
 //   model            Models/Figure       -> Models/Figure.glb or Models/Figure.gltf: loaded once, as an object
 //                                           template (Load<Object>) and its clips (Load<ModelClips>)
@@ -32,6 +32,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/ContentPath.h"
 #include "engine/runtime/Handle.h"
 #include "engine/runtime/LoadError.h"
 #include "engine/runtime/Project.h"
@@ -70,7 +71,7 @@ class AssetCache : public System {
   // Return the asset paths of kind T directly in a folder, in byte-wise order of file names.
   template <class T>
   std::vector<std::string> List(const std::string& folder);
-  // Return the file extension of kind T (".template.json", ".material.json", ".png", ".mesh.json").
+  // Return the file extension of kind T (".template.json", ".material.json", ".png", ".mesh.glb").
   template <class T>
   static const char* Extension();
   // Return the readable name of kind T ("an object template", "a material", ...).
@@ -165,7 +166,7 @@ class AssetCache : public System {
                                                               const std::string& what);
   void RequireRoot(const std::string& path) const;
   // ReadText without its count in LoadCost.
-  std::string ReadFile(const std::string& path, const std::string& what);
+  std::string ReadFile(const std::string& path, const std::string& what, size_t cap = kMaxContentFileBytes);
 
   std::filesystem::path root_;
   std::unique_ptr<ContentDir> dir_;  // the root held open
@@ -218,7 +219,7 @@ const char* AssetCache::Extension() {
   if constexpr (std::is_same_v<T, Object>) return ".template.json";
   else if constexpr (std::is_same_v<T, Material>) return ".material.json";
   else if constexpr (std::is_same_v<T, Texture>) return ".png";
-  else if constexpr (std::is_same_v<T, Mesh>) return ".mesh.json";
+  else if constexpr (std::is_same_v<T, Mesh>) return ".mesh.glb";
   else if constexpr (std::is_same_v<T, ModelClips>) return ".glb";
   else static_assert(sizeof(T) == 0, "assets are Object (templates), Material, Texture, Mesh or ModelClips");
 }

@@ -3,18 +3,19 @@
 #include <string.h>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/content/JsonReader.h"
+#include <simdjson.h>
 
 namespace engine {
 
 namespace {
 
-using nlohmann::json;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
 
 // Raised inside the reader when the file holds something left to tinygltf.
 struct LeaveToTinygltf {};
@@ -28,130 +29,182 @@ uint32_t Le32(std::string_view b, size_t at) {
 
 // ---- the fields, as tinygltf reads them; any other JSON type is left to it ----
 
-const json* Member(const json& o, const char* key) {
-  auto it = o.find(key);
-  return it == o.end() ? nullptr : &*it;
+// An element's object or array, taken by value (the parser's document stays
+// where it is; the simdjson_result that holds it does not).
+simdjson::dom::object ObjectOf(const element& e) {
+  simdjson::dom::object o;
+  if (e.get(o) != simdjson::SUCCESS) Leave();
+  return o;
 }
 
-const json& Object(const json& v) {
+simdjson::dom::array ArrayOf(const element& e) {
+  simdjson::dom::array a;
+  if (e.get(a) != simdjson::SUCCESS) Leave();
+  return a;
+}
+
+// An object's member, or nullptr. Objects are checked for repeated keys when
+// first taken (Object), so the first match is the only one.
+const element* Member(const element& o, const char* key, element& slot) {
+  if (o.type() != element_type::OBJECT || ObjectOf(o).at_key(key).get(slot) != simdjson::SUCCESS) return nullptr;
+  return &slot;
+}
+
+bool Has(const element& o, const char* key) {
+  element slot;
+  return Member(o, key, slot) != nullptr;
+}
+
+const element& Object(const element& v) {
+  if (v.type() != element_type::OBJECT) Leave();
+  // tinygltf's parser keeps the last of repeated keys, this reader the first:
+  // such files are left to it. A model's objects have a few keys each; a
+  // long one is sorted to look.
+  const simdjson::dom::object o = ObjectOf(v);
+  if (o.size() <= 16) {
+    for (auto a = o.begin(); a != o.end(); ++a) {
+      auto b = a;
+      for (++b; b != o.end(); ++b)
+        if (a.key() == b.key()) Leave();
+    }
+  } else {
+    std::vector<std::string_view> keys;
+    for (auto a = o.begin(); a != o.end(); ++a) keys.push_back(a.key());
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) Leave();
+  }
   // Extensions would need interpreting: none is taken.
-  if (!v.is_object() || v.contains("extensions")) Leave();
+  if (Has(v, "extensions")) Leave();
   return v;
 }
 
 // An array member; nullptr when there is none.
-const json* Array(const json& o, const char* key) {
-  const json* a = Member(o, key);
-  if (a && !a->is_array()) Leave();
+const element* Array(const element& o, const char* key, element& slot) {
+  const element* a = Member(o, key, slot);
+  if (a && a->type() != element_type::ARRAY) Leave();
   return a;
 }
 
 // An array member's elements, each read by `read` into its place in `out`;
 // `out` stays as it was when there is none.
 template <class T, class F>
-void ReadAll(const json& o, const char* key, std::vector<T>& out, F read) {
-  const json* a = Array(o, key);
+void ReadAll(const element& o, const char* key, std::vector<T>& out, F read) {
+  element slot;
+  const element* a = Array(o, key, slot);
   if (!a) return;
-  out.resize(a->size());
-  for (size_t i = 0; i < a->size(); ++i) read((*a)[i], out[i]);
+  const simdjson::dom::array items = ArrayOf(*a);
+  out.resize(items.size());
+  size_t i = 0;
+  for (element e : items) read(e, out[i++]);
 }
 
 // A whole number that fits an int (tinygltf would wrap a larger one).
-int Int(const json& v) {
-  if (v.is_number_unsigned()) {
-    const auto u = v.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) Leave();
-    return static_cast<int>(u);
-  }
-  if (v.is_number_integer()) {
-    const auto i = v.get<int64_t>();
+int Int(const element& v) {
+  if (v.type() == element_type::INT64) {
+    int64_t i = 0;
+    if (v.get(i) != simdjson::SUCCESS) Leave();
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) Leave();
     return static_cast<int>(i);
   }
+  Leave();  // a fraction, or past int64 (simdjson's UINT64)
+}
+
+// A whole number of 0 or more ("-0" never gets here: see ReadGlbFast).
+size_t Unsigned(const element& v) {
+  if (v.type() == element_type::INT64) {
+    const int64_t i = v.get_int64().value_unsafe();
+    if (i < 0) Leave();
+    return static_cast<size_t>(i);
+  }
+  if (v.type() == element_type::UINT64) return static_cast<size_t>(v.get_uint64().value_unsafe());
   Leave();
 }
 
-size_t Unsigned(const json& v) {
-  if (!v.is_number_unsigned()) Leave();
-  return v.get<size_t>();
+double Number(const element& v) {
+  auto d = v.get_double();
+  if (d.error()) Leave();
+  return d.value_unsafe();
 }
 
-int RequiredInt(const json& o, const char* key) {
-  const json* v = Member(o, key);
+int RequiredInt(const element& o, const char* key) {
+  element slot;
+  const element* v = Member(o, key, slot);
   if (!v) Leave();
   return Int(*v);
 }
 
-size_t RequiredUnsigned(const json& o, const char* key) {
-  const json* v = Member(o, key);
+size_t RequiredUnsigned(const element& o, const char* key) {
+  element slot;
+  const element* v = Member(o, key, slot);
   if (!v) Leave();
   return Unsigned(*v);
 }
 
-void OptionalInt(const json& o, const char* key, int& out) {
-  if (const json* v = Member(o, key)) out = Int(*v);
+void OptionalInt(const element& o, const char* key, int& out) {
+  element slot;
+  if (const element* v = Member(o, key, slot)) out = Int(*v);
 }
 
-void OptionalUnsigned(const json& o, const char* key, size_t& out) {
-  if (const json* v = Member(o, key)) out = Unsigned(*v);
+void OptionalUnsigned(const element& o, const char* key, size_t& out) {
+  element slot;
+  if (const element* v = Member(o, key, slot)) out = Unsigned(*v);
 }
 
-void OptionalNumber(const json& o, const char* key, double& out) {
-  if (const json* v = Member(o, key)) {
-    if (!v->is_number()) Leave();
-    out = v->get<double>();
+void OptionalNumber(const element& o, const char* key, double& out) {
+  element slot;
+  if (const element* v = Member(o, key, slot)) out = Number(*v);
+}
+
+void OptionalBool(const element& o, const char* key, bool& out) {
+  element slot;
+  if (const element* v = Member(o, key, slot)) {
+    if (v->type() != element_type::BOOL) Leave();
+    out = v->get_bool().value_unsafe();
   }
 }
 
-void OptionalBool(const json& o, const char* key, bool& out) {
-  if (const json* v = Member(o, key)) {
-    if (!v->is_boolean()) Leave();
-    out = v->get<bool>();
-  }
+std::string String(const element& v) {
+  if (v.type() != element_type::STRING) Leave();
+  return std::string(v.get_string().value_unsafe());
 }
 
-void OptionalString(const json& o, const char* key, std::string& out) {
-  if (const json* v = Member(o, key)) {
-    if (!v->is_string()) Leave();
-    out = v->get<std::string>();
-  }
+void OptionalString(const element& o, const char* key, std::string& out) {
+  element slot;
+  if (const element* v = Member(o, key, slot)) out = String(*v);
 }
 
 // Present: an array of numbers (of any length); absent: `out` as it was.
-bool OptionalNumbers(const json& o, const char* key, std::vector<double>& out) {
-  const json* v = Member(o, key);
+bool OptionalNumbers(const element& o, const char* key, std::vector<double>& out) {
+  element slot;
+  const element* v = Array(o, key, slot);
   if (!v) return false;
-  if (!v->is_array()) Leave();
   out.clear();
-  out.reserve(v->size());
-  for (const json& e : *v) {
-    if (!e.is_number()) Leave();
-    out.push_back(e.get<double>());
-  }
+  const simdjson::dom::array items = ArrayOf(*v);
+  for (element e : items) out.push_back(Number(e));
   return true;
 }
 
-void OptionalInts(const json& o, const char* key, std::vector<int>& out) {
-  const json* v = Member(o, key);
+void OptionalInts(const element& o, const char* key, std::vector<int>& out) {
+  element slot;
+  const element* v = Array(o, key, slot);
   if (!v) return;
-  if (!v->is_array()) Leave();
   out.clear();
-  out.reserve(v->size());
-  for (const json& e : *v) out.push_back(Int(e));
+  const simdjson::dom::array items = ArrayOf(*v);
+  for (element e : items) out.push_back(Int(e));
 }
 
 // ---- the model's parts ----------------------------------------------------------
 
-void ReadBuffer(const json& o, std::string_view bin, tinygltf::Buffer& b) {
+void ReadBuffer(const element& o, std::string_view bin, tinygltf::Buffer& b) {
   Object(o);
   // A URI (a data: URI or a file) goes through tinygltf and the content-path rules.
-  if (o.contains("uri")) Leave();
+  if (Has(o, "uri")) Leave();
   const size_t length = RequiredUnsigned(o, "byteLength");
   if (length == 0 || length > bin.size()) Leave();
   b.data.assign(bin.data(), bin.data() + length);
 }
 
-void ReadBufferView(const json& o, tinygltf::BufferView& v) {
+void ReadBufferView(const element& o, tinygltf::BufferView& v) {
   Object(o);
   v.buffer = RequiredInt(o, "buffer");
   OptionalUnsigned(o, "byteOffset", v.byteOffset);
@@ -160,9 +213,9 @@ void ReadBufferView(const json& o, tinygltf::BufferView& v) {
   if (v.byteStride > 252 || v.byteStride % 4 != 0) Leave();
 }
 
-void ReadAccessor(const json& o, tinygltf::Accessor& a) {
+void ReadAccessor(const element& o, tinygltf::Accessor& a) {
   Object(o);
-  if (o.contains("sparse")) Leave();
+  if (Has(o, "sparse")) Leave();
   OptionalInt(o, "bufferView", a.bufferView);
   OptionalUnsigned(o, "byteOffset", a.byteOffset);
   OptionalBool(o, "normalized", a.normalized);
@@ -170,9 +223,10 @@ void ReadAccessor(const json& o, tinygltf::Accessor& a) {
   if (componentType < TINYGLTF_COMPONENT_TYPE_BYTE || componentType > TINYGLTF_COMPONENT_TYPE_DOUBLE) Leave();
   a.componentType = static_cast<int>(componentType);
   a.count = RequiredUnsigned(o, "count");
-  const json* type = Member(o, "type");
-  if (!type || !type->is_string()) Leave();
-  const std::string& t = type->get_ref<const std::string&>();
+  element slot;
+  const element* type = Member(o, "type", slot);
+  if (!type) Leave();
+  const std::string t = String(*type);
   if (t == "SCALAR") a.type = TINYGLTF_TYPE_SCALAR;
   else if (t == "VEC2") a.type = TINYGLTF_TYPE_VEC2;
   else if (t == "VEC3") a.type = TINYGLTF_TYPE_VEC3;
@@ -183,29 +237,32 @@ void ReadAccessor(const json& o, tinygltf::Accessor& a) {
   else Leave();
 }
 
-void ReadPrimitive(const json& o, tinygltf::Primitive& p) {
+void ReadPrimitive(const element& o, tinygltf::Primitive& p) {
   Object(o);
-  if (o.contains("targets")) Leave();
+  if (Has(o, "targets")) Leave();
   p.mode = TINYGLTF_MODE_TRIANGLES;
   OptionalInt(o, "material", p.material);
   OptionalInt(o, "mode", p.mode);
   OptionalInt(o, "indices", p.indices);
-  const json* attributes = Member(o, "attributes");
-  if (!attributes || !attributes->is_object()) Leave();
-  for (auto it = attributes->begin(); it != attributes->end(); ++it) {
+  element slot;
+  const element* attributes = Member(o, "attributes", slot);
+  if (!attributes) Leave();
+  Object(*attributes);
+  const simdjson::dom::object named = ObjectOf(*attributes);
+  for (auto [key, value] : named) {
     // tinygltf cuts a name at a NUL.
-    if (it.key().find('\0') != std::string::npos) Leave();
-    p.attributes.emplace_hint(p.attributes.end(), it.key(), Int(it.value()));
+    if (key.find('\0') != std::string_view::npos) Leave();
+    p.attributes.emplace(std::string(key), Int(value));
   }
 }
 
-void ReadMesh(const json& o, tinygltf::Mesh& m) {
+void ReadMesh(const element& o, tinygltf::Mesh& m) {
   Object(o);
   OptionalString(o, "name", m.name);
   ReadAll(o, "primitives", m.primitives, ReadPrimitive);
 }
 
-void ReadNode(const json& o, tinygltf::Node& n) {
+void ReadNode(const element& o, tinygltf::Node& n) {
   Object(o);
   OptionalString(o, "name", n.name);
   OptionalInt(o, "skin", n.skin);
@@ -220,19 +277,20 @@ void ReadNode(const json& o, tinygltf::Node& n) {
   OptionalNumbers(o, "weights", n.weights);
 }
 
-void ReadMaterial(const json& o, tinygltf::Material& m) {
+void ReadMaterial(const element& o, tinygltf::Material& m) {
   Object(o);
   // Textures come with images and samplers: tinygltf reads those.
   for (const char* texture : {"normalTexture", "occlusionTexture", "emissiveTexture"})
-    if (o.contains(texture)) Leave();
+    if (Has(o, texture)) Leave();
   OptionalString(o, "name", m.name);
   m.emissiveFactor = {0.0, 0.0, 0.0};
   if (OptionalNumbers(o, "emissiveFactor", m.emissiveFactor) && m.emissiveFactor.size() != 3) Leave();
   OptionalString(o, "alphaMode", m.alphaMode);
   OptionalBool(o, "doubleSided", m.doubleSided);
-  if (const json* pbr = Member(o, "pbrMetallicRoughness")) {
+  element slot;
+  if (const element* pbr = Member(o, "pbrMetallicRoughness", slot)) {
     Object(*pbr);
-    if (pbr->contains("baseColorTexture") || pbr->contains("metallicRoughnessTexture")) Leave();
+    if (Has(*pbr, "baseColorTexture") || Has(*pbr, "metallicRoughnessTexture")) Leave();
     auto& p = m.pbrMetallicRoughness;
     if (OptionalNumbers(*pbr, "baseColorFactor", p.baseColorFactor) && p.baseColorFactor.size() != 4) Leave();
     OptionalNumber(*pbr, "metallicFactor", p.metallicFactor);
@@ -240,22 +298,24 @@ void ReadMaterial(const json& o, tinygltf::Material& m) {
   }
 }
 
-void ReadAnimation(const json& o, tinygltf::Animation& a) {
+void ReadAnimation(const element& o, tinygltf::Animation& a) {
   Object(o);
   OptionalString(o, "name", a.name);
-  ReadAll(o, "channels", a.channels, [](const json& c, tinygltf::AnimationChannel& ch) {
+  ReadAll(o, "channels", a.channels, [](const element& c, tinygltf::AnimationChannel& ch) {
     Object(c);
     ch.sampler = RequiredInt(c, "sampler");
     // tinygltf keeps a channel without a target (and drops one with a broken target).
-    const json* target = Member(c, "target");
+    element slot;
+    const element* target = Member(c, "target", slot);
     if (!target) Leave();
     Object(*target);
     ch.target_node = RequiredInt(*target, "node");
-    const json* path = Member(*target, "path");
-    if (!path || !path->is_string()) Leave();
-    ch.target_path = path->get<std::string>();
+    element pathSlot;
+    const element* path = Member(*target, "path", pathSlot);
+    if (!path) Leave();
+    ch.target_path = String(*path);
   });
-  ReadAll(o, "samplers", a.samplers, [](const json& s, tinygltf::AnimationSampler& as) {
+  ReadAll(o, "samplers", a.samplers, [](const element& s, tinygltf::AnimationSampler& as) {
     Object(s);
     as.input = RequiredInt(s, "input");
     as.output = RequiredInt(s, "output");
@@ -263,31 +323,37 @@ void ReadAnimation(const json& o, tinygltf::Animation& a) {
   });
 }
 
-void ReadSkin(const json& o, tinygltf::Skin& s) {
+void ReadSkin(const element& o, tinygltf::Skin& s) {
   Object(o);
   // tinygltf refuses a skin without joints.
-  if (!o.contains("joints")) Leave();
+  if (!Has(o, "joints")) Leave();
   OptionalInts(o, "joints", s.joints);
   OptionalInt(o, "skeleton", s.skeleton);
   OptionalInt(o, "inverseBindMatrices", s.inverseBindMatrices);
 }
 
-void ReadModel(const json& root, std::string_view bin, tinygltf::Model& m) {
+void ReadModel(const element& root, std::string_view bin, tinygltf::Model& m) {
   Object(root);
   // Whatever is read through files, decoders or extensions stays with tinygltf.
   for (const char* key : {"extensionsUsed", "extensionsRequired", "images", "textures", "samplers", "cameras"})
-    if (root.contains(key)) Leave();
-  const json* asset = Member(root, "asset");
+    if (Has(root, key)) Leave();
+  element assetSlot;
+  const element* asset = Member(root, "asset", assetSlot);
   if (!asset) Leave();
   Object(*asset);
-  const json* version = Member(*asset, "version");
-  if (!version || !version->is_string()) Leave();
-  m.asset.version = version->get<std::string>();
+  element versionSlot;
+  const element* version = Member(*asset, "version", versionSlot);
+  if (!version) Leave();
+  m.asset.version = String(*version);
 
-  const json* buffers = Array(root, "buffers");
-  if (!buffers || buffers->size() != 1) Leave();
+  element buffersSlot;
+  const element* buffers = Array(root, "buffers", buffersSlot);
+  if (!buffers) Leave();
+  const simdjson::dom::array list = ArrayOf(*buffers);
+  element first;
+  if (list.size() != 1 || list.at(0).get(first) != simdjson::SUCCESS) Leave();
   m.buffers.resize(1);
-  ReadBuffer((*buffers)[0], bin, m.buffers[0]);
+  ReadBuffer(first, bin, m.buffers[0]);
   ReadAll(root, "bufferViews", m.bufferViews, ReadBufferView);
   ReadAll(root, "accessors", m.accessors, ReadAccessor);
   ReadAll(root, "meshes", m.meshes, ReadMesh);
@@ -300,7 +366,7 @@ void ReadModel(const json& root, std::string_view bin, tinygltf::Model& m) {
         if (view < 0 || static_cast<size_t>(view) >= m.bufferViews.size()) Leave();
       }
   ReadAll(root, "nodes", m.nodes, ReadNode);
-  ReadAll(root, "scenes", m.scenes, [](const json& o, tinygltf::Scene& s) {
+  ReadAll(root, "scenes", m.scenes, [](const element& o, tinygltf::Scene& s) {
     Object(o);
     OptionalInts(o, "nodes", s.nodes);
   });
@@ -308,6 +374,16 @@ void ReadModel(const json& root, std::string_view bin, tinygltf::Model& m) {
   ReadAll(root, "materials", m.materials, ReadMaterial);
   ReadAll(root, "animations", m.animations, ReadAnimation);
   ReadAll(root, "skins", m.skins, ReadSkin);
+}
+
+// Whether the text has an integer written "-0": tinygltf's parser takes it
+// for a signed number (refused where a count is due), simdjson for 0.
+bool HasMinusZero(std::string_view text) {
+  for (size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+    const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+    if (next != '.' && next != 'e' && next != 'E') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -335,8 +411,11 @@ std::shared_ptr<tinygltf::Model> ReadGlbFast(std::string_view bytes) {
   // text naming images anywhere is enough (a few microseconds to look).
   constexpr std::string_view kImages = "\"images\"";
   if (::memmem(text.data(), text.size(), kImages.data(), kImages.size())) return nullptr;
-  json doc;
-  if (!ReadJsonFast(text, doc)) return nullptr;
+  if (HasMinusZero(text)) return nullptr;
+  // One parser a thread, kept: its buffers are reused by the next model.
+  thread_local simdjson::dom::parser parser;
+  element doc;
+  if (parser.parse(text.data(), text.size(), true).get(doc) != simdjson::SUCCESS) return nullptr;
   auto model = std::make_shared<tinygltf::Model>();
   try {
     ReadModel(doc, bin, *model);

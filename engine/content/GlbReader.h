@@ -1,8 +1,8 @@
 #pragma once
-// The quick way in for .glb models: the container split here, its JSON chunk
-// read with the fast JSON reader, and the tinygltf model filled straight from
-// that document with exactly the fields the model loader reads (with
-// tinygltf's defaults for those the file leaves out).
+// The quick way in for .glb files (models and generated meshes): the
+// container split here, its JSON chunk parsed by simdjson, and the tinygltf
+// model filled straight from that document with exactly the fields the model
+// loader reads (with tinygltf's defaults for those the file leaves out).
 //
 // It takes only files it is sure of: one buffer, the BIN chunk, and nothing
 // beyond meshes, materials' colours and factors, nodes, scenes, skins and

@@ -175,7 +175,10 @@ class ModelAccess {
   ModelAccess(std::shared_ptr<const tinygltf::Model> m, std::string file) : model_(std::move(m)), m_(*model_), file_(std::move(file)) {}
 
   // The vertex data of a mesh (with a skin's bind poses), checked; the mesh is named `name`.
-  Mesh MakeMesh(int mesh, int skin, const std::string& name) const;
+  // `asset`: a mesh file's own mesh, whose one primitive needs no sub-mesh of its own.
+  Mesh MakeMesh(int mesh, int skin, const std::string& name, bool asset = false) const;
+  // A mesh file's mesh: the file's only mesh, unskinned, named `name`.
+  Mesh MakeMeshAsset(const std::string& name) const;
 
  protected:
   [[noreturn]] void Fail(const std::string& expected) const { throw LoadError(file_, "", expected); }
@@ -333,6 +336,17 @@ uint32_t ModelAccess::Uint(const View& v, size_t i, int c) const {
 
 std::vector<float> ModelAccess::Floats(const View& v) const {
   std::vector<float> out;
+  if (v.data && v.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+    // Floats as they are (the common case): copied element by element, checked once.
+    const size_t n = static_cast<size_t>(v.components);
+    out.resize(v.count * n);
+    if (v.stride == 4 * n) std::memcpy(out.data(), v.data, out.size() * 4);
+    else
+      for (size_t i = 0; i < v.count; ++i) std::memcpy(&out[i * n], v.data + v.stride * i, 4 * n);
+    for (const float f : out)
+      if (!std::isfinite(f)) Fail("finite numbers in every accessor");
+    return out;
+  }
   out.reserve(v.count * static_cast<size_t>(v.components));
   for (size_t i = 0; i < v.count; ++i)
     for (int c = 0; c < v.components; ++c) {
@@ -430,7 +444,7 @@ std::shared_ptr<Mesh> Reader::MeshFor(int meshIndex, int skinIndex, std::vector<
   });
 }
 
-Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name) const {
+Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name, bool asset) const {
   const tinygltf::Mesh& gm = m_.meshes[static_cast<size_t>(meshIndex)];
   const tinygltf::Skin* skin = skinIndex >= 0 ? &m_.skins[static_cast<size_t>(skinIndex)] : nullptr;
   MeshData d;
@@ -449,6 +463,8 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
       if (v.count != n) Fail(std::string(name) + " with one element per vertex on " + what);
     };
     std::vector<float> f = Floats(pos);
+    d.positions.reserve(base + n);
+    d.normals.reserve(base + n);
     for (size_t k = 0; k < n; ++k) d.positions.push_back(MirrorVec({f[3 * k], f[3 * k + 1], f[3 * k + 2]}));
     bool hasNormals = attr("NORMAL") >= 0;
     if (hasNormals) {
@@ -510,7 +526,7 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
     std::vector<uint32_t> tris;
     if (prim.mode == TINYGLTF_MODE_TRIANGLES) {
       if (idx.size() % 3 != 0) Fail("whole triangles on " + what);
-      tris = idx;
+      tris = std::move(idx);
     } else if (prim.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
       for (size_t k = 2; k < idx.size(); ++k) {
         if (k % 2 == 0) tris.insert(tris.end(), {idx[k - 2], idx[k - 1], idx[k]});
@@ -521,6 +537,7 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
     }
     SubMesh sm;
     sm.firstIndex = static_cast<uint32_t>(d.indices.size());
+    d.indices.reserve(d.indices.size() + tris.size());
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
       const uint32_t a = static_cast<uint32_t>(base) + tris[k], b = static_cast<uint32_t>(base) + tris[k + 1],
                      c = static_cast<uint32_t>(base) + tris[k + 2];
@@ -556,11 +573,27 @@ Mesh ModelAccess::MakeMesh(int meshIndex, int skinIndex, const std::string& name
       }
     }
   }
+  // One sub-mesh over every index is what a mesh of no sub-meshes means.
+  if (asset && d.subMeshes.size() == 1) d.subMeshes.clear();
   try {
     return Mesh(name, std::move(d));
   } catch (const Error& e) {
     Fail(std::string("consistent mesh data (") + e.what() + ")");
   }
+}
+
+Mesh ModelAccess::MakeMeshAsset(const std::string& name) const {
+  if (m_.meshes.size() != 1)
+    Fail("a mesh file of one mesh (it has " + std::to_string(m_.meshes.size()) + "; a file of several is a model)");
+  const tinygltf::Mesh& gm = m_.meshes[0];
+  bool drawn = false;
+  for (size_t p = 0; p < gm.primitives.size(); ++p) {
+    if (!Drawn(gm.primitives[p])) continue;
+    drawn = true;
+    if (Attribute(gm.primitives[p], "POSITION") < 0) Fail("a POSITION attribute on mesh 0 primitive " + std::to_string(p));
+  }
+  if (!drawn) Fail("a mesh of triangles (its primitives are points and lines only, which the renderer does not draw)");
+  return MakeMesh(0, -1, name, true);
 }
 
 std::shared_ptr<Texture> Reader::TextureFor(int index) {
@@ -827,19 +860,12 @@ void CheckModelJson(const std::string& bytes, bool binary, const std::string& fi
   CheckGltfSchema(ParseContentJson(bytes.substr(20, static_cast<size_t>(length)), file), file);
 }
 
-// The whole load; `quickGlb` lets .glb files the fast reader is sure of skip tinygltf.
-LoadedModel Load(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand,
-                 bool quickGlb) {
-  fs::path real = ResolveContentPath(root, file, "a model");
-  std::string bytes, why = "it cannot be opened";
-  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 || !engine::ReadWholeFile(fd, bytes, -1, &why, kMaxFileBytes))
-    throw LoadError(file, "", "a readable model file of at most 256 MiB (" + why + ")");
-  const uintmax_t size = bytes.size();
-
+// Parse a model file's `bytes`; `quickGlb` lets .glb files the fast reader
+// is sure of skip tinygltf.
+std::shared_ptr<tinygltf::Model> ParseModel(const fs::path& root, const std::string& file, const std::string& bytes,
+                                            bool quickGlb, ImageBytes& images) {
   const bool binary = file.size() > 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
   CheckModelJson(bytes, binary, file);
-  ImageBytes images;
   std::shared_ptr<tinygltf::Model> model = binary && quickGlb ? ReadGlbFast(bytes) : nullptr;
   if (!model && binary) {
     // tinygltf checks a BIN chunk's length without its 8-byte header, and
@@ -884,6 +910,20 @@ LoadedModel Load(const fs::path& root, const std::string& file, const std::strin
   }
   if (!model->extensionsRequired.empty())
     throw LoadError(file, "", "a model that requires no extension (it requires " + model->extensionsRequired[0] + ")");
+  return model;
+}
+
+// The whole load of a model.
+LoadedModel Load(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand,
+                 bool quickGlb) {
+  fs::path real = ResolveContentPath(root, file, "a model");
+  std::string bytes, why = "it cannot be opened";
+  const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 || !engine::ReadWholeFile(fd, bytes, -1, &why, kMaxFileBytes))
+    throw LoadError(file, "", "a readable model file of at most 256 MiB (" + why + ")");
+  const uintmax_t size = bytes.size();
+  ImageBytes images;
+  std::shared_ptr<tinygltf::Model> model = ParseModel(root, file, bytes, quickGlb, images);
   const std::vector<std::string> extensions = model->extensionsUsed;
   Reader reader(std::move(model), file, images, vertexDataOnDemand);
   LoadedModel out = reader.Build(name, extensions);
@@ -895,6 +935,11 @@ LoadedModel Load(const fs::path& root, const std::string& file, const std::strin
 
 LoadedModel LoadGltfModel(const fs::path& root, const std::string& file, const std::string& name, bool vertexDataOnDemand) {
   return Load(root, file, name, vertexDataOnDemand, true);
+}
+
+Mesh LoadGltfMesh(const fs::path& root, const std::string& file, const std::string& bytes, const std::string& name) {
+  ImageBytes images;
+  return ModelAccess(ParseModel(root, file, bytes, true, images), file).MakeMeshAsset(name);
 }
 
 LoadedModel LoadGltfModelWithTinygltf(const fs::path& root, const std::string& file, const std::string& name,

@@ -39,6 +39,7 @@ namespace engine {
 
 class Object;
 class ModelClips;
+class Mesh;
 
 struct LoadedModel {
   std::unique_ptr<Object> root;  // a template: in no scene
@@ -52,5 +53,13 @@ struct LoadedModel {
 // buffers (kept for it) when first drawn, and its errors are found then.
 LoadedModel LoadGltfModel(const std::filesystem::path& root, const std::string& file, const std::string& name,
                           bool vertexDataOnDemand = false);
+
+// Read the mesh file `file`, whose content is `bytes` (a .glb of one mesh, as
+// the content generator writes them), into a mesh named `name`: its
+// primitives are the sub-meshes, in the file's own space (node placements,
+// materials and skins are not read), with the same checks and errors as a
+// model's meshes. Raises LoadError.
+Mesh LoadGltfMesh(const std::filesystem::path& root, const std::string& file, const std::string& bytes,
+                  const std::string& name);
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // libFuzzer target of the model loader. The first byte picks what the rest is
-// read as: a .gltf (JSON) or a .glb (binary). The model sits in a content root
+// read as: a .gltf (JSON) or a .glb (binary; then also as a mesh file). The model sits in a content root
 // beside the fixture figure's buffer and image, so relative URIs can reach
 // real files; each input is written there and loaded afresh. Any rejection
 // other than a LoadError is a bug, and so is a model whose template or clips
@@ -16,6 +16,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/AnimClip.h"
+#include "engine/assets/Mesh.h"
 #include "engine/content/AssetCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/world/Content.h"
@@ -89,6 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The expected answer to a bad model.
   } catch (const std::exception& e) {
     Bug(std::string("rejected with something other than a LoadError: ") + e.what());
+  }
+  if (binary) {
+    // The same bytes as a mesh file (a .glb of one mesh).
+    fs::remove(kRoot / "Models/Fuzz.glb");
+    {
+      std::ofstream out(kRoot / "Models/Fuzz.mesh.glb", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
+    }
+    assets.Clear();  // the folder's listing, read before the file was there
+    try {
+      const MeshData& d = assets.Load<Mesh>("Models/Fuzz")->Data();
+      for (uint32_t i : d.indices)
+        if (i >= d.positions.size()) Bug("an index past the vertices");
+    } catch (const LoadError&) {
+    } catch (const std::exception& e) {
+      Bug(std::string("a mesh file rejected with something other than a LoadError: ") + e.what());
+    }
+    fs::remove(kRoot / "Models/Fuzz.mesh.glb");
   }
   return 0;
 }

@@ -10,7 +10,7 @@ clipper `pulled` steps (0 to 3)."""
 import math
 
 from .blocks import asset, particle
-from .writer import write_json, write_png
+from .writer import write_json, write_mesh, write_png
 
 DARK = (30, 30, 40)
 MOUTH = (190, 70, 80)
@@ -67,8 +67,8 @@ def _lathe(rel, azimuths, elevations, r, uv):
             a, b = j * w + i, j * w + i + 1
             c, d = b + w, a + w
             tris += [a, b, c, a, c, d]
-    write_json(rel, {"vertices": verts, "normals": normals, "uvs": uvs, "triangles": tris})
-    return asset(rel[:-len(".mesh.json")])
+    write_mesh(rel, {"vertices": verts, "normals": normals, "uvs": uvs, "triangles": tris})
+    return asset(rel)
 
 
 SKULL_MESH = "Meshes/Skull"
@@ -77,7 +77,7 @@ FACE_MESH = "Meshes/FaceDecal"
 
 def skull_mesh():
     """The head's sphere (radius 0.5), every point on the skin texel of the head texture."""
-    return _lathe(SKULL_MESH + ".mesh.json", [i * 15 for i in range(25)], [-90 + i * 15 for i in range(13)],
+    return _lathe(SKULL_MESH, [i * 15 for i in range(25)], [-90 + i * 15 for i in range(13)],
                   0.5, lambda x, y, z: SKIN_UV)
 
 
@@ -86,7 +86,7 @@ def face_mesh():
     steps = 12
     az = [-CAP_AZIMUTH + 2 * CAP_AZIMUTH * i / steps for i in range(steps + 1)]
     el = [-CAP_BELOW + (CAP_BELOW + CAP_ABOVE) * j / steps for j in range(steps + 1)]
-    return _lathe(FACE_MESH + ".mesh.json", az, el, CAP_RADIUS,
+    return _lathe(FACE_MESH, az, el, CAP_RADIUS,
                   lambda x, y, z: (0.5 + x / (2 * HALF_W), 0.5 + y / (2 * HALF_H)))
 
 

@@ -1,4 +1,4 @@
-"""Generated meshes (Meshes/*.mesh.json): rounded boxes for cushions and frames, turned shapes for
+"""Generated meshes (Meshes/*.mesh.glb): rounded boxes for cushions and frames, turned shapes for
 bottles, pots, the chair's stem and base, and leaves. Each is built from a few numbers here, so
 the props stay editable as text and need no modelling tool.
 
@@ -8,7 +8,7 @@ its vertex normals point to, as the engine's primitives are."""
 import math
 
 from .rotation import q_euler, q_rotate
-from .writer import write_json
+from .writer import write_mesh
 
 
 def _sub(a, b):
@@ -190,16 +190,16 @@ SPOUT_CAP = [(0, 0), (0.22, 0), (0.22, 0.6), (0.12, 0.7), (0.12, 1.0), (0, 1.0)]
 
 
 def write_meshes():
-    write_json("Meshes/RoundedBox.mesh.json", rounded_box(0.25, 0.25))
-    write_json("Meshes/Cushion.mesh.json", rounded_box(0.45, 0.3))
-    write_json("Meshes/Bottle.mesh.json", lathe(BOTTLE, 20))
-    write_json("Meshes/Cap.mesh.json", lathe(SPOUT_CAP, 12))
-    write_json("Meshes/Pot.mesh.json", lathe(POT, 20))
-    write_json("Meshes/ChairFoot.mesh.json", lathe(CHAIR_FOOT, 28))
-    write_json("Meshes/ChairPump.mesh.json", lathe(CHAIR_PUMP, 16))
-    write_json("Meshes/CrownLight.mesh.json", crown(light=True))
-    write_json("Meshes/CrownDark.mesh.json", crown(light=False))
-    write_json("Meshes/Ponytail.mesh.json", lathe(PONYTAIL, 16))
-    write_json("Meshes/Tuft.mesh.json", lathe(TUFT, 6, crease=80))
-    write_json("Meshes/Lock.mesh.json", lathe(LOCK, 10))
-    write_json("Meshes/Spike.mesh.json", lathe(SPIKE, 8, crease=80))
+    write_mesh("Meshes/RoundedBox", rounded_box(0.25, 0.25))
+    write_mesh("Meshes/Cushion", rounded_box(0.45, 0.3))
+    write_mesh("Meshes/Bottle", lathe(BOTTLE, 20))
+    write_mesh("Meshes/Cap", lathe(SPOUT_CAP, 12))
+    write_mesh("Meshes/Pot", lathe(POT, 20))
+    write_mesh("Meshes/ChairFoot", lathe(CHAIR_FOOT, 28))
+    write_mesh("Meshes/ChairPump", lathe(CHAIR_PUMP, 16))
+    write_mesh("Meshes/CrownLight", crown(light=True))
+    write_mesh("Meshes/CrownDark", crown(light=False))
+    write_mesh("Meshes/Ponytail", lathe(PONYTAIL, 16))
+    write_mesh("Meshes/Tuft", lathe(TUFT, 6, crease=80))
+    write_mesh("Meshes/Lock", lathe(LOCK, 10))
+    write_mesh("Meshes/Spike", lathe(SPIKE, 8, crease=80))

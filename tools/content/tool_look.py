@@ -11,7 +11,7 @@ import math
 from .blocks import asset, comp
 from .meshes import MeshBuilder, lathe, rounded_box
 from .rotation import q_euler, q_rotate
-from .writer import write_json, write_png
+from .writer import write_json, write_mesh, write_png
 
 TOOL_MATERIALS = {
     "ToolCoral": (0.95, 0.48, 0.36), "ToolCream": (0.99, 0.93, 0.8), "ToolSteel": (0.88, 0.9, 0.94),
@@ -151,7 +151,7 @@ def write_tool_look():
         "HoodVents": hood_vents(),
     }
     for name, data in meshes.items():
-        write_json("Meshes/Tools/%s.mesh.json" % name, data)
+        write_mesh("Meshes/Tools/%s" % name, data)
     write_accessory_meshes()
 
 
@@ -196,9 +196,9 @@ def write_accessory_meshes():
                     [(ball, (0.018,) * 3, (0, 0, 0),
                       (0.062 * math.sin(math.radians(60 * k)), 0.068, 0.062 * math.cos(math.radians(60 * k))))
                      for k in range(6)], CROWN_SCALE)
-    write_json("Meshes/Tools/Bow.mesh.json", bow)
-    write_json("Meshes/Tools/Flower.mesh.json", flower)
-    write_json("Meshes/Tools/Crown.mesh.json", crown)
+    write_mesh("Meshes/Tools/Bow", bow)
+    write_mesh("Meshes/Tools/Flower", flower)
+    write_mesh("Meshes/Tools/Crown", crown)
 
 
 def scissor_blades():

@@ -14,6 +14,7 @@
 #include "engine/content/AssetCache.h"
 #include "engine/runtime/Log.h"
 #include "tests/support/ContentTree.h"
+#include "tests/support/MeshFile.h"
 
 using namespace engine;
 using salon::test::ContentTree;
@@ -68,15 +69,16 @@ TEST(ContentPath, LoadsAnsweredFromAFoldersListingSayWhatTheFilesWould) {
   dir.Write("project.json", "");
   dir.Png("Shared/Blue.png");
   dir.Png("Textures/Plain.png");
-  dir.Write("Meshes/Plain.mesh.json", R"({"primitive": "Cube"})");
-  dir.Write("Shared/Linked.mesh.json", R"({"primitive": "Sphere"})");
+  const std::string tri = salon::test::MeshGlb({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+  dir.Write("Meshes/Plain.mesh.glb", tri);
+  dir.Write("Shared/Linked.mesh.glb", tri);
   fs::create_symlink("../Shared/Blue.png", dir.Root() / "Textures/Blue.png");
   fs::create_symlink(fs::relative(outside.Root() / "Red.png", dir.Root() / "Textures"), dir.Root() / "Textures/Red.png");
   fs::create_directories(dir.Root() / "Textures/Folder.png");
   fs::create_directories(dir.Root() / "Textures/Target.rendertarget.json");
   ASSERT_EQ(::mkfifo((dir.Root() / "Textures/Pipe.png").c_str(), 0600), 0);
-  fs::create_symlink("../Shared/Linked.mesh.json", dir.Root() / "Meshes/Linked.mesh.json");
-  fs::create_directories(dir.Root() / "Meshes/Folder.mesh.json");
+  fs::create_symlink("../Shared/Linked.mesh.glb", dir.Root() / "Meshes/Linked.mesh.glb");
+  fs::create_directories(dir.Root() / "Meshes/Folder.mesh.glb");
   dir.Png("Models/Both.glb");
   dir.Png("Models/Both.gltf");
   dir.Write("Models/Twice.template.json", R"({"name": "Twice"})");
@@ -99,8 +101,8 @@ TEST(ContentPath, LoadsAnsweredFromAFoldersListingSayWhatTheFilesWould) {
   const std::pair<const char*, std::string> meshes[] = {
       {"Meshes/Plain", "(loaded)"},
       {"Meshes/Linked", "(loaded)"},
-      {"Meshes/Folder", "a mesh: Meshes/Folder.mesh.json is not a file"},
-      {"Meshes/None", "a mesh: there is no file Meshes/None.mesh.json"},
+      {"Meshes/Folder", "a mesh: Meshes/Folder.mesh.glb is not a file"},
+      {"Meshes/None", "a mesh: there is no file Meshes/None.mesh.glb"},
   };
   const std::pair<const char*, std::string> models[] = {
       {"Models/Both", "one file for the model \"Models/Both\" (both Models/Both.glb and Models/Both.gltf are there)"},

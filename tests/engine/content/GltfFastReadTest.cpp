@@ -144,6 +144,21 @@ TEST(GltfFastRead, TheGameFigureAndTheFixtureGiveWhatTinygltfGives) {
   EXPECT_NE(figure.find("drawn with base colours and textures only; left out: metallic-roughness"), std::string::npos);
 }
 
+// The generated meshes (content/Meshes) take the quick way, to what tinygltf makes of them.
+TEST(GltfFastRead, EveryGeneratedMeshGivesWhatTinygltfGives) {
+  const fs::path game = fs::canonical(salon::test::GameContentDir());
+  int meshes = 0;
+  for (const auto& e : fs::recursive_directory_iterator(game / "Meshes")) {
+    const std::string file = fs::relative(e.path(), game).string();
+    if (file.size() < 9 || file.compare(file.size() - 9, 9, ".mesh.glb") != 0) continue;
+    SCOPED_TRACE(file);
+    ++meshes;
+    EXPECT_NE(ReadGlbFast(ReadBytes(e.path())), nullptr);
+    EXPECT_EQ(ExpectSameBothWays(game, file).find("error:"), std::string::npos);
+  }
+  EXPECT_GT(meshes, 0);
+}
+
 // ---- damaged and unusual files, made from the fixture's bytes ----
 
 struct Glb {
@@ -211,6 +226,17 @@ std::function<std::string(const std::string&)> Edit(std::function<void(Glb&)> ed
   };
 }
 
+// The fixture's JSON with `mark` (a number set by `edit`) written as `text` instead.
+std::function<std::string(const std::string&)> Written(std::function<void(Glb&)> edit, std::string mark, std::string text) {
+  return [=](const std::string& fixture) {
+    Glb g = Plain(fixture);
+    edit(g);
+    std::string json = g.doc.dump();
+    json.replace(json.find(mark), mark.size(), text);
+    return Pack(json, g.bin);
+  };
+}
+
 std::function<std::string(const std::string&)> Bytes(std::function<void(std::string&)> edit) {
   return [edit](const std::string& fixture) {
     std::string b = Pack(Plain(fixture));
@@ -263,6 +289,12 @@ const Variant kVariants[] = {
        g.doc["cameras"] = {{{"type", "perspective"}, {"perspective", {{"yfov", 1}, {"znear", 0.1}}}}};
        g.doc["nodes"][5]["camera"] = 0;
      })},
+    // Where the parsers differ: tinygltf's keeps the last of repeated keys, reads "-0" as a
+    // signed number and "1.0" as a fraction.
+    {"a key written twice", false, Written([](Glb& g) { g.doc["scene"] = 7777777; }, "7777777", "0,\"scene\":0")},
+    {"a byte offset written -0", false,
+     Written([](Glb& g) { g.doc["bufferViews"][0]["byteOffset"] = 7777777; }, "7777777", "-0")},
+    {"a mesh index written 1.0", false, Written([](Glb& g) { g.doc["nodes"][5]["mesh"] = 7777777; }, "7777777", "1.0")},
     {"a field of another type (a mesh index as text)", false, Edit([](Glb& g) { g.doc["nodes"][5]["mesh"] = "1"; })},
     {"a number too large for an int", false,
      Edit([](Glb& g) { g.doc["bufferViews"][0]["buffer"] = 4294967296ull; })},

@@ -12,6 +12,7 @@
 #include "engine/runtime/Error.h"
 #include "engine/runtime/Log.h"
 #include "tests/support/ContentTree.h"
+#include "tests/support/MeshFile.h"
 
 using namespace engine;
 
@@ -35,8 +36,7 @@ class ScenePrepTest : public ::testing::Test {
       objects += std::string(i ? "," : "") + R"({"template": "Templates/T)" + std::to_string(i) + R"(", "name": "T)" +
                  std::to_string(i) + "\"}";
     }
-    tree.Write("Meshes/Strip.mesh.json", R"({"vertices": )" + std::string("[[0, 0, 0], [1, 0, 0], [0, 1, 0]]") +
-                                             R"(, "triangles": [0, 1, 2]})");
+    tree.Write("Meshes/Strip.mesh.glb", salon::test::MeshGlb({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}));
     objects += R"(,{"name": "Strip", "components": [{"type": "MeshFilter", "fields": {"mesh": {"asset": "Meshes/Strip"}}}]})";
     tree.Write("Resources/Extra/Cap.template.json", R"({"name": "Cap"})");
     tree.Write("Resources/Extra/Blue.material.json", R"({"color": [0, 0, 1, 1]})");

@@ -1,10 +1,11 @@
 // Vertex data read when first drawn: a headless run's meshes (mesh files and
 // models' meshes) are loaded without their vertices, give the same data as a
-// load that reads everything once asked, and a bad vertex file is the same
+// load that reads everything once asked, and a bad mesh file is the same
 // error, found then. Path problems are still found at load.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/Object.h"
 #include "engine/world/World.h"
 #include "tests/support/ContentTree.h"
+#include "tests/support/MeshFile.h"
 
 using namespace engine;
 
@@ -47,41 +49,70 @@ void ExpectSameData(const Mesh& a, const Mesh& b) {
 }
 
 TEST(VertexDataOnDemand, MeshFilesAreReadWhenFirstAskedWithTheSameDataAndErrors) {
+  using salon::test::MeshGlb;
   salon::test::ContentTree tree;
   tree.Write("project.json", R"({"scenes": []})");
-  tree.Write("Meshes/Tri.mesh.json", R"({"name": "Tri", "vertices": [[0, 0, 0], [1, 0, 0], [0, 2, 0]], "triangles": [0, 1, 2]})");
-  tree.Write("Meshes/Odd.mesh.json", R"({"vertices": [[0, 0, 0]], "triangles": [0, 0, 0], "uvs": [[0, 1]], "name": "a\u0062"})");
-  tree.Write("Meshes/Box.mesh.json", R"({"primitive": "Cube"})");
-  tree.Write("Meshes/Bad.mesh.json", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 3]})");
+  tree.Write("Meshes/Tri.mesh.glb", MeshGlb({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, {0, 1, 2}));
+  tree.Write("Meshes/Full.mesh.glb", MeshGlb({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}, {0, 1, 2, 0, 2, 1},
+                                             {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}, {{0, 0}, {1, 0.25f}, {0, 1}}));
+  const std::string fixture = tree.Read("Meshes/Tri.mesh.glb");
+  auto write = [&](const std::string& file, const std::string& bytes) { tree.Write(file, bytes); };
+  // Bad files, each found at first use with the error a full load gives.
+  write("Meshes/Bad.mesh.glb", MeshGlb({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 3}));
+  write("Meshes/Junk.mesh.glb", "not a model");
+  write("Meshes/Cut.mesh.glb", fixture.substr(0, fixture.size() - 8));
+  std::ifstream figure(salon::test::FixtureDir("gltf") / "Binary/Plain.glb", std::ios::binary);
+  write("Meshes/Two.mesh.glb", std::string(std::istreambuf_iterator<char>(figure), std::istreambuf_iterator<char>()));
+  write("Meshes/Old.mesh.json", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})");
   auto eagerWorld = tree.MakeWorld();
   auto& eager = eagerWorld->Service<AssetCache>();
   auto lazyWorld = tree.MakeWorld();
   auto& lazy = lazyWorld->Service<AssetCache>();
   lazy.SetVertexDataOnDemand(true);
 
-  for (const char* path : {"Meshes/Tri", "Meshes/Odd", "Meshes/Box"}) {
+  for (const char* path : {"Meshes/Tri", "Meshes/Full"}) {
     SCOPED_TRACE(path);
     auto later = lazy.Load<Mesh>(path);
     EXPECT_FALSE(later->HasData());
     EXPECT_EQ(later->AssetPath(), path);
     ExpectSameData(*later, *eager.Load<Mesh>(path));
   }
-  EXPECT_EQ(lazy.Load<Mesh>("Meshes/Odd")->Name(), "ab");  // the file's name, once read
+  // Back in the engine's space as written, named after the file, one sub-mesh.
+  auto full = eager.Load<Mesh>("Meshes/Full");
+  EXPECT_EQ(full->Name(), "Full");
+  EXPECT_EQ(full->Data().positions, (std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}));
+  EXPECT_EQ(full->Data().normals, (std::vector<Vec3>{{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}));
+  EXPECT_EQ(full->Data().uvs, (std::vector<Vec2>{{0, 0}, {1, 0.25f}, {0, 1}}));
+  EXPECT_EQ(full->Data().indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 1}));
+  EXPECT_TRUE(full->Data().subMeshes.empty());
+  EXPECT_EQ(eager.Load<Mesh>("Meshes/Tri")->Data().normals.size(), 3u);  // made from the faces
 
-  // A bad vertex file loads, and the first use raises the error a full load gives.
-  auto bad = lazy.Load<Mesh>("Meshes/Bad");
-  const std::string error = ErrorOf([&] { eager.Load<Mesh>("Meshes/Bad"); });
-  EXPECT_EQ(error, "Meshes/Bad.mesh.json at /triangles/2: expected a vertex index in [0, 3)");
-  EXPECT_EQ(ErrorOf([&] { bad->Data(); }), error);
-  // Once: the mesh is then empty and draws nothing.
-  EXPECT_EQ(ErrorOf([&] { bad->Data(); }), "");
-  EXPECT_TRUE(bad->Data().positions.empty());
-  EXPECT_EQ(bad->SubMeshCount(), 1);
+  const std::pair<const char*, std::string> bad[] = {
+      {"Meshes/Bad", "Meshes/Bad.mesh.glb: expected indices below the vertex count (3) on mesh 0 primitive 0"},
+      {"Meshes/Junk", "Meshes/Junk.mesh.glb: expected a glTF 2.0 binary (the file does not start with \"glTF\")"},
+      {"Meshes/Cut", "Meshes/Cut.mesh.glb: expected a glTF 2.0 binary (its BIN chunk runs past the end of the file)"},
+      {"Meshes/Two", "Meshes/Two.mesh.glb: expected a mesh file of one mesh (it has 2; a file of several is a model)"},
+  };
+  for (const auto& [path, expected] : bad) {
+    SCOPED_TRACE(path);
+    auto later = lazy.Load<Mesh>(path);
+    EXPECT_EQ(ErrorOf([&] { eager.Load<Mesh>(path); }), expected);
+    EXPECT_EQ(ErrorOf([&] { later->Data(); }), expected);
+    // Once: the mesh is then empty and draws nothing.
+    EXPECT_EQ(ErrorOf([&] { later->Data(); }), "");
+    EXPECT_TRUE(later->Data().positions.empty());
+    EXPECT_EQ(later->SubMeshCount(), 1);
+  }
 
-  // A missing file is still an error at load, worded as before.
+  // A missing file is still an error at load, worded as before; a mesh file of
+  // the old text format is named as such.
   const std::string missing = ErrorOf([&] { eager.Load<Mesh>("Meshes/Nope"); });
   EXPECT_NE(missing, "");
   EXPECT_EQ(ErrorOf([&] { lazy.Load<Mesh>("Meshes/Nope"); }), missing);
+  for (AssetCache* cache : {&eager, &lazy})
+    EXPECT_EQ(ErrorOf([&] { cache->Load<Mesh>("Meshes/Old"); }),
+              "Meshes/Old: expected a mesh: there is no file Meshes/Old.mesh.glb (Meshes/Old.mesh.json is a mesh file "
+              "of the old text format, which is no longer read: mesh files are glTF binaries now)");
 }
 
 // Every mesh of a model: none read at load, each the same as a full load once asked.
