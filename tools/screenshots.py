@@ -22,8 +22,11 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-# The runs: name, prefs (None: no settings file needed), scene.
-RUNS = [("boy", {"gender": 1}, None), ("girl", {"gender": 0}, None), ("demo", None, "Demo")]
+# The runs: name, prefs (None: no settings file needed), scene. The "firstPlay"
+# keys say both genders were met before, so the stages show without the
+# first-visit hand (docs/first-visit.md has its own pictures).
+SEEN = {"firstPlay0": 1, "firstPlay1": 1}
+RUNS = [("boy", {"gender": 1, **SEEN}, None), ("girl", {"gender": 0, **SEEN}, None), ("demo", None, "Demo")]
 
 
 class Log:
