@@ -184,12 +184,16 @@ struct Delivery {
 };
 
 // Bullet's default pools hold 4096 contact manifolds and algorithms (4.4 MB,
-// every page touched when made): a salon has a few hundred pairs at most, and
-// past the pool Bullet takes memory from the heap as needed.
+// every page touched when made, as each pool threads its free list through
+// every entry). A shape test here makes one algorithm and at most one
+// manifold and frees them before the next (ShapesTouch), so a few entries
+// are all that is ever in use; past the pool Bullet takes memory from the
+// heap as needed. 256 entries each took about 80 us to make, in the frame the
+// salon goes live.
 inline btDefaultCollisionConstructionInfo SmallPools() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  info.m_defaultMaxPersistentManifoldPoolSize = 8;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 8;
   return info;
 }
 
