@@ -10,7 +10,11 @@
 // game time over its wall time (x real time).
 //
 // With SALON_BENCH_FRAMES=FILE in the environment, the last visit's frame
-// times are written to FILE, one "frame microseconds" line each.
+// times are written to FILE, one "frame microseconds" line each; with
+// SALON_BENCH_MEDIANS=FILE, each frame number's median over the visits.
+// first_visit_ms and first_cpu_ms are the process's first visit (nothing of
+// the content read yet), in wall time and in this thread's processor time
+// (which a busy machine moves less).
 //
 // BM_LaterVisits: a bot farm's steady state: one session plays six visits
 // (the customers alternate), and the five after the first are timed, each
@@ -77,6 +81,13 @@ salon::app::SessionOptions BoyVisitOptions(int visits) {
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+// This thread's processor time so far, in milliseconds.
+double ThreadCpuMs() {
+  rusage u{};
+  ::getrusage(RUSAGE_THREAD, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+}
+
 // Profiling one frame number: with SALON_PERF_FRAME=N and SALON_PERF_CTL=CTL,ACK
 // (the fifos of `perf record --control fifo:CTL,ACK -D -1`), perf samples
 // only frame N of each visit (N = 0: the whole of the process's first visit).
@@ -115,7 +126,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   std::vector<double> loads;    // the salon's load (frame 1) of each visit
   std::vector<double> opens;    // the session's set-up with the start scene
   double gameSeconds = 0, wallSeconds = 0;
-  double firstSeconds = -1, firstGame = 0;  // the process's first visit: nothing of the content read yet
+  double firstSeconds = -1, firstGame = 0, firstCpuMs = 0;  // the process's first visit: nothing of the content read yet
   long long visitFrames = 0;
   bool allDone = true;
   double worstUs = 0;
@@ -130,6 +141,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
 
     const bool firstVisit = firstSeconds < 0;
     if (firstVisit) perf.Say(0, "enable\n");
+    const double cpuStart = ThreadCpuMs();
     const auto start = Clock::now();
     std::string error;
     auto session = salon::app::Session::Open(o, error);
@@ -166,6 +178,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
     const double visitSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (firstVisit) perf.Say(0, "disable\n");
     if (firstSeconds < 0) {
+      firstCpuMs = ThreadCpuMs() - cpuStart;
       firstSeconds = visitSeconds;
       firstGame = n * kDt;
     }
@@ -177,6 +190,10 @@ void BM_BoyVisitFrames(benchmark::State& state) {
     // The last visit's frames, written once the timing is over.
     std::ofstream f(out, std::ios::trunc);
     for (size_t i = 0; i < static_cast<size_t>(visitFrames); ++i) f << i + 1 << " " << byFrame[i].back() << "\n";
+  }
+  if (const char* out = std::getenv("SALON_BENCH_MEDIANS")) {
+    std::ofstream f(out, std::ios::trunc);
+    for (size_t i = 0; i < byFrame.size(); ++i) f << i + 1 << " " << Percentile(byFrame[i], 0.5) << "\n";
   }
   state.counters["frames"] = static_cast<double>(visitFrames);
   state.counters["median_us"] = Percentile(frames, 0.5);
@@ -199,6 +216,7 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   state.counters["open_us"] = Percentile(opens, 0.5);
   state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
   state.counters["first_visit_ms"] = firstSeconds * 1e3;
+  state.counters["first_cpu_ms"] = firstCpuMs;
   state.counters["first_x_realtime"] = firstSeconds > 0 ? firstGame / firstSeconds : 0;
   // The frames alone: without the set-up and the teardown (which waits for the settings' last write).
   double frameSeconds = 0;
