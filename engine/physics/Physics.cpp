@@ -243,34 +243,54 @@ const char* EventName(ContactEvent e) {
 inline void Physics::Impl::SyncAll(bool forRay) {
   if (groupsDirty) Regroup();
   for (PhysicsBody* b : polled) Queue(*b);
-  if (!dirty.empty()) {
+  // Look at the collider in a slot: place it if its object's stamp or its volume changed.
+  auto check = [&](size_t k) {
+    queued[k] = 0;
+    Watch& w = live[k];
+    if (w.resting) return;
+    const uint64_t stamp = w.object->TransformStamp();
+    if ((!w.placed || stamp != w.stamp || !SameVolume(w)) && !Place(w, stamp)) Queue(*bodies[k]);  // tried again next time
+  };
+  // Colliders never placed (many made at once) are read whole: ask for their memory ahead.
+  auto ahead = [&](size_t k) {
+    if (live[k].placed) return;
+    Prefetch(live[k].object, sizeof(Object));
+    Prefetch(live[k].collider, sizeof(CapsuleCollider));
+    Prefetch(bodies[k].get(), sizeof(PhysicsBody));
+  };
+  if (dirty.size() * 8 < live.size()) {
     std::vector<PhysicsBody*>& order = dirtyScratch;
     order.clear();
-    if (dirty.size() * 8 < live.size()) {
-      for (PhysicsBody* b : dirty)
-        if (!b->dead) order.push_back(b);
-      std::sort(order.begin(), order.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->slot < y->slot; });
-    } else {
-      // Many listed (colliders made in bulk): the flags by slot give the order.
-      for (size_t k = 0; k < queued.size(); ++k)
-        if (queued[k]) order.push_back(bodies[k].get());
-    }
+    for (PhysicsBody* b : dirty)
+      if (!b->dead) order.push_back(b);
     dirty.clear();
-    const size_t n = order.size();
-    for (size_t i = 0; i < n; ++i) {
-      // Colliders never placed are read whole: ask for the memory ahead.
-      if (i + 16 < n && !live[order[i + 16]->slot].placed) {
-        const size_t k = order[i + 16]->slot;
-        Prefetch(live[k].object, sizeof(Object));
-        Prefetch(live[k].collider, sizeof(CapsuleCollider));
-        Prefetch(bodies[k].get(), sizeof(PhysicsBody));
+    std::sort(order.begin(), order.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->slot < y->slot; });
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (i + 16 < order.size()) ahead(order[i + 16]->slot);
+      check(order[i]->slot);
+    }
+  } else if (!dirty.empty()) {
+    // Many listed (colliders made in bulk): the flags by slot, in order, a
+    // batch of 16 at a time (the reads of the objects' stamps overlap), and
+    // those never placed asked for three batches ahead.
+    dirty.clear();
+    constexpr size_t kBatch = 16;
+    uint64_t stamps[kBatch];
+    const size_t n = live.size();
+    for (size_t first = 0; first < n; first += kBatch) {
+      const size_t count = std::min(kBatch, n - first);
+      for (size_t k = first + 3 * kBatch, end = std::min(n, first + 4 * kBatch); k < end; ++k)
+        if (queued[k]) ahead(k);
+      for (size_t k = 0; k < count; ++k)
+        stamps[k] = queued[first + k] && !live[first + k].resting ? live[first + k].object->TransformStamp() : 0;
+      for (size_t k = 0; k < count; ++k) {
+        const size_t slot = first + k;
+        if (!queued[slot]) continue;
+        queued[slot] = 0;
+        Watch& w = live[slot];
+        if (w.resting) continue;
+        if ((!w.placed || stamps[k] != w.stamp || !SameVolume(w)) && !Place(w, stamps[k])) Queue(*bodies[slot]);
       }
-      PhysicsBody& b = *order[i];
-      queued[b.slot] = 0;
-      Watch& w = live[b.slot];
-      if (w.resting) continue;
-      const uint64_t stamp = w.object->TransformStamp();
-      if ((!w.placed || stamp != w.stamp || !SameVolume(w)) && !Place(w, stamp)) Queue(b);  // tried again next time
     }
   }
   CheckGroups(forRay);
