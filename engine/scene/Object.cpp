@@ -18,7 +18,7 @@ Object::Object(Scene* scene, std::string name)
 
 void Object::TransformChanged() {
   // The listener hears of every change of the object's own placement, dirty or not.
-  if (listener_) listener_->TransformMoved(*this, true);
+  if (watched_) listener_->TransformMoved(*this, true);
   if (worldDirty_) return;
   // Mark the subtree, stopping at objects already dirty (their subtrees are too).
   const uint64_t stamp = ++gTransformClock;
@@ -32,7 +32,7 @@ void Object::TransformChanged() {
     stack.pop_back();
     o->worldDirty_ = true;
     o->transformStamp_ = stamp;
-    if (o->listener_) o->listener_->TransformMoved(*o, false);
+    if (o->watched_) o->listener_->TransformMoved(*o, false);
     for (const auto& c : o->children_)
       if (!c->worldDirty_) stack.push_back(c.get());
   }

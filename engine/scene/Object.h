@@ -206,7 +206,10 @@ class Object final : public Tracked {
   // it changes the stamp (the stamp of a dirty object has not been read since
   // its last change, so a reader that read it learns of the next one).
   TransformListener* GetTransformListener() const { return listener_; }
-  void SetTransformListener(TransformListener* l) { listener_ = l; }
+  void SetTransformListener(TransformListener* l) {
+    listener_ = l;
+    watched_ = l != nullptr;
+  }
 
   // Objects come from the pool, each starting on a cache line.
   static void* operator new(std::size_t size) { return pool::Allocate(pool::WholeLines(size)); }
@@ -241,6 +244,7 @@ class Object final : public Tracked {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
+  bool watched_ = false;  // has a listener: asked here, in the first line, as every move asks it
   uint64_t transformStamp_ = 0;
   Object* parent_ = nullptr;
   ObjectList children_;
