@@ -12,8 +12,8 @@ inline engine::Object& TriggerCell(engine::Scene& scene, int i, int cols) {
   engine::Object& o = scene.CreateObject("cell");
   o.SetPosition({static_cast<float>(i % cols), 0, static_cast<float>(i / cols)});
   auto& b = o.AddComponent<engine::BoxCollider>();
-  b.size = engine::Vec3(0.8f);
-  b.isTrigger = true;
+  b.SetSize(engine::Vec3(0.8f));
+  b.SetTrigger(true);
   return o;
 }
 

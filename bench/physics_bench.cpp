@@ -36,8 +36,8 @@ void BM_StaticRoomOneMovingTrigger(benchmark::State& state) {
   }
   Object& mover = scene.CreateObject("mover");
   auto& s = mover.AddComponent<SphereCollider>();
-  s.isTrigger = true;
-  s.radius = 0.6f;
+  s.SetTrigger(true);
+  s.SetRadius(0.6f);
   auto& counter = mover.AddComponent<ContactCounter>();
   Physics& physics = world.Service<Physics>();
   float t = 0;
@@ -77,7 +77,7 @@ void BM_SweepOverTriggerGrid(benchmark::State& state) {
   const float width = 0.1f * static_cast<float>(cols);
   Object& slab = scene.CreateObject("slab");
   auto& box = slab.AddComponent<BoxCollider>();
-  box.size = {width, 1, static_cast<float>(rows) + 1};
+  box.SetSize({width, 1, static_cast<float>(rows) + 1});
   auto& counter = slab.AddComponent<ContactCounter>();
   Physics& physics = world.Service<Physics>();
   const float from = -width, to = static_cast<float>(cols) + width;
@@ -156,7 +156,7 @@ Object& SideHair(Scene& scene, int n) {
     piece.SetLocalPosition({0.2f * std::cos(angle), 0.012f * static_cast<float>(i / kPerRing), 0.2f * std::sin(angle)});
     piece.SetLocalRotation(Quat(Vec3(0, -angle, 0)));
     piece.SetLocalScale({0.024f, 0.05f, 0.026f});
-    piece.AddComponent<BoxCollider>().size = {0.8f, 0.4f, 0.8f};
+    piece.AddComponent<BoxCollider>().SetSize({0.8f, 0.4f, 0.8f});
   }
   return head;
 }
@@ -164,8 +164,8 @@ Object& SideHair(Scene& scene, int n) {
 Object& Clipper(Scene& scene) {
   Object& clipper = scene.CreateObject("clipper");
   auto& blade = clipper.AddComponent<SphereCollider>();
-  blade.radius = 0.03f;
-  blade.isTrigger = true;
+  blade.SetRadius(0.03f);
+  blade.SetTrigger(true);
   return clipper;
 }
 

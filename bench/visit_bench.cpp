@@ -10,7 +10,11 @@
 // game time over its wall time (x real time).
 //
 // With SALON_BENCH_FRAMES=FILE in the environment, the last visit's frame
-// times are written to FILE, one "frame microseconds" line each.
+// times are written to FILE, one "frame microseconds" line each; with
+// SALON_BENCH_MEDIANS=FILE, each frame number's median over the visits.
+// first_visit_ms and first_cpu_ms are the process's first visit (nothing of
+// the content read yet), in wall time and in this thread's processor time
+// (which a busy machine moves less).
 //
 // BM_LaterVisits: a bot farm's steady state: one session plays six visits
 // (the customers alternate), and the five after the first are timed, each
@@ -77,6 +81,40 @@ salon::app::SessionOptions BoyVisitOptions(int visits) {
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+// This thread's processor time so far, in milliseconds.
+double ThreadCpuMs() {
+  rusage u{};
+  ::getrusage(RUSAGE_THREAD, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+}
+
+// Profiling one frame number: with SALON_PERF_FRAME=N and SALON_PERF_CTL=CTL,ACK
+// (the fifos of `perf record --control fifo:CTL,ACK -D -1`), perf samples
+// only frame N of each visit (N = 0: the whole of the process's first visit).
+struct PerfWindow {
+  int frame = -1;
+  FILE* ctl = nullptr;
+  FILE* ack = nullptr;
+  PerfWindow() {
+    const char* f = std::getenv("SALON_PERF_FRAME");
+    const char* c = std::getenv("SALON_PERF_CTL");
+    if (!f || !c) return;
+    const std::string fifos = c;
+    const size_t comma = fifos.find(',');
+    if (comma == std::string::npos) return;
+    frame = std::atoi(f);
+    ctl = std::fopen(fifos.substr(0, comma).c_str(), "w");
+    ack = std::fopen(fifos.substr(comma + 1).c_str(), "r");
+  }
+  void Say(int n, const char* what) {
+    if (n != frame || !ctl || !ack) return;
+    std::fputs(what, ctl);
+    std::fflush(ctl);
+    char buf[16];
+    std::fgets(buf, sizeof buf, ack);
+  }
+};
+
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -88,17 +126,22 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   std::vector<double> loads;    // the salon's load (frame 1) of each visit
   std::vector<double> opens;    // the session's set-up with the start scene
   double gameSeconds = 0, wallSeconds = 0;
+  double firstSeconds = -1, firstGame = 0, firstCpuMs = 0;  // the process's first visit: nothing of the content read yet
   long long visitFrames = 0;
   bool allDone = true;
   double worstUs = 0;
   int worstFrame = 0;
   std::vector<double> visitWorsts;             // each visit's worst frame
   std::vector<std::vector<double>> byFrame;    // each frame number's times over the visits
+  static PerfWindow perf;
   for (auto _ : state) {
     state.PauseTiming();
     const salon::app::SessionOptions o = BoyVisitOptions(1);
     state.ResumeTiming();
 
+    const bool firstVisit = firstSeconds < 0;
+    if (firstVisit) perf.Say(0, "enable\n");
+    const double cpuStart = ThreadCpuMs();
     const auto start = Clock::now();
     std::string error;
     auto session = salon::app::Session::Open(o, error);
@@ -111,8 +154,10 @@ void BM_BoyVisitFrames(benchmark::State& state) {
     int n = 0;
     double visitWorst = 0;
     while (n < kMaxFrames && !session->BotDone()) {
+      perf.Say(n + 1, "enable\n");
       session->Frame(kDt);
       const auto t1 = Clock::now();
+      perf.Say(n + 1, "disable\n");
       const double us = Micros(t1 - t0);
       frames.push_back(us);
       if (n == 0) loads.push_back(us);
@@ -130,7 +175,14 @@ void BM_BoyVisitFrames(benchmark::State& state) {
     visitWorsts.push_back(visitWorst);
     gameSeconds += n * kDt;
     session.reset();  // the teardown and the settings' last write belong to the visit
-    wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    const double visitSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (firstVisit) perf.Say(0, "disable\n");
+    if (firstSeconds < 0) {
+      firstCpuMs = ThreadCpuMs() - cpuStart;
+      firstSeconds = visitSeconds;
+      firstGame = n * kDt;
+    }
+    wallSeconds += visitSeconds;
     visitFrames = n;
   }
   if (!allDone) state.SkipWithError("the bot did not finish the visit");
@@ -138,6 +190,10 @@ void BM_BoyVisitFrames(benchmark::State& state) {
     // The last visit's frames, written once the timing is over.
     std::ofstream f(out, std::ios::trunc);
     for (size_t i = 0; i < static_cast<size_t>(visitFrames); ++i) f << i + 1 << " " << byFrame[i].back() << "\n";
+  }
+  if (const char* out = std::getenv("SALON_BENCH_MEDIANS")) {
+    std::ofstream f(out, std::ios::trunc);
+    for (size_t i = 0; i < byFrame.size(); ++i) f << i + 1 << " " << Percentile(byFrame[i], 0.5) << "\n";
   }
   state.counters["frames"] = static_cast<double>(visitFrames);
   state.counters["median_us"] = Percentile(frames, 0.5);
@@ -159,6 +215,9 @@ void BM_BoyVisitFrames(benchmark::State& state) {
   state.counters["salon_load_us"] = Percentile(loads, 0.5);
   state.counters["open_us"] = Percentile(opens, 0.5);
   state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+  state.counters["first_visit_ms"] = firstSeconds * 1e3;
+  state.counters["first_cpu_ms"] = firstCpuMs;
+  state.counters["first_x_realtime"] = firstSeconds > 0 ? firstGame / firstSeconds : 0;
   // The frames alone: without the set-up and the teardown (which waits for the settings' last write).
   double frameSeconds = 0;
   for (double us : frames) frameSeconds += us * 1e-6;

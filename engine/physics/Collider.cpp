@@ -59,44 +59,46 @@ Bounds Collider::WorldBounds() const {
 void BoxCollider::Declare(Describe<BoxCollider>& d) {
   d.Name("BoxCollider");
   DeclareCommon(d);
-  d.Field("size", &BoxCollider::size);
+  d.Property<&BoxCollider::Size, &BoxCollider::SetSize>("size");
 }
 
 ColliderShape BoxCollider::Shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Box;
-  s.center = center;
-  s.size = size;
+  s.center = Center();
+  s.size = size_;
   return s;
 }
 
 void SphereCollider::Declare(Describe<SphereCollider>& d) {
   d.Name("SphereCollider");
   DeclareCommon(d);
-  d.Field("radius", &SphereCollider::radius);
+  d.Property<&SphereCollider::Radius, &SphereCollider::SetRadius>("radius");
 }
 
 ColliderShape SphereCollider::Shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Sphere;
-  s.center = center;
-  s.radius = radius;
+  s.center = Center();
+  s.radius = radius_;
   return s;
 }
 
 void CapsuleCollider::Declare(Describe<CapsuleCollider>& d) {
   d.Name("CapsuleCollider");
   DeclareCommon(d);
-  d.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height).Field("direction", &CapsuleCollider::direction);
+  d.Property<&CapsuleCollider::Radius, &CapsuleCollider::SetRadius>("radius")
+      .Property<&CapsuleCollider::Height, &CapsuleCollider::SetHeight>("height")
+      .Property<&CapsuleCollider::Direction, &CapsuleCollider::SetDirection>("direction");
 }
 
 ColliderShape CapsuleCollider::Shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;
-  s.center = center;
-  s.radius = radius;
-  s.height = height;
-  s.direction = direction;
+  s.center = Center();
+  s.radius = radius_;
+  s.height = height_;
+  s.direction = direction_;
   return s;
 }
 

@@ -6,6 +6,10 @@
 //
 // A collider takes part while it is enabled and its object active; disabling
 // or deactivating it drops its contacts without an exit callback.
+//
+// The volume's fields are read and written through accessors (content and the
+// inspector use the same ones, by the fields' names below): a write tells the
+// physics world, so a collider nothing changed costs nothing at a step.
 
 #include <string>
 
@@ -30,10 +34,20 @@ struct ColliderShape {
 
 class Collider : public Behaviour {
  public:
-  Vec3 center{0, 0, 0};  // local offset of the volume
-  bool isTrigger = false;
-
   ~Collider() override;
+
+  // The local offset of the volume ("center").
+  Vec3 Center() const { return center_; }
+  void SetCenter(Vec3 c) {
+    center_ = c;
+    Changed();
+  }
+  // Whether it is a trigger ("isTrigger"): triggers report contacts, two solid colliders never do.
+  bool IsTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    Changed();
+  }
 
   // Return the object's tag.
   const std::string& Tag() const { return GetObject().Tag(); }
@@ -51,38 +65,86 @@ class Collider : public Behaviour {
   // Declare the fields every collider has.
   template <class T>
   static void DeclareCommon(Describe<T>& d) {
-    d.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+    d.template Property<&Collider::Center, &Collider::SetCenter>("center")
+        .template Property<&Collider::IsTrigger, &Collider::SetTrigger>("isTrigger");
+  }
+  // A field of the volume was written: the physics world places the collider again at its next step.
+  void Changed() {
+    if (body_) NoteChanged();
   }
 
  private:
   friend class Physics;
+  void NoteChanged();
+
+  Vec3 center_{0, 0, 0};
+  bool isTrigger_ = false;
   PhysicsBody* body_ = nullptr;  // set while registered with Physics
 };
 
 class BoxCollider : public Collider {
  public:
-  Vec3 size{1, 1, 1};
+  // The full size of the box ("size").
+  Vec3 Size() const { return size_; }
+  void SetSize(Vec3 s) {
+    size_ = s;
+    Changed();
+  }
 
   static void Declare(Describe<BoxCollider>& d);
   ColliderShape Shape() const override;
+
+ private:
+  friend class Physics;
+  Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  // The radius ("radius"); the largest axis of the object's scale scales it.
+  float Radius() const { return radius_; }
+  void SetRadius(float r) {
+    radius_ = r;
+    Changed();
+  }
 
   static void Declare(Describe<SphereCollider>& d);
   ColliderShape Shape() const override;
+
+ private:
+  friend class Physics;
+  float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2;   // full height, caps included
-  int direction = 1;  // 0 = x, 1 = y, 2 = z
+  // The radius of the caps ("radius").
+  float Radius() const { return radius_; }
+  void SetRadius(float r) {
+    radius_ = r;
+    Changed();
+  }
+  // The full height, caps included ("height").
+  float Height() const { return height_; }
+  void SetHeight(float h) {
+    height_ = h;
+    Changed();
+  }
+  // The axis it lies along ("direction"): 0 = x, 1 = y, 2 = z.
+  int Direction() const { return direction_; }
+  void SetDirection(int d) {
+    direction_ = d;
+    Changed();
+  }
 
   static void Declare(Describe<CapsuleCollider>& d);
   ColliderShape Shape() const override;
+
+ private:
+  friend class Physics;
+  float radius_ = 0.5f;
+  float height_ = 2;
+  int direction_ = 1;
 };
 
 }  // namespace engine

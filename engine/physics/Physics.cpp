@@ -155,10 +155,10 @@ const char* EventName(ContactEvent e) {
 
 // Place a collider from its object's world placement. A resting member
 // placed again with nothing moved since the last step is not marked moved.
-[[gnu::always_inline]] inline void Physics::Impl::Place(Watch& w, uint64_t stamp, bool markMoved) {
+[[gnu::always_inline]] inline bool Physics::Impl::Place(Watch& w, uint64_t stamp, bool markMoved) {
   const Object& o = *w.object;
   const Mat4 m = o.LocalToWorld();
-  PlaceAt(w, stamp, ShapeOf(w), w.collider->isTrigger, m, o.Rotation(), markMoved);
+  return PlaceAt(w, stamp, ShapeOf(w), w.collider->IsTrigger(), m, o.Rotation(), markMoved);
 }
 
 // PlaceAt, away from SyncAll's loop (for groups waking).
@@ -236,32 +236,62 @@ const char* EventName(ContactEvent e) {
 }
 
 // Place again every collider whose object, a parent or whose own volume
-// changed. Static colliders cost a compare of stamps and fields; the
-// members of groups are checked with their group.
-// The check reads each object and collider once, a batch at a time: the
-// reads of a batch do not wait for each other.
+// changed: those listed since the last check (their object told of a move,
+// a field was written, or they are new), in the order of the live colliders,
+// as a walk over all of them would. A collider nothing changed is not read;
+// the members of groups are checked with their group.
 inline void Physics::Impl::SyncAll(bool forRay) {
   if (groupsDirty) Regroup();
-  constexpr size_t kBatch = 16;
-  uint64_t stamps[kBatch];
-  bool same[kBatch];
-  const size_t n = live.size();
-  for (size_t first = 0; first < n; first += kBatch) {
-    const size_t count = std::min(kBatch, n - first);
-    Watch* w = &live[first];
-    // Colliders never placed (many made at once) are read whole soon: ask
-    // for their objects, colliders and bodies three batches ahead.
-    const size_t next = std::min(n, first + 4 * kBatch);
-    for (size_t k = first + 3 * kBatch; k < next; ++k)
-      if (!live[k].placed) {
-        Prefetch(live[k].object, sizeof(Object));
-        Prefetch(live[k].collider, sizeof(CapsuleCollider));
-        Prefetch(bodies[k].get(), sizeof(PhysicsBody));
+  for (PhysicsBody* b : polled) Queue(*b);
+  // Look at the collider in a slot: place it if its object's stamp or its volume changed.
+  auto check = [&](size_t k) {
+    queued[k] = 0;
+    Watch& w = live[k];
+    if (w.resting) return;
+    const uint64_t stamp = w.object->TransformStamp();
+    if ((!w.placed || stamp != w.stamp || !SameVolume(w)) && !Place(w, stamp)) Queue(*bodies[k]);  // tried again next time
+  };
+  // Colliders never placed (many made at once) are read whole: ask for their memory ahead.
+  auto ahead = [&](size_t k) {
+    if (live[k].placed) return;
+    Prefetch(live[k].object, sizeof(Object));
+    Prefetch(live[k].collider, sizeof(CapsuleCollider));
+    Prefetch(bodies[k].get(), sizeof(PhysicsBody));
+  };
+  if (dirty.size() * 8 < live.size()) {
+    std::vector<PhysicsBody*>& order = dirtyScratch;
+    order.clear();
+    for (PhysicsBody* b : dirty)
+      if (!b->dead) order.push_back(b);
+    dirty.clear();
+    std::sort(order.begin(), order.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->slot < y->slot; });
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (i + 16 < order.size()) ahead(order[i + 16]->slot);
+      check(order[i]->slot);
+    }
+  } else if (!dirty.empty()) {
+    // Many listed (colliders made in bulk): the flags by slot, in order, a
+    // batch of 16 at a time (the reads of the objects' stamps overlap), and
+    // those never placed asked for three batches ahead.
+    dirty.clear();
+    constexpr size_t kBatch = 16;
+    uint64_t stamps[kBatch];
+    const size_t n = live.size();
+    for (size_t first = 0; first < n; first += kBatch) {
+      const size_t count = std::min(kBatch, n - first);
+      for (size_t k = first + 3 * kBatch, end = std::min(n, first + 4 * kBatch); k < end; ++k)
+        if (queued[k]) ahead(k);
+      for (size_t k = 0; k < count; ++k)
+        stamps[k] = queued[first + k] && !live[first + k].resting ? live[first + k].object->TransformStamp() : 0;
+      for (size_t k = 0; k < count; ++k) {
+        const size_t slot = first + k;
+        if (!queued[slot]) continue;
+        queued[slot] = 0;
+        Watch& w = live[slot];
+        if (w.resting) continue;
+        if ((!w.placed || stamps[k] != w.stamp || !SameVolume(w)) && !Place(w, stamps[k])) Queue(*bodies[slot]);
       }
-    for (size_t k = 0; k < count; ++k) stamps[k] = w[k].resting ? 0 : w[k].object->TransformStamp();
-    for (size_t k = 0; k < count; ++k) same[k] = w[k].resting || (w[k].placed && SameVolume(w[k]));
-    for (size_t k = 0; k < count; ++k)
-      if (!same[k] || (!w[k].resting && stamps[k] != w[k].stamp)) Place(w[k], stamps[k]);
+    }
   }
   CheckGroups(forRay);
   solidTree.Tidy();
@@ -412,6 +442,12 @@ inline void Physics::Impl::Step() {
   stepping = false;
 }
 
+void PhysicsBody::TransformMoved(Object&, bool own) {
+  for (PhysicsBody* b = this; b; b = b->nextOnObject) b->world->Moved(*b, own);
+}
+
+void Collider::NoteChanged() { body_->world->Moved(*body_, true); }
+
 Physics::Physics() : impl_(std::make_unique<Impl>()) {}
 Physics::~Physics() = default;
 
@@ -428,8 +464,18 @@ void Physics::Register(Collider& c) {
     body->id = im.nextId++;
   }
   body->slot = im.live.size();
+  body->world = &im;
   // Placed at the next step (or ray cast): not listed until then.
   c.body_ = body.get();
+  // Told of its object's moves, after the object's other colliders.
+  Object& o = *body->object;
+  if (auto* first = static_cast<PhysicsBody*>(o.GetTransformListener())) {
+    PhysicsBody* last = first;
+    while (last->nextOnObject) last = last->nextOnObject;
+    last->nextOnObject = body.get();
+  } else {
+    o.SetTransformListener(body.get());
+  }
   Watch w;
   w.object = body->object;
   w.collider = &c;
@@ -439,9 +485,17 @@ void Physics::Register(Collider& c) {
   body->engineType = w.kind >= 0;
   im.groupsDirty = im.groupsDirty || im.grouping;
   im.live.push_back(w);
+  im.queued.push_back(0);
+  PhysicsBody& added = *body;
   im.bodies.push_back(std::move(body));
-  if (auto* cap = dynamic_cast<CapsuleCollider*>(&c); cap && (cap->direction < 0 || cap->direction > 2))
-    Log::Error("CapsuleCollider on " + c.GetObject().Path() + ": direction " + std::to_string(cap->direction) +
+  im.Queue(added);
+  if (!added.engineType) {
+    // Its volume may come from fields of its own type: asked at every check.
+    added.polled = true;
+    im.polled.push_back(&added);
+  }
+  if (auto* cap = dynamic_cast<CapsuleCollider*>(&c); cap && (cap->Direction() < 0 || cap->Direction() > 2))
+    Log::Error("CapsuleCollider on " + c.GetObject().Path() + ": direction " + std::to_string(cap->Direction()) +
                " is not 0 (x), 1 (y) or 2 (z); the nearest is used");
 }
 
@@ -452,6 +506,17 @@ void Physics::Unregister(Collider& c) {
   c.body_ = nullptr;
   b->dead = true;
   b->collider = nullptr;
+  // Off its object's chain of listeners.
+  Object& o = *b->object;
+  if (o.GetTransformListener() == b) {
+    o.SetTransformListener(b->nextOnObject);
+  } else {
+    auto* p = static_cast<PhysicsBody*>(o.GetTransformListener());
+    while (p && p->nextOnObject != b) p = p->nextOnObject;
+    if (p) p->nextOnObject = b->nextOnObject;
+  }
+  b->nextOnObject = nullptr;
+  if (b->polled) im.polled.erase(std::find(im.polled.begin(), im.polled.end(), b));
   im.Leave(*b);
   if (b->group >= 0) im.LeaveGroup(*b);
   im.freeIds.push_back(b->id);
@@ -460,12 +525,14 @@ void Physics::Unregister(Collider& c) {
   std::unique_ptr<PhysicsBody> owned = std::move(im.bodies[slot]);
   if (slot + 1 != live.size()) {
     live[slot] = live.back();
+    im.queued[slot] = im.queued.back();
     im.bodies[slot] = std::move(im.bodies.back());
     PhysicsBody& swapped = *im.bodies[slot];
     swapped.slot = slot;
     if (swapped.group >= 0) im.groups[static_cast<size_t>(swapped.group)].members[swapped.member].slot = static_cast<uint32_t>(slot);
   }
   live.pop_back();
+  im.queued.pop_back();
   im.bodies.pop_back();
   im.departed.push_back(std::move(owned));
 }

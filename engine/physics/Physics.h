@@ -22,6 +22,7 @@
 namespace engine {
 
 class Collider;
+struct PhysicsBody;
 
 struct RaycastHit {
   Vec3 point{0, 0, 0};   // where the ray meets the collider
@@ -73,6 +74,7 @@ class Physics : public System {
 
  private:
   friend class Collider;
+  friend struct PhysicsBody;
   void Register(Collider& c);
   void Unregister(Collider& c);
 

@@ -69,7 +69,13 @@ btCollisionShape* NewShape(const ScaledShape& s, void* at);
 
 // One collider as the physics world knows it. It outlives its collider by up
 // to one step, so contacts that still name it can be dropped safely.
-struct PhysicsBody {
+// It listens to its object's placement; the bodies of one object are chained
+// from the object's listener, the first registered first.
+struct PhysicsBody final : TransformListener {
+  void TransformMoved(Object& o, bool own) override;  // Physics.cpp
+
+  Physics::Impl* world = nullptr;
+  PhysicsBody* nextOnObject = nullptr;
   Collider* collider = nullptr;  // null once it left
   Object* object = nullptr;
   uint32_t serial = 0;           // registration order: contacts are reported in this order
@@ -83,6 +89,7 @@ struct PhysicsBody {
   bool alignedBox = false;       // a box square to the world axes: its bounds are its volume
   bool moved = false;            // placed since the last search for contacts
   bool shapeStale = false;       // resting: btShape waits to be made again from `scaled`
+  bool polled = false;           // of a type derived from the engine's: its Shape() is asked at every check
   int32_t group = -1;            // its group of colliders under one parent (Impl::groups), if any
   uint32_t member = 0;           // its index among the group's members
   btVector3 aabbMin, aabbMax;    // Bullet's exact bounds of the placed shape
@@ -140,6 +147,8 @@ struct Group {
   uint64_t stamp = 0;      // the parent's transform stamp at the last placement check
   uint64_t stepStamp = 0;  // the same at the last step's check
   bool resting = false;
+  bool memberNews = true;  // a member's own placement, parent or volume was written since the last MarkChanged
+  bool memberFlags = false;  // some member's `changed` may be set
   bool changed = false;  // scratch of SyncAll (MarkChanged): a member changed
   bool defect = false;   // scratch of SyncAll (MarkChanged): a member has another parent or became a trigger
   bool parentMoved = false;    // scratch of SyncAll: the parent's stamp changed since the last step
@@ -175,12 +184,16 @@ struct Delivery {
 };
 
 // Bullet's default pools hold 4096 contact manifolds and algorithms (4.4 MB,
-// every page touched when made): a salon has a few hundred pairs at most, and
-// past the pool Bullet takes memory from the heap as needed.
+// every page touched when made, as each pool threads its free list through
+// every entry). A shape test here makes one algorithm and at most one
+// manifold and frees them before the next (ShapesTouch), so a few entries
+// are all that is ever in use; past the pool Bullet takes memory from the
+// heap as needed. 256 entries each took about 80 us to make, in the frame the
+// salon goes live.
 inline btDefaultCollisionConstructionInfo SmallPools() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  info.m_defaultMaxPersistentManifoldPoolSize = 8;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 8;
   return info;
 }
 
@@ -206,6 +219,13 @@ struct Physics::Impl {
   std::vector<Contact> sortScratch;
   std::vector<Delivery> deliveries;
   std::vector<PhysicsBody*> moved;  // bodies placed since the last search for contacts
+  // The colliders to look at at the next check: their object's placement or
+  // their volume was written (or they are new, or their last placement was
+  // not finite). Each at most once: `queued` holds, by slot, who is listed.
+  std::vector<PhysicsBody*> dirty;
+  std::vector<uint8_t> queued;
+  std::vector<PhysicsBody*> dirtyScratch;
+  std::vector<PhysicsBody*> polled;  // the bodies of types derived from the engine's
   std::vector<Handle<Behaviour>> receivers;
   btManifoldArray manifolds;
   const TypeInfo* colliderTypes[3] = {&TypeOf<BoxCollider>(), &TypeOf<SphereCollider>(), &TypeOf<CapsuleCollider>()};
@@ -217,19 +237,38 @@ struct Physics::Impl {
   size_t debugTurn = 0;      // the member the debug build checks next
 
   ~Impl() {
-    for (auto& w : live) w.collider->body_ = nullptr;
+    for (auto& w : live) {
+      w.collider->body_ = nullptr;
+      w.object->SetTransformListener(nullptr);
+    }
+  }
+
+  // List a body for the next check.
+  void Queue(PhysicsBody& b) {
+    uint8_t& q = queued[b.slot];
+    if (q) return;
+    q = 1;
+    dirty.push_back(&b);
+  }
+  // A body's object moved or its volume was written (`own`: not only an
+  // ancestor of its object moved). A resting member is not placed: its group
+  // is told instead when the member itself changed.
+  void Moved(PhysicsBody& b, bool own) {
+    if (!live[b.slot].resting) Queue(b);
+    else if (own) groups[static_cast<size_t>(b.group)].memberNews = true;
   }
 
   // Return whether a collider still has the volume and trigger flag it was placed with.
   static bool SameVolume(const Watch& w) {
     const Collider& c = *w.collider;
-    if (c.isTrigger != w.trigger) return false;
+    if (c.IsTrigger() != w.trigger) return false;
     switch (w.kind) {
-      case 0: return c.center == w.center && static_cast<const BoxCollider&>(c).size == w.size;
-      case 1: return c.center == w.center && static_cast<const SphereCollider&>(c).radius == w.radius;
+      case 0: return c.Center() == w.center && static_cast<const BoxCollider&>(c).Size() == w.size;
+      case 1: return c.Center() == w.center && static_cast<const SphereCollider&>(c).Radius() == w.radius;
       case 2: {
         const auto& cap = static_cast<const CapsuleCollider&>(c);
-        return c.center == w.center && cap.radius == w.radius && cap.height == w.height && cap.direction == w.direction;
+        return c.Center() == w.center && cap.Radius() == w.radius && cap.Height() == w.height &&
+               cap.Direction() == w.direction;
       }
       default: return c.Shape() == w.collider->body_->shape;
     }
@@ -239,22 +278,22 @@ struct Physics::Impl {
   static ColliderShape ShapeOf(const Watch& w) {
     const Collider& c = *w.collider;
     ColliderShape s;
-    s.center = c.center;
+    s.center = c.Center();
     switch (w.kind) {
       case 0:
         s.kind = ColliderShape::Kind::Box;
-        s.size = static_cast<const BoxCollider&>(c).size;
+        s.size = static_cast<const BoxCollider&>(c).Size();
         return s;
       case 1:
         s.kind = ColliderShape::Kind::Sphere;
-        s.radius = static_cast<const SphereCollider&>(c).radius;
+        s.radius = static_cast<const SphereCollider&>(c).Radius();
         return s;
       case 2: {
         const auto& cap = static_cast<const CapsuleCollider&>(c);
         s.kind = ColliderShape::Kind::Capsule;
-        s.radius = cap.radius;
-        s.height = cap.height;
-        s.direction = cap.direction;
+        s.radius = cap.Radius();
+        s.height = cap.Height();
+        s.direction = cap.Direction();
         return s;
       }
       default: return c.Shape();
@@ -289,7 +328,7 @@ struct Physics::Impl {
 
   // ---- placement (Physics.cpp) -----------------------------------------------
 
-  [[gnu::always_inline]] inline void Place(Watch& w, uint64_t stamp, bool markMoved = true);
+  [[gnu::always_inline]] inline bool Place(Watch& w, uint64_t stamp, bool markMoved = true);
   [[gnu::noinline]] bool PlaceAside(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger, const Mat4& m,
                                     Quat r, bool markMoved);
   [[gnu::always_inline]] inline bool PlaceAt(Watch& w, uint64_t stamp, const ColliderShape& shape, bool trigger,
@@ -306,6 +345,7 @@ struct Physics::Impl {
   inline void Rejoin(PhysicsBody& b);
   [[gnu::noinline]] void PlaceMembers(Group& g, bool parentMoved);
   inline void MarkChanged(Group& g);
+  inline void MarkChangedResting(Group& g);
   inline void WakeUnsure(Group& g);
   inline void MakeBound(Group& g, const Mat4& world, Quat rotation);
   static inline bool WorldBound(Group& g, const Mat4& world, Quat rotation);

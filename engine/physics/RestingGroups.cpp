@@ -75,15 +75,15 @@ inline bool Physics::Impl::Unchanged(const GroupMember& m) {
   const Object& o = *m.object;
   const Collider& c = *m.collider;
   if (!m.recorded || o.Parent() != m.parent || !SameBits(o.LocalPosition(), m.position) ||
-      !SameBits(o.LocalRotation(), m.rotation) || !SameBits(o.LocalScale(), m.scale) || c.isTrigger ||
-      !(c.center == m.center))
+      !SameBits(o.LocalRotation(), m.rotation) || !SameBits(o.LocalScale(), m.scale) || c.IsTrigger() ||
+      !(c.Center() == m.center))
     return false;
   switch (m.kind) {
-    case 0: return static_cast<const BoxCollider&>(c).size == m.size;
-    case 1: return static_cast<const SphereCollider&>(c).radius == m.radius;
+    case 0: return static_cast<const BoxCollider&>(c).Size() == m.size;
+    case 1: return static_cast<const SphereCollider&>(c).Radius() == m.radius;
     default: {
       const auto& cap = static_cast<const CapsuleCollider&>(c);
-      return cap.radius == m.radius && cap.height == m.height && cap.direction == m.direction;
+      return cap.Radius() == m.radius && cap.Height() == m.height && cap.Direction() == m.direction;
     }
   }
 }
@@ -165,13 +165,15 @@ inline void Physics::Impl::Rejoin(PhysicsBody& b) {
       continue;
     }
     const Mat4 world = m.object->LocalToWorld();
-    PlaceAside(w, stamp, ShapeOf(w), w.collider->isTrigger, world, m.object->Rotation(), m.changed || parentMoved || !same);
+    PlaceAside(w, stamp, ShapeOf(w), w.collider->IsTrigger(), world, m.object->Rotation(), m.changed || parentMoved || !same);
     // A placement gone bad keeps the last good one: the one of the last
     // check, when the parent was as then.
     if (!b.listed) {
       const Mat4 before = g.previousWorld * LocalMatrix(m);
       if (!PlaceAside(w, w.stamp, b.shape, b.trigger, before, g.previousRotation * m.rotation, false)) Rejoin(b);
     }
+    // A placement that did not hold (not finite) is tried again at the next check.
+    if (w.stamp != stamp || !SameVolume(w)) Queue(b);
     // A member turned trigger leaves the group; groups found resting this check look again.
     if (b.trigger) {
       newTrigger = true;
@@ -188,8 +190,23 @@ inline void Physics::Impl::MarkChanged(Group& g) {
     m.changed = !Unchanged(m);
     if (!m.changed) continue;
     g.changed = true;
-    if (m.object->Parent() != g.parent || m.collider->isTrigger) g.defect = true;
+    if (m.object->Parent() != g.parent || m.collider->IsTrigger()) g.defect = true;
   }
+  g.memberNews = false;
+  g.memberFlags = g.changed;
+}
+
+// MarkChanged for a resting group: its members were all unchanged at the
+// last check, so only news of a write since can change that.
+inline void Physics::Impl::MarkChangedResting(Group& g) {
+  if (g.memberNews) {
+    MarkChanged(g);
+    return;
+  }
+  g.changed = g.defect = false;
+  if (g.memberFlags)
+    for (GroupMember& m : g.members) m.changed = false;
+  g.memberFlags = false;
 }
 
 // Wake a resting group whose members may have left their parent (which may be gone).
@@ -335,7 +352,7 @@ inline bool Physics::Impl::FollowScale(Group& g, const Mat4& world, Quat rotatio
     for (size_t k = 0; k < live.size(); ++k) {
       const Watch& w = live[k];
       Object* parent = w.object->Parent();
-      if (w.kind < 0 || w.collider->isTrigger || !parent) continue;
+      if (w.kind < 0 || w.collider->IsTrigger() || !parent) continue;
       auto [it, fresh] = index.try_emplace(parent, lists.size());
       if (fresh) {
         lists.emplace_back();
@@ -387,6 +404,7 @@ inline bool Physics::Impl::FollowScale(Group& g, const Mat4& world, Quat rotatio
     next.push_back(std::move(g));
   }
   groups = std::move(next);
+  for (Group& g : groups) g.memberNews = true;
   for (size_t gi = 0; gi < groups.size(); ++gi)
     for (size_t mi = 0; mi < groups[gi].members.size(); ++mi) {
       GroupMember& m = groups[gi].members[mi];
@@ -433,7 +451,7 @@ void Physics::Impl::LeaveGroup(PhysicsBody& b) {
   for (Group& g : groups) {
     if (g.members.empty()) continue;
     if (g.resting) {
-      MarkChanged(g);
+      MarkChangedResting(g);
       if (g.defect) {
         WakeUnsure(g);
         continue;

@@ -38,8 +38,13 @@ std::string ArgToString(const Arg& a) {
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
+  // Loading asks for every field of every component it reads: most names
+  // differ from the one looked for in their length or first letter, which
+  // are compared here without a call.
+  const size_t size = n.size();
+  const char first = size ? n[0] : '\0';
   for (const auto& f : fields)
-    if (f.name == n) return &f;
+    if (f.name.size() == size && (size == 0 || f.name[0] == first) && f.name == n) return &f;
   return nullptr;
 }
 

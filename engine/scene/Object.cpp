@@ -17,16 +17,22 @@ Object::Object(Scene* scene, std::string name)
     : transformStamp_(++gTransformClock), scene_(scene), name_(std::move(name)) {}
 
 void Object::TransformChanged() {
+  // The listener hears of every change of the object's own placement, dirty or not.
+  if (watched_) listener_->TransformMoved(*this, true);
   if (worldDirty_) return;
   // Mark the subtree, stopping at objects already dirty (their subtrees are too).
   const uint64_t stamp = ++gTransformClock;
   static std::vector<Object*> stack;
-  stack.push_back(this);
+  worldDirty_ = true;
+  transformStamp_ = stamp;
+  for (const auto& c : children_)
+    if (!c->worldDirty_) stack.push_back(c.get());
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
     o->worldDirty_ = true;
     o->transformStamp_ = stamp;
+    if (o->watched_) o->listener_->TransformMoved(*o, false);
     for (const auto& c : o->children_)
       if (!c->worldDirty_) stack.push_back(c.get());
   }

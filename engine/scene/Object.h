@@ -36,6 +36,20 @@ std::unique_ptr<Missing> MissComponent(const Object& on, const std::string& (*ty
 
 enum class Space { Self, World };
 
+// Told when a watched object's world placement changes: a service that keeps
+// something placed from objects (physics, its colliders) learns what moved
+// instead of reading every object at every step.
+class TransformListener {
+ public:
+  // `own`: the object's own local placement or its parent changed; otherwise
+  // only the placement of an ancestor did. Called while the change is being
+  // marked: read nothing of the objects' placements here.
+  virtual void TransformMoved(Object& o, bool own) = 0;
+
+ protected:
+  ~TransformListener() = default;
+};
+
 class Object final : public Tracked {
  public:
   ~Object() override;
@@ -186,6 +200,17 @@ class Object final : public Tracked {
     return transformStamp_;
   }
 
+  // Return or set the one listener told of changes to this object's world
+  // placement (TransformListener); nullptr for none. Every change of the
+  // object's own placement or parent is told; a change above it is told when
+  // it changes the stamp (the stamp of a dirty object has not been read since
+  // its last change, so a reader that read it learns of the next one).
+  TransformListener* GetTransformListener() const { return listener_; }
+  void SetTransformListener(TransformListener* l) {
+    listener_ = l;
+    watched_ = l != nullptr;
+  }
+
   // Objects come from the pool, each starting on a cache line.
   static void* operator new(std::size_t size) { return pool::Allocate(pool::WholeLines(size)); }
   static void operator delete(void* p, std::size_t size) noexcept { pool::Free(p, pool::WholeLines(size)); }
@@ -219,6 +244,7 @@ class Object final : public Tracked {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
+  bool watched_ = false;  // has a listener: asked here, in the first line, as every move asks it
   uint64_t transformStamp_ = 0;
   Object* parent_ = nullptr;
   ObjectList children_;
@@ -226,6 +252,7 @@ class Object final : public Tracked {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Mat4 world_{1};
   std::vector<std::unique_ptr<Component>> components_;
+  TransformListener* listener_ = nullptr;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

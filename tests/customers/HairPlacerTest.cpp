@@ -33,7 +33,7 @@ class HairPlacerTool : public ::testing::Test {
     cam.SetPosition({0, 0, -10});
     // A 2-unit box at the origin: the camera looks at its face at z = -1.
     target.SetPosition({0, 0, 0});
-    target.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+    target.AddComponent<engine::BoxCollider>().SetSize({2, 2, 2});
     tuft.SetPosition({50, 50, 50});
     tuft.SetLocalScale({1, 1, 0.5f});
     scene().CreateObject("Strand", &tuft);

@@ -92,7 +92,7 @@ TEST(FrameOrder, GameCodeRunsInTheFrameLoopsOrderAcrossTheServices) {
   // The probe sits in a trigger sphere; a box comes into it for the frame under test.
   Object& probeObject = scene.CreateObject("Probe");
   auto& sensor = probeObject.AddComponent<engine::SphereCollider>();
-  sensor.isTrigger = true;
+  sensor.SetTrigger(true);
   auto& probe = probeObject.AddComponent<OrderProbe>();
   Object& visitor = scene.CreateObject("Visitor");
   visitor.SetPosition({100, 0, 0});

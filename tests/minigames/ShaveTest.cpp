@@ -183,8 +183,8 @@ class ClipperTrigger : public ::testing::Test {
     o.SetTag(tag);
     o.SetPosition(at);
     auto& b = o.AddComponent<engine::BoxCollider>();
-    b.size = engine::Vec3(size);
-    b.isTrigger = trigger;
+    b.SetSize(engine::Vec3(size));
+    b.SetTrigger(trigger);
     return o;
   }
   void MoveClipper(engine::Vec3 to) {

@@ -56,8 +56,8 @@ class PhysicsTest : public ::testing::Test {
     Object& o = world.ActiveScene().CreateObject(name);
     o.SetPosition(pos);
     auto& b = o.AddComponent<BoxCollider>();
-    b.size = size;
-    b.isTrigger = trigger;
+    b.SetSize(size);
+    b.SetTrigger(trigger);
     return o;
   }
   World world;
@@ -76,8 +76,8 @@ TEST_F(PhysicsTest, TriggerSweptOverARowOfBoxesEntersStaysAndExitsInOrderOnBothS
   for (int i = 0; i < 3; ++i) boxes.push_back(&Box("box" + std::to_string(i), {i * 3.0f, 0, 0}).AddComponent<ContactProbe>());
   Object& sweeper = world.ActiveScene().CreateObject("sweeper");
   auto& sphere = sweeper.AddComponent<SphereCollider>();
-  sphere.radius = 0.5f;
-  sphere.isTrigger = true;
+  sphere.SetRadius(0.5f);
+  sphere.SetTrigger(true);
   auto& probe = sweeper.AddComponent<ContactProbe>();
   for (float x = -2; x <= 9; x += 0.25f) {
     sweeper.SetPosition({x, 0, 0});
@@ -109,23 +109,23 @@ TEST_F(PhysicsTest, ShapesOverlapAccordingToTheirScaledAndTurnedVolumes) {
   auto box = [](Vec3 size, bool trigger = true) {
     return [=](Object& o) {
       auto& b = o.AddComponent<BoxCollider>();
-      b.size = size;
-      b.isTrigger = trigger;
+      b.SetSize(size);
+      b.SetTrigger(trigger);
     };
   };
   auto sphere = [](float r, bool trigger = false) {
     return [=](Object& o) {
       auto& s = o.AddComponent<SphereCollider>();
-      s.radius = r;
-      s.isTrigger = trigger;
+      s.SetRadius(r);
+      s.SetTrigger(trigger);
     };
   };
   auto capsule = [](float r, float h, int dir) {
     return [=](Object& o) {
       auto& c = o.AddComponent<CapsuleCollider>();
-      c.radius = r;
-      c.height = h;
-      c.direction = dir;
+      c.SetRadius(r);
+      c.SetHeight(h);
+      c.SetDirection(dir);
     };
   };
   const std::vector<OverlapCase> cases = {
@@ -183,7 +183,7 @@ TEST_F(PhysicsTest, ScaleAndRotationOfTheObjectAndItsParentsShapeTheVolume) {
   Step();
   EXPECT_EQ(probe.About("child"), std::vector<std::string>{"enter"});
   // A collider's own size change is seen too.
-  child.GetComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f};
+  child.GetComponent<BoxCollider>()->SetSize({0.1f, 0.1f, 0.1f});
   Step();
   EXPECT_EQ(probe.About("child"), (std::vector<std::string>{"enter", "exit"}));
 }
@@ -197,7 +197,7 @@ TEST_F(PhysicsTest, CollidersFollowMovedParentsReparentingAndReactivationInTheSa
   rig.SetPosition({10, 0, 0});
   Object& arm = scene.CreateObject("arm", &rig);
   Object& hand = scene.CreateObject("hand", &arm);
-  hand.AddComponent<SphereCollider>().radius = 0.25f;
+  hand.AddComponent<SphereCollider>().SetRadius(0.25f);
   Step();
   EXPECT_TRUE(probe.log.empty());
   // Only the top of the chain moves: the hand arrives in that very step, and leaves in the next.
@@ -226,13 +226,129 @@ TEST_F(PhysicsTest, CollidersFollowMovedParentsReparentingAndReactivationInTheSa
   EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "exit", "enter", "enter"}));
 }
 
+// A box whose volume comes from a field of its own type, which the physics world cannot watch.
+class GrowingBox : public BoxCollider {
+ public:
+  static void Declare(Describe<GrowingBox>& d) { d.Name("PhysicsTestGrowingBox"); }
+  float grow = 1;
+  ColliderShape Shape() const override {
+    ColliderShape s = BoxCollider::Shape();
+    s.size *= grow;
+    return s;
+  }
+};
+
+// Only what was written is placed again: each way of writing a collider's
+// volume or flag (its setters, the field's reflected copy as cloning and the
+// inspector use it, a derived type's own field) is seen at the next step, and
+// undone at the one after.
+TEST_F(PhysicsTest, EveryWriteOfAVolumeOrTriggerFlagIsSeenAtTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<Collider&(Object&)> make;  // a collider 2 units right of a trigger box, not touching it
+    std::function<void(Collider&, bool)> touch;  // true: reach the trigger; false: as made
+  };
+  // The source of the field's copies, on an inactive object.
+  Object& source = world.ActiveScene().CreateObject("source");
+  source.SetActive(false);
+  auto& wide = source.AddComponent<BoxCollider>();
+  const std::vector<Case> cases = {
+      {"box size", [](Object& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [](Collider& c, bool on) { static_cast<BoxCollider&>(c).SetSize(on ? Vec3(4, 1, 1) : Vec3(1)); }},
+      {"box centre", [](Object& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [](Collider& c, bool on) { c.SetCenter(on ? Vec3(-1.5f, 0, 0) : Vec3(0)); }},
+      {"sphere radius", [](Object& o) -> Collider& { return o.AddComponent<SphereCollider>(); },
+       [](Collider& c, bool on) { static_cast<SphereCollider&>(c).SetRadius(on ? 1.6f : 0.5f); }},
+      {"capsule radius", [](Object& o) -> Collider& { return o.AddComponent<CapsuleCollider>(); },
+       [](Collider& c, bool on) { static_cast<CapsuleCollider&>(c).SetRadius(on ? 1.6f : 0.5f); }},
+      {"capsule height along x",
+       [](Object& o) -> Collider& {
+         auto& cap = o.AddComponent<CapsuleCollider>();
+         cap.SetDirection(0);
+         return cap;
+       },
+       [](Collider& c, bool on) { static_cast<CapsuleCollider&>(c).SetHeight(on ? 4 : 2); }},
+      {"capsule direction",
+       [](Object& o) -> Collider& {
+         auto& cap = o.AddComponent<CapsuleCollider>();
+         cap.SetHeight(4);
+         return cap;
+       },
+       [](Collider& c, bool on) { static_cast<CapsuleCollider&>(c).SetDirection(on ? 0 : 1); }},
+      {"box size copied through its field",
+       [](Object& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
+       [&](Collider& c, bool on) {
+         wide.SetSize(on ? Vec3(4, 1, 1) : Vec3(1));
+         const FieldInfo* f = c.Type().FindField("size");
+         f->ops->copy(f->address(c), f->address(wide), Remap{});
+       }},
+      {"a derived type's own field", [](Object& o) -> Collider& { return o.AddComponent<GrowingBox>(); },
+       [](Collider& c, bool on) { static_cast<GrowingBox&>(c).grow = on ? 4 : 1; }},
+  };
+  std::vector<ContactProbe*> probes;
+  std::vector<Collider*> colliders;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const float x = 20.0f * static_cast<float>(i);
+    probes.push_back(&Box(std::string("trigger ") + cases[i].what, {x, 0, 0}, Vec3(1), true).AddComponent<ContactProbe>());
+    Object& o = world.ActiveScene().CreateObject(cases[i].what);
+    o.SetPosition({x + 2, 0, 0});
+    colliders.push_back(&cases[i].make(o));
+  }
+  // A solid pair that overlaps: no contact until one of them turns trigger.
+  Object& flagged = Box("flagged", {-20, 0, 0});
+  auto& flagProbe = flagged.AddComponent<ContactProbe>();
+  Box("under", {-20, 0.2f, 0});
+  Step(3);
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(probes[i]->log.empty()) << cases[i].what;
+  for (size_t i = 0; i < cases.size(); ++i) cases[i].touch(*colliders[i], true);
+  flagged.GetComponent<BoxCollider>()->SetTrigger(true);
+  Step();
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(probes[i]->About(cases[i].what), std::vector<std::string>{"enter"}) << cases[i].what;
+  EXPECT_EQ(flagProbe.About("under"), std::vector<std::string>{"enter"});
+  Step(2);
+  for (size_t i = 0; i < cases.size(); ++i) cases[i].touch(*colliders[i], false);
+  flagged.GetComponent<BoxCollider>()->SetTrigger(false);
+  Step();
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(probes[i]->About(cases[i].what), (std::vector<std::string>{"enter", "stay", "stay", "exit"})) << cases[i].what;
+  EXPECT_EQ(flagProbe.About("under"), (std::vector<std::string>{"enter", "stay", "stay", "exit"}));
+}
+
+// The colliders of one object all follow it, and the others keep following
+// it when one leaves; a world read between a move and the step changes nothing.
+TEST_F(PhysicsTest, SeveralCollidersOfOneObjectFollowItWhateverReadItsPlacement) {
+  Object& trigger = Box("trigger", {0, 0, 0}, Vec3(1), true);
+  auto& probe = trigger.AddComponent<ContactProbe>();
+  Object& rig = world.ActiveScene().CreateObject("rig");
+  rig.SetPosition({10, 0, 0});
+  Object& hand = world.ActiveScene().CreateObject("hand", &rig);
+  hand.AddComponent<BoxCollider>();
+  auto& sphere = hand.AddComponent<SphereCollider>();
+  hand.AddComponent<CapsuleCollider>();
+  Step();
+  rig.SetPosition({0.5f, 0, 0});
+  (void)hand.Position();  // the placement is made clean before the step reads it
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "enter", "enter"}));
+  sphere.SetEnabled(false);
+  rig.SetPosition({10, 0, 0});
+  (void)hand.Position();
+  rig.SetPosition({20, 0, 0});  // moved again after the read
+  Step();
+  EXPECT_EQ(probe.About("hand"), (std::vector<std::string>{"enter", "enter", "enter", "exit", "exit"}));
+  hand.SetLocalPosition({-19.6f, 0, 0});
+  Step();
+  EXPECT_EQ(probe.log.size(), 7u);
+  EXPECT_EQ(world.Service<Physics>().ContactCount(), 2) << "the box and the capsule, not the disabled sphere";
+}
+
 TEST_F(PhysicsTest, PairsOfUnmovedCollidersKeepTheirResultUntilOneOfThemMoves) {
   // A turned box inside a trigger sphere, and a box whose bounds meet the sphere's but not
   // the sphere itself: both decided by the narrowphase.
   Object& ball = world.ActiveScene().CreateObject("ball");
   auto& sphere = ball.AddComponent<SphereCollider>();
-  sphere.radius = 1;
-  sphere.isTrigger = true;
+  sphere.SetRadius(1);
+  sphere.SetTrigger(true);
   auto& probe = ball.AddComponent<ContactProbe>();
   Object& inside = Box("inside", {0.9f, 0, 0}, Vec3(0.5f));
   inside.SetEulerAngles({0, 45, 0});
@@ -265,8 +381,8 @@ TEST_F(PhysicsTest, WorldBoundsFollowPlacementScaleAndCentre) {
   o.SetPosition({1, 2, 3});
   o.SetLocalScale({2, 2, 2});
   auto& box = o.AddComponent<BoxCollider>();
-  box.size = {1, 2, 3};
-  box.center = {0, 1, 0};
+  box.SetSize({1, 2, 3});
+  box.SetCenter({0, 1, 0});
   Bounds b = box.WorldBounds();
   EXPECT_NEAR(glm::distance(b.center, Vec3(1, 4, 3)), 0, 1e-5f);
   EXPECT_NEAR(glm::distance(b.size, Vec3(2, 4, 6)), 0, 1e-5f);
@@ -276,13 +392,13 @@ TEST_F(PhysicsTest, WorldBoundsFollowPlacementScaleAndCentre) {
 
   auto& sphere = world.ActiveScene().CreateObject("s").AddComponent<SphereCollider>();
   sphere.GetObject().SetLocalScale({1, 3, 2});
-  sphere.radius = 1;
+  sphere.SetRadius(1);
   EXPECT_NEAR(glm::distance(sphere.WorldBounds().size, Vec3(6)), 0, 1e-5f);
 
   auto& cap = world.ActiveScene().CreateObject("c").AddComponent<CapsuleCollider>();
-  cap.radius = 0.5f;
-  cap.height = 4;
-  cap.direction = 2;
+  cap.SetRadius(0.5f);
+  cap.SetHeight(4);
+  cap.SetDirection(2);
   EXPECT_NEAR(glm::distance(cap.WorldBounds().size, Vec3(1, 1, 4)), 0, 1e-5f);
   EXPECT_EQ(cap.Tag(), "Untagged");
 }
@@ -384,7 +500,7 @@ TEST_F(PhysicsTest, LayerMaskedRayCastIgnoresOtherLayersAndReturnsTheNearestHit)
 
 TEST_F(PhysicsTest, RayCastsSeeCollidersMovedByCodeAndNormalsOfEachShape) {
   Object& ball = world.ActiveScene().CreateObject("ball");
-  ball.AddComponent<SphereCollider>().radius = 1;
+  ball.AddComponent<SphereCollider>().SetRadius(1);
   ball.SetPosition({5, 0, 0});
   auto hit = Physics::Raycast({0, 0, 0}, {1, 0, 0});
   ASSERT_TRUE(hit);

@@ -59,7 +59,7 @@ struct HairScene {
       piece.SetLocalPosition({0.2f * std::cos(angle), 0.05f * static_cast<float>(i % 3), 0.2f * std::sin(angle)});
       piece.SetLocalRotation(Quat(Vec3(0.3f, -angle, 0.1f)));
       piece.SetLocalScale({0.05f, 0.1f, 0.06f});
-      piece.AddComponent<BoxCollider>().size = {0.8f, 0.4f, 0.8f};
+      piece.AddComponent<BoxCollider>().SetSize({0.8f, 0.4f, 0.8f});
       Listen(piece);
       pieces.push_back(&piece);
     }
@@ -67,12 +67,12 @@ struct HairScene {
     for (float y : {0.0f, 10.0f}) {
       Object& slab = scene.CreateObject(y == 0 ? "floor" : "ceiling");
       slab.SetPosition({0, y, 0});
-      slab.AddComponent<BoxCollider>().size = {20, 0.1f, 20};
+      slab.AddComponent<BoxCollider>().SetSize({20, 0.1f, 20});
     }
     clipper = &scene.CreateObject("clipper");
     auto& blade = clipper->AddComponent<SphereCollider>();
-    blade.radius = 0.04f;
-    blade.isTrigger = true;
+    blade.SetRadius(0.04f);
+    blade.SetTrigger(true);
     clipper->SetPosition({3, 0, 0});
     Listen(*clipper);
   }
@@ -164,8 +164,8 @@ TEST(RestingGroups, ContactsComeOnTheSameStepsAsWithEveryColliderPlaced) {
        }},
       {"a resting piece turned trigger meets its neighbours",
        [](HairScene& s) {
-         if (s.step == 150) s.pieces[3]->GetComponent<BoxCollider>()->isTrigger = true;
-         if (s.step == 250) s.pieces[3]->GetComponent<BoxCollider>()->isTrigger = false;
+         if (s.step == 150) s.pieces[3]->GetComponent<BoxCollider>()->SetTrigger(true);
+         if (s.step == 250) s.pieces[3]->GetComponent<BoxCollider>()->SetTrigger(false);
          s.Clip(300, 350);
        }},
       {"the head pops, growing and shrinking alike along its axes, then squashed",
@@ -177,8 +177,8 @@ TEST(RestingGroups, ContactsComeOnTheSameStepsAsWithEveryColliderPlaced) {
       {"a resting piece grown by its volume",
        [](HairScene& s) {
          if (s.step == 0) s.clipper->SetPosition(s.head->TransformPoint({0.2f, 0.3f, 0}));
-         if (s.step == 150) s.pieces[0]->GetComponent<BoxCollider>()->size = {0.8f, 12, 0.8f};
-         if (s.step == 250) s.pieces[0]->GetComponent<BoxCollider>()->size = {0.8f, 0.4f, 0.8f};
+         if (s.step == 150) s.pieces[0]->GetComponent<BoxCollider>()->SetSize({0.8f, 12, 0.8f});
+         if (s.step == 250) s.pieces[0]->GetComponent<BoxCollider>()->SetSize({0.8f, 0.4f, 0.8f});
        }},
   };
   for (const Case& c : cases) ExpectSameBothWays(c);

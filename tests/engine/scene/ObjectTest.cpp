@@ -83,6 +83,12 @@ Mat4 ChainMatrix(const Object& o) {
   return m;
 }
 
+// Counts what an object's placement listener was told.
+struct HeardMoves final : TransformListener {
+  int own = 0, above = 0;
+  void TransformMoved(Object&, bool isOwn) override { ++(isOwn ? own : above); }
+};
+
 TEST_F(ObjectTest, WorldPlacementFollowsEveryChangeAboveAndStampsTellWhatMoved) {
   // A chain a/b/c/d and a second root e; edits at every level, reads in between at some levels only.
   Object& a = scene.CreateObject("a");
@@ -91,6 +97,10 @@ TEST_F(ObjectTest, WorldPlacementFollowsEveryChangeAboveAndStampsTellWhatMoved) 
   Object& d = scene.CreateObject("d", &c);
   Object& e = scene.CreateObject("e");
   Object* all[] = {&a, &b, &c, &d, &e};
+  // Each object's listener: whoever read a stamp hears of the next change of it.
+  HeardMoves heard[5];
+  for (int k = 0; k < 5; ++k) all[k]->SetTransformListener(&heard[k]);
+  Object* edited[] = {&a, &b, &c, &a, &d, &c, &e, &b, &c, &a};  // the object each edit below writes
   const std::function<void()> edits[] = {
       [&] { a.SetLocalPosition({1, 2, 3}); },
       [&] { b.SetLocalEulerAngles({0, 90, 0}); },
@@ -113,6 +123,7 @@ TEST_F(ObjectTest, WorldPlacementFollowsEveryChangeAboveAndStampsTellWhatMoved) 
     // Read only some levels before the edit, so parts of the tree are stale when it lands.
     if (i % 2 == 0) (void)c.Position();
     if (i % 3 == 0) (void)d.Rotation();
+    for (auto& h : heard) h = HeardMoves{};
     edits[i]();
     for (int k = 0; k < 5; ++k) {
       const Object& o = *all[k];
@@ -126,10 +137,14 @@ TEST_F(ObjectTest, WorldPlacementFollowsEveryChangeAboveAndStampsTellWhatMoved) 
         }
       ExpectVec(o.Position(), Vec3(expected[3]));
       ExpectVec(o.TransformDirection({0, 0, 1}), glm::normalize(Vec3(expected[2])));
-      // Whatever moved has a new stamp.
+      // Whatever moved has a new stamp, and its listener heard of it.
       if (moved) {
         EXPECT_NE(o.TransformStamp(), before[k]) << "edit " << i << " " << o.Name();
       }
+      if (o.TransformStamp() != before[k]) {
+        EXPECT_GT(heard[k].own + heard[k].above, 0) << "edit " << i << " " << o.Name();
+      }
+      EXPECT_EQ(heard[k].own > 0, &o == edited[i]) << "edit " << i << " " << o.Name();
     }
     if (i == 6) {
       EXPECT_EQ(a.TransformStamp(), before[0]) << "moving e leaves a alone";
@@ -140,7 +155,11 @@ TEST_F(ObjectTest, WorldPlacementFollowsEveryChangeAboveAndStampsTellWhatMoved) 
   }
   // A burst of edits with no reads in between, then the reads.
   const uint64_t dBefore = d.TransformStamp();
+  for (auto& h : heard) h = HeardMoves{};
   for (size_t i = std::size(edits); i-- > 0;) edits[i]();
+  // Edits of an object already changed since its last read are each told too (some edits are several changes).
+  EXPECT_GE(heard[0].own, 3);
+  EXPECT_GE(heard[2].own, 3);
   for (Object* o : all) {
     const Mat4 expected = ChainMatrix(*o);
     const Mat4 m = o->LocalToWorld();
