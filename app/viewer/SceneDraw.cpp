@@ -1,6 +1,7 @@
 #include "app/viewer/SceneDraw.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -124,11 +125,58 @@ void SceneDraw::DrawWorld(const engine::Scene& scene, const engine::Camera& came
     if (a.blended != b.blended) return !a.blended;
     return !a.blended && a.depth < b.depth;
   });
-  for (Queued& q : queued_) {
-    if (q.jointsAt >= 0) q.draw.joints = joints_.data() + q.jointsAt;
-    renderer_.DrawMesh(*q.mesh, q.draw);
+  GroupOpaqueParts();
+  for (const Group& g : groups_) {
+    Queued& q = queued_[g.first];
+    if (g.parts.size() == 1) {
+      if (q.jointsAt >= 0) q.draw.joints = joints_.data() + q.jointsAt;
+      renderer_.DrawMesh(*q.mesh, q.draw);
+      continue;
+    }
+    models_.clear();
+    for (size_t i : g.parts) models_.push_back(queued_[i].draw.model);
+    renderer_.DrawMeshInstances(*q.mesh, q.draw, models_);
   }
+  for (const Queued& q : queued_)
+    if (q.blended) renderer_.DrawMesh(*q.mesh, q.draw);
   DrawParticles(view, projection);
+}
+
+namespace {
+
+// Whether two opaque parts draw alike but for their place: the same part of
+// the same mesh, the same texture and colour, and the same state.
+bool DrawAlike(const MeshDraw& a, const MeshDraw& b) {
+  return a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.texture == b.texture &&
+         a.colour == b.colour && a.lit == b.lit && a.cullBack == b.cullBack && a.clockwiseFront == b.clockwiseFront &&
+         a.depthTest == b.depthTest && a.blend == b.blend;
+}
+
+}  // namespace
+
+void SceneDraw::GroupOpaqueParts() {
+  // Parts are sorted nearest first: a group takes the place of its nearest
+  // part, so the order changes only between parts that would be drawn over
+  // one another anyway, and the depth test gives the same picture (but where
+  // two surfaces lie at the very same depth). Posed skinned parts each have
+  // joints of their own and stay alone.
+  groups_.clear();
+  std::unordered_map<const GlMesh*, std::vector<size_t>> byMesh;  // the groups of each mesh
+  for (size_t i = 0; i < queued_.size(); ++i) {
+    const Queued& q = queued_[i];
+    if (q.blended) break;  // blended parts come last, in the scene's order
+    if (q.jointsAt < 0) {
+      auto& candidates = byMesh[q.mesh];
+      auto same = std::find_if(candidates.begin(), candidates.end(),
+                               [&](size_t g) { return DrawAlike(queued_[groups_[g].first].draw, q.draw); });
+      if (same != candidates.end()) {
+        groups_[*same].parts.push_back(i);
+        continue;
+      }
+      candidates.push_back(groups_.size());
+    }
+    groups_.push_back({i, {i}});
+  }
 }
 
 void SceneDraw::DrawTargets(const engine::Scene& scene, const std::vector<engine::UiCanvasDraw>& interface,

@@ -50,11 +50,21 @@ class SceneDraw {
     int jointsAt;  // its first joint in joints_, or -1
   };
 
+  // Opaque parts that draw alike (one mesh part, texture, colour and state) in
+  // one instanced draw: its parts in queued_, nearest first.
+  struct Group {
+    size_t first;               // its nearest part in queued_
+    std::vector<size_t> parts;  // every part, nearest first
+  };
+  void GroupOpaqueParts();
+
   Renderer& renderer_;
   // The parts of the world drawn this pass, and the joints of the posed ones
   // (kept between frames to keep their memory).
   std::vector<Queued> queued_;
   std::vector<glm::mat4> joints_;
+  std::vector<Group> groups_;
+  std::vector<glm::mat4> models_;
   glm::vec3 eye_{0}, forward_{0, 0, 1};  // the drawing camera's place and view direction
   // One GPU target per render-target texture (assets live for the run).
   std::unordered_map<const engine::Texture*, std::unique_ptr<TextureTarget>> targets_;
