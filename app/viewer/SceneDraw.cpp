@@ -1,12 +1,17 @@
 #include "app/viewer/SceneDraw.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/ext/matrix_double4x4.hpp>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
@@ -27,6 +32,11 @@ namespace {
 std::string KeyOf(const void* p) { return "asset:" + std::to_string(reinterpret_cast<uintptr_t>(p)); }
 
 glm::vec4 Vec(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// Occluders: boxes covering at least this much of the view's -1..1 square
+// (about 2 % of the screen), the largest few of them.
+constexpr double kOccluderArea = 0.08;
+constexpr size_t kMaxOccluders = 8;
 
 HAlign HorizontalOf(engine::TextAnchor a) {
   switch (a) {
@@ -115,7 +125,9 @@ void SceneDraw::DrawWorld(const engine::Scene& scene, const engine::Camera& came
   const engine::Object& eye = camera.GetObject();
   eye_ = eye.Position();
   forward_ = eye.Forward();
+  occluders_.clear();
   for (const auto& root : scene.Roots()) CollectObject(*root, view, projection, viewProjection);
+  DropHidden();
   // Opaque parts nearest first: the depth test then turns away most of what
   // lies behind them (the room's walls, floor and ceiling cover the whole
   // frame, and drawn first everything else painted over them again). Equal
@@ -153,6 +165,76 @@ bool DrawAlike(const MeshDraw& a, const MeshDraw& b) {
 }
 
 }  // namespace
+
+void SceneDraw::AddOccluder(size_t part, const glm::mat4& modelViewProjection,
+                            const std::array<glm::vec4, 8>& corners) {
+  // Only a box wholly in front of the camera: one the near plane cuts shows
+  // its inside, not its front.
+  glm::vec2 lo(1), hi(-1);
+  for (const glm::vec4& c : corners) {
+    if (c.w <= 0 || c.z <= -c.w) return;
+    lo = glm::min(lo, glm::vec2(c) / c.w);
+    hi = glm::max(hi, glm::vec2(c) / c.w);
+  }
+  lo = glm::clamp(lo, -1.f, 1.f);
+  hi = glm::clamp(hi, -1.f, 1.f);
+  const double area = double(std::max(hi.x - lo.x, 0.f)) * double(std::max(hi.y - lo.y, 0.f));
+  if (area < kOccluderArea) return;
+  const glm::dmat4 m(modelViewProjection);
+  if (std::abs(glm::determinant(m)) < 1e-12) return;  // flat: no volume to hide anything in
+  // The unit box shrunk by a hundredth of its size on each side, so that what
+  // it hides lies clearly inside its outline and clearly behind its front.
+  // A plane p (p . x <= 0 inside) goes to clip space as inverse(m)^T p.
+  const glm::dmat4 toClip = glm::transpose(glm::inverse(m));
+  const double half = 0.5 * 0.98;
+  Occluder o{part, {}, area};
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side) {
+      glm::dvec4 plane(0);
+      plane[axis] = side ? 1 : -1;
+      plane.w = -half;
+      o.planes[static_cast<size_t>(2 * axis + side)] = toClip * plane;
+    }
+  occluders_.push_back(o);
+}
+
+bool SceneDraw::Behind(const Occluder& o, const std::array<glm::vec4, 8>& corners) {
+  // In the view's normalised space the camera looks along +z. A corner is
+  // hidden when the line of sight through it enters the box before reaching
+  // it; the box and what lies behind it form a convex set, so the corners
+  // being in it puts the whole box of the part in it.
+  for (const glm::vec4& c : corners) {
+    if (c.w <= 0) return false;
+    const glm::dvec3 p = glm::dvec3(c) / double(c.w);
+    double enter = -std::numeric_limits<double>::infinity(), leave = std::numeric_limits<double>::infinity();
+    for (const glm::dvec4& plane : o.planes) {
+      // plane . (p.x, p.y, z, 1) <= 0 inside: a bound on z.
+      const double rest = plane.x * p.x + plane.y * p.y + plane.w;
+      if (plane.z > 0) leave = std::min(leave, -rest / plane.z);
+      else if (plane.z < 0) enter = std::max(enter, -rest / plane.z);
+      else if (rest > 0) return false;
+    }
+    if (!(enter <= leave) || !(enter <= p.z) || std::isinf(enter)) return false;
+  }
+  return true;
+}
+
+void SceneDraw::DropHidden() {
+  if (occluders_.empty()) return;
+  // The few largest on the screen hide nearly everything the others would.
+  std::sort(occluders_.begin(), occluders_.end(), [](const Occluder& a, const Occluder& b) { return a.area > b.area; });
+  if (occluders_.size() > kMaxOccluders) occluders_.resize(kMaxOccluders);
+  size_t kept = 0;
+  for (size_t i = 0; i < queued_.size(); ++i) {
+    const bool hidden = std::any_of(occluders_.begin(), occluders_.end(), [&](const Occluder& o) {
+      return o.part != i && Behind(o, queued_[i].corners);
+    });
+    if (hidden) continue;
+    if (kept != i) queued_[kept] = std::move(queued_[i]);
+    ++kept;
+  }
+  queued_.resize(kept);
+}
 
 void SceneDraw::GroupOpaqueParts() {
   // Parts are sorted nearest first: a group takes the place of its nearest
@@ -209,13 +291,21 @@ void SceneDraw::DrawTargets(const engine::Scene& scene, const std::vector<engine
 
 namespace {
 
-// Return whether a box in the model's space lies wholly outside the view
-// volume: all its corners beyond one of the clip planes.
-bool OutsideView(const engine::Bounds& b, const glm::mat4& modelViewProjection) {
+// The corners of a box in the model's space, in clip space.
+std::array<glm::vec4, 8> ClipCorners(const engine::Bounds& b, const glm::mat4& modelViewProjection) {
   const glm::vec3 lo = b.Min(), hi = b.Max();
+  std::array<glm::vec4, 8> out;
+  for (int i = 0; i < 8; ++i)
+    out[static_cast<size_t>(i)] =
+        modelViewProjection * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+  return out;
+}
+
+// Return whether a box lies wholly outside the view volume: all its corners
+// beyond one of the clip planes.
+bool OutsideView(const std::array<glm::vec4, 8>& corners) {
   int outside[6] = {0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 8; ++i) {
-    const glm::vec4 c = modelViewProjection * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+  for (const glm::vec4& c : corners) {
     outside[0] += c.x < -c.w;
     outside[1] += c.x > c.w;
     outside[2] += c.y < -c.w;
@@ -269,9 +359,14 @@ void SceneDraw::CollectObject(const engine::Object& o, const glm::mat4& view, co
     // its bind pose's box, so it is always drawn.
     const engine::Bounds& bounds = mesh->GetBounds();
     const glm::mat4 modelViewProjection = viewProjection * d.model;
-    if (posed || !OutsideView(bounds, modelViewProjection)) {
+    const std::array<glm::vec4, 8> corners = ClipCorners(bounds, modelViewProjection);
+    if (posed || !OutsideView(corners)) {
       const float depth = glm::dot(glm::vec3(d.model * glm::vec4(bounds.center, 1)) - eye_, forward_);  // along the view
       const auto& gl = MeshOf(*mesh);
+      // A whole opaque box hides what lies behind it.
+      if (!posed && mesh->Primitive() == engine::PrimitiveType::Cube && r->MaterialCount() == 1 &&
+          r->GetSharedMaterials()[0] && r->GetSharedMaterials()[0]->color.a >= 0.999f)
+        AddOccluder(queued_.size(), modelViewProjection, corners);
       const auto& materials = r->GetSharedMaterials();
       const int parts = mesh->SubMeshCount();
       for (int part = 0; part < parts; ++part) {
@@ -292,7 +387,7 @@ void SceneDraw::CollectObject(const engine::Object& o, const glm::mat4& view, co
           p.firstIndex = static_cast<int>(sm.firstIndex);
           p.indexCount = static_cast<int>(sm.indexCount);
         }
-        queued_.push_back({&gl, p, depth, p.blend != Blend::Opaque, jointsAt});
+        queued_.push_back({&gl, p, depth, p.blend != Blend::Opaque, jointsAt, corners});
       }
     }
   }

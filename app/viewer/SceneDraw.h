@@ -4,11 +4,14 @@
 // Cameras with a target texture draw first, into their texture, and only while
 // an interface image shows that texture.
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+#include <glm/ext/vector_double4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -48,7 +51,20 @@ class SceneDraw {
     float depth;
     bool blended;
     int jointsAt;  // its first joint in joints_, or -1
+    std::array<glm::vec4, 8> corners;  // its box's corners in clip space
   };
+
+  // A box drawn whole and opaque, as the planes that bound it (slightly shrunk)
+  // in clip space: whatever the camera sees only through it is not drawn.
+  struct Occluder {
+    size_t part;  // in queued_
+    std::array<glm::dvec4, 6> planes;
+    double area;  // of its screen rectangle, in the view's -1..1 square
+  };
+  void AddOccluder(size_t part, const glm::mat4& modelViewProjection, const std::array<glm::vec4, 8>& corners);
+  // Drop the parts that lie wholly behind the largest occluders.
+  void DropHidden();
+  static bool Behind(const Occluder& o, const std::array<glm::vec4, 8>& corners);
 
   // Opaque parts that draw alike (one mesh part, texture, colour and state) in
   // one instanced draw: its parts in queued_, nearest first.
@@ -64,6 +80,7 @@ class SceneDraw {
   std::vector<Queued> queued_;
   std::vector<glm::mat4> joints_;
   std::vector<Group> groups_;
+  std::vector<Occluder> occluders_;
   std::vector<glm::mat4> models_;
   glm::vec3 eye_{0}, forward_{0, 0, 1};  // the drawing camera's place and view direction
   // One GPU target per render-target texture (assets live for the run).
