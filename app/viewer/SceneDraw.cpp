@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <cstdint>
 #include <string>
@@ -34,9 +37,11 @@ std::string KeyOf(const void* p) { return "asset:" + std::to_string(reinterpret_
 glm::vec4 Vec(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 // Occluders: boxes covering at least this much of the view's -1..1 square
-// (about 2 % of the screen), the largest few of them.
-constexpr double kOccluderArea = 0.08;
-constexpr size_t kMaxOccluders = 8;
+// (half a percent of the screen), the largest few of them.
+constexpr double kOccluderArea = 0.02;
+constexpr size_t kMaxOccluders = 16;
+
+std::array<glm::vec4, 8> ClipCorners(const engine::Bounds& b, const glm::mat4& modelViewProjection);
 
 HAlign HorizontalOf(engine::TextAnchor a) {
   switch (a) {
@@ -166,13 +171,84 @@ bool DrawAlike(const MeshDraw& a, const MeshDraw& b) {
 
 }  // namespace
 
+const std::optional<engine::Bounds>& SceneDraw::InnerBox(const engine::Mesh& mesh) {
+  auto found = innerBoxes_.find(&mesh);
+  if (found != innerBoxes_.end()) return found->second;
+  std::optional<engine::Bounds>& box = innerBoxes_[&mesh];
+  if (mesh.Primitive() == engine::PrimitiveType::Cube) return box = mesh.GetBounds();
+  if (mesh.SubMeshCount() != 1) return box;
+  const engine::MeshData& d = mesh.Data();
+  size_t first = 0, count = d.indices.size();
+  if (!d.subMeshes.empty()) {
+    first = d.subMeshes[0].firstIndex;
+    count = d.subMeshes[0].indexCount;
+  }
+  if (count < 12) return box;
+  // Closed: every edge between two places is crossed as often one way as the
+  // other (vertices split for normals or uvs share their place).
+  auto place = [&](uint32_t i) {
+    const glm::vec3 p = d.positions[i];
+    return std::array<long, 3>{std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f)};
+  };
+  std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
+  std::vector<glm::dvec4> planes;  // each triangle's, n . x + w; `side` below tells which sign is inside
+  const engine::Bounds& bounds = mesh.GetBounds();
+  const double size = glm::length(glm::dvec3(bounds.size));
+  for (size_t t = first; t + 2 < first + count; t += 3) {
+    const uint32_t i[3] = {d.indices[t], d.indices[t + 1], d.indices[t + 2]};
+    for (int k = 0; k < 3; ++k) {
+      const auto a = place(i[k]), b = place(i[(k + 1) % 3]);
+      if (a == b) continue;
+      if (a < b) ++edges[{a, b}];
+      else --edges[{b, a}];
+    }
+    const glm::dvec3 a(d.positions[i[0]]), b(d.positions[i[1]]), c(d.positions[i[2]]);
+    const glm::dvec3 n = glm::cross(b - a, c - a);
+    const double len = glm::length(n);
+    if (len < 1e-9 * size * size) continue;
+    planes.emplace_back(n / len, -glm::dot(n / len, a));
+  }
+  for (const auto& [edge, balance] : edges)
+    if (balance != 0) return box;
+  // Convex: every vertex on one side of every triangle, the same side for all.
+  const double eps = 1e-4 * size;
+  double side = 0;
+  for (const glm::dvec4& pl : planes)
+    for (size_t t = first; t < first + count; ++t) {
+      const double h = glm::dot(glm::dvec3(pl), glm::dvec3(d.positions[d.indices[t]])) + pl.w;
+      if (std::abs(h) <= eps) continue;
+      if (side == 0) side = h < 0 ? 1 : -1;
+      if (h * side > 0) return box;
+    }
+  if (side == 0) return box;
+  // The largest box about the bounds' centre, of the bounds' proportions, that the faces enclose.
+  auto inside = [&](double s) {
+    for (int k = 0; k < 8; ++k) {
+      const glm::dvec3 corner = glm::dvec3(bounds.center) +
+                                s * 0.5 * glm::dvec3(bounds.size) * glm::dvec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+      for (const glm::dvec4& pl : planes)
+        if ((glm::dot(glm::dvec3(pl), corner) + pl.w) * side > -eps) return false;
+    }
+    return true;
+  };
+  double lo = 0, hi = 1;
+  if (!inside(1e-3)) return box;
+  for (int step = 0; step < 20; ++step) {
+    const double mid = 0.5 * (lo + hi);
+    (inside(mid) ? lo : hi) = mid;
+  }
+  if (lo < 0.05) return box;
+  return box = engine::Bounds{bounds.center, bounds.size * static_cast<float>(lo)};
+}
+
 void SceneDraw::AddOccluder(size_t part, const glm::mat4& modelViewProjection,
-                            const std::array<glm::vec4, 8>& corners) {
+                            const std::array<glm::vec4, 8>& corners, const engine::Bounds& inner) {
   // Only a box wholly in front of the camera: one the near plane cuts shows
   // its inside, not its front.
-  glm::vec2 lo(1), hi(-1);
-  for (const glm::vec4& c : corners) {
+  for (const glm::vec4& c : corners)
     if (c.w <= 0 || c.z <= -c.w) return;
+  glm::vec2 lo(1), hi(-1);
+  for (const glm::vec4& c : ClipCorners(inner, modelViewProjection)) {
     lo = glm::min(lo, glm::vec2(c) / c.w);
     hi = glm::max(hi, glm::vec2(c) / c.w);
   }
@@ -182,17 +258,17 @@ void SceneDraw::AddOccluder(size_t part, const glm::mat4& modelViewProjection,
   if (area < kOccluderArea) return;
   const glm::dmat4 m(modelViewProjection);
   if (std::abs(glm::determinant(m)) < 1e-12) return;  // flat: no volume to hide anything in
-  // The unit box shrunk by a hundredth of its size on each side, so that what
-  // it hides lies clearly inside its outline and clearly behind its front.
+  // The box shrunk by a hundredth of its size on each side, so that what it
+  // hides lies clearly inside its outline and clearly behind its front.
   // A plane p (p . x <= 0 inside) goes to clip space as inverse(m)^T p.
   const glm::dmat4 toClip = glm::transpose(glm::inverse(m));
-  const double half = 0.5 * 0.98;
+  const glm::dvec3 centre(inner.center), half = 0.5 * 0.98 * glm::dvec3(inner.size);
   Occluder o{part, {}, area};
   for (int axis = 0; axis < 3; ++axis)
     for (int side = 0; side < 2; ++side) {
       glm::dvec4 plane(0);
       plane[axis] = side ? 1 : -1;
-      plane.w = -half;
+      plane.w = side ? -(centre[axis] + half[axis]) : centre[axis] - half[axis];
       o.planes[static_cast<size_t>(2 * axis + side)] = toClip * plane;
     }
   occluders_.push_back(o);
@@ -363,10 +439,11 @@ void SceneDraw::CollectObject(const engine::Object& o, const glm::mat4& view, co
     if (posed || !OutsideView(corners)) {
       const float depth = glm::dot(glm::vec3(d.model * glm::vec4(bounds.center, 1)) - eye_, forward_);  // along the view
       const auto& gl = MeshOf(*mesh);
-      // A whole opaque box hides what lies behind it.
-      if (!posed && mesh->Primitive() == engine::PrimitiveType::Cube && r->MaterialCount() == 1 &&
-          r->GetSharedMaterials()[0] && r->GetSharedMaterials()[0]->color.a >= 0.999f)
-        AddOccluder(queued_.size(), modelViewProjection, corners);
+      // A whole opaque closed convex mesh (a box, a ball, a rounded cushion)
+      // hides what lies behind the largest box inside it.
+      if (!posed && r->MaterialCount() == 1 && r->GetSharedMaterials()[0] &&
+          r->GetSharedMaterials()[0]->color.a >= 0.999f)
+        if (const auto& inner = InnerBox(*mesh)) AddOccluder(queued_.size(), modelViewProjection, corners, *inner);
       const auto& materials = r->GetSharedMaterials();
       const int parts = mesh->SubMeshCount();
       for (int part = 0; part < parts; ++part) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,14 +55,20 @@ class SceneDraw {
     std::array<glm::vec4, 8> corners;  // its box's corners in clip space
   };
 
-  // A box drawn whole and opaque, as the planes that bound it (slightly shrunk)
-  // in clip space: whatever the camera sees only through it is not drawn.
+  // A box inside a mesh drawn whole and opaque (a cube's own box), as the
+  // planes that bound it (slightly shrunk) in clip space: whatever the camera
+  // sees only through it is not drawn.
   struct Occluder {
     size_t part;  // in queued_
     std::array<glm::dvec4, 6> planes;
     double area;  // of its screen rectangle, in the view's -1..1 square
   };
-  void AddOccluder(size_t part, const glm::mat4& modelViewProjection, const std::array<glm::vec4, 8>& corners);
+  // `corners`: of the mesh's box; `inner`: a box inside the mesh, in its space.
+  void AddOccluder(size_t part, const glm::mat4& modelViewProjection, const std::array<glm::vec4, 8>& corners,
+                   const engine::Bounds& inner);
+  // The largest box of the mesh's proportions inside it, when the mesh is
+  // closed and convex (worked out once a mesh).
+  const std::optional<engine::Bounds>& InnerBox(const engine::Mesh& mesh);
   // Drop the parts that lie wholly behind the largest occluders.
   void DropHidden();
   static bool Behind(const Occluder& o, const std::array<glm::vec4, 8>& corners);
@@ -81,6 +88,7 @@ class SceneDraw {
   std::vector<glm::mat4> joints_;
   std::vector<Group> groups_;
   std::vector<Occluder> occluders_;
+  std::unordered_map<const engine::Mesh*, std::optional<engine::Bounds>> innerBoxes_;
   std::vector<glm::mat4> models_;
   glm::vec3 eye_{0}, forward_{0, 0, 1};  // the drawing camera's place and view direction
   // One GPU target per render-target texture (assets live for the run).

@@ -1,7 +1,7 @@
 // What the world's draw leaves out and puts together, shown in a small scene
-// of cubes before a camera: parts wholly behind an opaque box are not drawn,
-// anything that may show is; cubes drawn alike are one draw; and the picture
-// is the same either way.
+// of cubes before a camera: parts wholly behind an opaque box (or the box
+// inside a closed convex mesh) are not drawn, anything that may show is; cubes
+// drawn alike are one draw; and the picture is the same either way.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,39 @@ TEST_F(SceneDrawTest, PartsWhollyBehindAnOpaqueBoxAreNotDrawnAndAnythingThatMayS
   wall.SetLocalScale({6, 6, 2});
   Shot();
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SceneDrawTest, AClosedConvexMeshHidesWhatIsBehindTheBoxInsideIt) {
+  // A cube without the face that looks at the camera: the camera sees through it.
+  engine::MeshData open = engine::BuildPrimitive(engine::PrimitiveType::Cube);
+  std::vector<uint32_t> kept;
+  for (size_t t = 0; t < open.indices.size(); t += 3)
+    if (open.normals[open.indices[t]].z > -0.5f) kept.insert(kept.end(), &open.indices[t], &open.indices[t] + 3);
+  ASSERT_EQ(kept.size(), 30u);
+  open.indices = kept;
+  auto openBox = std::make_shared<engine::Mesh>("Open box", open);
+  auto primitive = [](engine::PrimitiveType t) { return std::make_shared<engine::Mesh>("Shape", t); };
+  struct Case {
+    const char* name;
+    std::shared_ptr<engine::Mesh> shape;
+    engine::Vec3 behind;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"behind a ball's middle", primitive(engine::PrimitiveType::Sphere), {0, 0, 5}, false},
+                        Case{"behind a ball's rim", primitive(engine::PrimitiveType::Sphere), {0, 2.9f, 5}, true},
+                        Case{"behind a capsule", primitive(engine::PrimitiveType::Capsule), {0, 0, 5}, false},
+                        Case{"behind a box open to the camera", openBox, {0, 0, 5}, true},
+                        Case{"behind a quad, which has no inside", primitive(engine::PrimitiveType::Quad), {0, 0, 5}, true}}) {
+    SCOPED_TRACE(c.name);
+    engine::Object& shape = Cube(std::string("Shape ") + c.name, {0, 0, 0}, {6, 6, 6}, {0.8f, 0.7f, 0.6f, 1}, c.shape);
+    engine::Object& part = Cube(c.name, c.behind, {1, 1, 1}, {0.2f, 0.4f, 0.9f, 1});
+    Shot();
+    const int withPart = calls;
+    part.SetActive(false);
+    Shot();
+    EXPECT_EQ(withPart - calls, c.drawn ? 1 : 0);
+    shape.SetActive(false);
+  }
 }
 
 TEST_F(SceneDrawTest, CubesDrawnAlikeAreOneDrawWithTheSamePicture) {
