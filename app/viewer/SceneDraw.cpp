@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/ext/matrix_double3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/ext/matrix_double4x4.hpp>
 
@@ -171,11 +173,11 @@ bool DrawAlike(const MeshDraw& a, const MeshDraw& b) {
 
 }  // namespace
 
-const std::optional<engine::Bounds>& SceneDraw::InnerBox(const engine::Mesh& mesh) {
-  auto found = innerBoxes_.find(&mesh);
-  if (found != innerBoxes_.end()) return found->second;
-  std::optional<engine::Bounds>& box = innerBoxes_[&mesh];
-  if (mesh.Primitive() == engine::PrimitiveType::Cube) return box = mesh.GetBounds();
+const std::optional<SceneDraw::Inside>& SceneDraw::InsideOf(const engine::Mesh& mesh) {
+  auto found = insides_.find(&mesh);
+  if (found != insides_.end()) return found->second;
+  std::optional<Inside>& box = insides_[&mesh];
+  if (mesh.Primitive() == engine::PrimitiveType::Cube) return box = Inside{mesh.GetBounds(), 0.5f};
   if (mesh.SubMeshCount() != 1) return box;
   const engine::MeshData& d = mesh.Data();
   size_t first = 0, count = d.indices.size();
@@ -238,11 +240,40 @@ const std::optional<engine::Bounds>& SceneDraw::InnerBox(const engine::Mesh& mes
     (inside(mid) ? lo : hi) = mid;
   }
   if (lo < 0.05) return box;
-  return box = engine::Bounds{bounds.center, bounds.size * static_cast<float>(lo)};
+  // The ball: as far as the nearest face from the centre.
+  double radius = std::numeric_limits<double>::infinity();
+  for (const glm::dvec4& pl : planes)
+    radius = std::min(radius, -(glm::dot(glm::dvec3(pl), glm::dvec3(bounds.center)) + pl.w) * side - eps);
+  return box = Inside{engine::Bounds{bounds.center, bounds.size * static_cast<float>(lo)},
+                      static_cast<float>(std::max(radius, 0.0))};
 }
 
-void SceneDraw::AddOccluder(size_t part, const glm::mat4& modelViewProjection,
-                            const std::array<glm::vec4, 8>& corners, const engine::Bounds& inner) {
+namespace {
+
+// The least a linear map stretches any direction: the square root of the
+// least eigenvalue of m^T m.
+double LeastStretch(const glm::dmat3& m) {
+  const glm::dmat3 a = glm::transpose(m) * m;
+  const double p1 = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+  const double q = (a[0][0] + a[1][1] + a[2][2]) / 3;
+  double least;
+  if (p1 == 0) {
+    least = std::min({a[0][0], a[1][1], a[2][2]});
+  } else {
+    const double p2 = (a[0][0] - q) * (a[0][0] - q) + (a[1][1] - q) * (a[1][1] - q) + (a[2][2] - q) * (a[2][2] - q) + 2 * p1;
+    const double p = std::sqrt(p2 / 6);
+    const double r = std::clamp(glm::determinant((a - glm::dmat3(q)) / p) / 2, -1.0, 1.0);
+    least = q + 2 * p * std::cos(std::acos(r) / 3 + 2 * glm::pi<double>() / 3);
+  }
+  return std::sqrt(std::max(least, 0.0));
+}
+
+}  // namespace
+
+void SceneDraw::AddOccluder(size_t part, const glm::mat4& model, const glm::mat4& modelViewProjection,
+                            const glm::mat4& projection, const std::array<glm::vec4, 8>& corners,
+                            const Inside& inside, bool cube) {
+  const engine::Bounds& inner = inside.box;
   // Only a box wholly in front of the camera: one the near plane cuts shows
   // its inside, not its front.
   for (const glm::vec4& c : corners)
@@ -255,6 +286,17 @@ void SceneDraw::AddOccluder(size_t part, const glm::mat4& modelViewProjection,
   lo = glm::clamp(lo, -1.f, 1.f);
   hi = glm::clamp(hi, -1.f, 1.f);
   const double area = double(std::max(hi.x - lo.x, 0.f)) * double(std::max(hi.y - lo.y, 0.f));
+  // A ball hides more than the box inside it where the mesh is round.
+  if (!cube && inside.radius > 0) {
+    const glm::dvec3 centre(model * glm::vec4(inner.center, 1));
+    const double radius = 0.98 * inside.radius * LeastStretch(glm::dmat3(glm::mat3(model)));
+    const double distance = glm::dot(centre - glm::dvec3(eye_), glm::dvec3(forward_));
+    if (distance > radius) {
+      const double ballArea =
+          4 * radius * radius * std::abs(projection[0][0] * projection[1][1]) / (distance * distance);
+      if (ballArea >= kOccluderArea) occluders_.push_back({part, {}, centre, radius, ballArea});
+    }
+  }
   if (area < kOccluderArea) return;
   const glm::dmat4 m(modelViewProjection);
   if (std::abs(glm::determinant(m)) < 1e-12) return;  // flat: no volume to hide anything in
@@ -263,7 +305,7 @@ void SceneDraw::AddOccluder(size_t part, const glm::mat4& modelViewProjection,
   // A plane p (p . x <= 0 inside) goes to clip space as inverse(m)^T p.
   const glm::dmat4 toClip = glm::transpose(glm::inverse(m));
   const glm::dvec3 centre(inner.center), half = 0.5 * 0.98 * glm::dvec3(inner.size);
-  Occluder o{part, {}, area};
+  Occluder o{part, {}, glm::dvec3(0), 0, area};
   for (int axis = 0; axis < 3; ++axis)
     for (int side = 0; side < 2; ++side) {
       glm::dvec4 plane(0);
@@ -274,7 +316,24 @@ void SceneDraw::AddOccluder(size_t part, const glm::mat4& modelViewProjection,
   occluders_.push_back(o);
 }
 
-bool SceneDraw::Behind(const Occluder& o, const std::array<glm::vec4, 8>& corners) {
+bool SceneDraw::Behind(const Occluder& o, const Queued& part) const {
+  if (o.radius > 0) {
+    // Each corner beyond where the line of sight to it enters the ball; what
+    // a ball hides from a point is convex, so the whole box is hidden.
+    const glm::dvec3 eye(eye_), f = eye - o.centre;
+    const double c = glm::dot(f, f) - o.radius * o.radius;
+    if (c <= 0) return false;
+    for (const glm::vec3& corner : part.world) {
+      const glm::dvec3 d = glm::dvec3(corner) - eye;
+      const double a = glm::dot(d, d), b = 2 * glm::dot(f, d);
+      const double disc = b * b - 4 * a * c;
+      if (a <= 0 || disc <= 0) return false;
+      const double enter = (-b - std::sqrt(disc)) / (2 * a);
+      if (!(enter > 0 && enter <= 1)) return false;
+    }
+    return true;
+  }
+  const std::array<glm::vec4, 8>& corners = part.corners;
   // In the view's normalised space the camera looks along +z. A corner is
   // hidden when the line of sight through it enters the box before reaching
   // it; the box and what lies behind it form a convex set, so the corners
@@ -303,7 +362,7 @@ void SceneDraw::DropHidden() {
   size_t kept = 0;
   for (size_t i = 0; i < queued_.size(); ++i) {
     const bool hidden = std::any_of(occluders_.begin(), occluders_.end(), [&](const Occluder& o) {
-      return o.part != i && Behind(o, queued_[i].corners);
+      return o.part != i && Behind(o, queued_[i]);
     });
     if (hidden) continue;
     if (kept != i) queued_[kept] = std::move(queued_[i]);
@@ -436,6 +495,11 @@ void SceneDraw::CollectObject(const engine::Object& o, const glm::mat4& view, co
     const engine::Bounds& bounds = mesh->GetBounds();
     const glm::mat4 modelViewProjection = viewProjection * d.model;
     const std::array<glm::vec4, 8> corners = ClipCorners(bounds, modelViewProjection);
+    std::array<glm::vec3, 8> world;
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec3 lo = bounds.Min(), hi = bounds.Max();
+      world[static_cast<size_t>(k)] = glm::vec3(d.model * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1));
+    }
     if (posed || !OutsideView(corners)) {
       const float depth = glm::dot(glm::vec3(d.model * glm::vec4(bounds.center, 1)) - eye_, forward_);  // along the view
       const auto& gl = MeshOf(*mesh);
@@ -443,7 +507,9 @@ void SceneDraw::CollectObject(const engine::Object& o, const glm::mat4& view, co
       // hides what lies behind the largest box inside it.
       if (!posed && r->MaterialCount() == 1 && r->GetSharedMaterials()[0] &&
           r->GetSharedMaterials()[0]->color.a >= 0.999f)
-        if (const auto& inner = InnerBox(*mesh)) AddOccluder(queued_.size(), modelViewProjection, corners, *inner);
+        if (const auto& inside = InsideOf(*mesh))
+          AddOccluder(queued_.size(), d.model, modelViewProjection, projection, corners, *inside,
+                      mesh->Primitive() == engine::PrimitiveType::Cube);
       const auto& materials = r->GetSharedMaterials();
       const int parts = mesh->SubMeshCount();
       for (int part = 0; part < parts; ++part) {
@@ -464,7 +530,7 @@ void SceneDraw::CollectObject(const engine::Object& o, const glm::mat4& view, co
           p.firstIndex = static_cast<int>(sm.firstIndex);
           p.indexCount = static_cast<int>(sm.indexCount);
         }
-        queued_.push_back({&gl, p, depth, p.blend != Blend::Opaque, jointsAt, corners});
+        queued_.push_back({&gl, p, depth, p.blend != Blend::Opaque, jointsAt, corners, world});
       }
     }
   }

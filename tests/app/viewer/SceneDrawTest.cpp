@@ -1,6 +1,6 @@
 // What the world's draw leaves out and puts together, shown in a small scene
-// of cubes before a camera: parts wholly behind an opaque box (or the box
-// inside a closed convex mesh) are not drawn, anything that may show is; cubes
+// of cubes before a camera: parts wholly behind an opaque box (or the box or
+// ball inside a closed convex mesh) are not drawn, anything that may show is; cubes
 // drawn alike are one draw; and the picture is the same either way.
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST_F(SceneDrawTest, PartsWhollyBehindAnOpaqueBoxAreNotDrawnAndAnythingThatMayS
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(SceneDrawTest, AClosedConvexMeshHidesWhatIsBehindTheBoxInsideIt) {
+TEST_F(SceneDrawTest, AClosedConvexMeshHidesWhatIsBehindTheBoxOrBallInsideIt) {
   // A cube without the face that looks at the camera: the camera sees through it.
   engine::MeshData open = engine::BuildPrimitive(engine::PrimitiveType::Cube);
   std::vector<uint32_t> kept;
@@ -131,7 +131,8 @@ TEST_F(SceneDrawTest, AClosedConvexMeshHidesWhatIsBehindTheBoxInsideIt) {
     bool drawn;
   };
   for (const Case& c : {Case{"behind a ball's middle", primitive(engine::PrimitiveType::Sphere), {0, 0, 5}, false},
-                        Case{"behind a ball's rim", primitive(engine::PrimitiveType::Sphere), {0, 2.9f, 5}, true},
+                        Case{"behind a ball's edge, beside the box inside it", primitive(engine::PrimitiveType::Sphere), {0, 2.9f, 5}, false},
+                        Case{"peeking over a ball's top", primitive(engine::PrimitiveType::Sphere), {0, 4.5f, 5}, true},
                         Case{"behind a capsule", primitive(engine::PrimitiveType::Capsule), {0, 0, 5}, false},
                         Case{"behind a box open to the camera", openBox, {0, 0, 5}, true},
                         Case{"behind a quad, which has no inside", primitive(engine::PrimitiveType::Quad), {0, 0, 5}, true}}) {
