@@ -42,6 +42,9 @@ glm::vec4 Vec(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
 // (half a percent of the screen), the largest few of them.
 constexpr double kOccluderArea = 0.02;
 constexpr size_t kMaxOccluders = 16;
+// The most faces times vertices of a mesh checked for being closed and convex
+// (about a millisecond, once a mesh).
+constexpr size_t kMaxShapeWork = 1'000'000;
 
 std::array<glm::vec4, 8> ClipCorners(const engine::Bounds& b, const glm::mat4& modelViewProjection);
 
@@ -185,7 +188,9 @@ const std::optional<SceneDraw::Inside>& SceneDraw::InsideOf(const engine::Mesh& 
     first = d.subMeshes[0].firstIndex;
     count = d.subMeshes[0].indexCount;
   }
-  if (count < 12) return box;
+  // Meshes of many faces are left out: the check below takes faces times
+  // vertices, and is made while a frame is drawn.
+  if (count < 12 || count / 3 * d.positions.size() > kMaxShapeWork) return box;
   // Closed: every edge between two places is crossed as often one way as the
   // other (vertices split for normals or uvs share their place).
   auto place = [&](uint32_t i) {
@@ -216,8 +221,8 @@ const std::optional<SceneDraw::Inside>& SceneDraw::InsideOf(const engine::Mesh& 
   const double eps = 1e-4 * size;
   double side = 0;
   for (const glm::dvec4& pl : planes)
-    for (size_t t = first; t < first + count; ++t) {
-      const double h = glm::dot(glm::dvec3(pl), glm::dvec3(d.positions[d.indices[t]])) + pl.w;
+    for (const glm::vec3& v : d.positions) {
+      const double h = glm::dot(glm::dvec3(pl), glm::dvec3(v)) + pl.w;
       if (std::abs(h) <= eps) continue;
       if (side == 0) side = h < 0 ? 1 : -1;
       if (h * side > 0) return box;
