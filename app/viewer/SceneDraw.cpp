@@ -366,7 +366,8 @@ void SceneDraw::DropHidden() {
   if (occluders_.size() > kMaxOccluders) occluders_.resize(kMaxOccluders);
   size_t kept = 0;
   for (size_t i = 0; i < queued_.size(); ++i) {
-    const bool hidden = std::any_of(occluders_.begin(), occluders_.end(), [&](const Occluder& o) {
+    // A posed skinned part may reach out of its box: it is always drawn.
+    const bool hidden = queued_[i].jointsAt < 0 && std::any_of(occluders_.begin(), occluders_.end(), [&](const Occluder& o) {
       return o.part != i && Behind(o, queued_[i]);
     });
     if (hidden) continue;
