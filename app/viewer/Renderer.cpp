@@ -57,6 +57,28 @@ void main() {
 }
 )";
 
+// Many copies of one mesh in one draw: each instance brings its model and
+// normal matrices as vertex inputs that advance once an instance.
+constexpr const char* kInstancedMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColour;
+layout(location = 6) in mat4 aModel;
+layout(location = 10) in mat3 aNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vNormal = aNormalMatrix * aNormal;
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+constexpr GLuint kInstanceModelAt = 6, kInstanceNormalAt = 10;
+
 // Skinning: up to four joints a vertex, blended on the GPU. Each joint is an
 // affine matrix sent as its three top rows.
 constexpr const char* kSkinnedMeshVertex = R"(
@@ -163,7 +185,10 @@ Renderer::Renderer() {
     meshShaders_[mode] = std::make_unique<Shader>("mesh", kMeshVertex, FragmentOf(mode, kMeshFragmentTail));
     skinShaders_[mode] = std::make_unique<Shader>("skinned mesh", kSkinnedMeshVertex, FragmentOf(mode, kMeshFragmentTail));
     quadShaders_[mode] = std::make_unique<Shader>("quad", kQuadVertex, FragmentOf(mode, kQuadFragmentTail));
+    instanceShaders_[mode] =
+        std::make_unique<Shader>("instanced mesh", kInstancedMeshVertex, FragmentOf(mode, kMeshFragmentTail));
   }
+  glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
   glBindVertexArray(quadVao_);
@@ -183,6 +208,7 @@ Renderer::~Renderer() {
   atlasTextures_.clear();
   textures_.clear();
   meshes_.clear();
+  glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &quadVao_);
 }
@@ -276,24 +302,16 @@ void Renderer::ReleaseTexture(const std::string& key) {
 
 // ---- meshes ------------------------------------------------------------------------
 
-void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
+int Renderer::PrepareMeshDraw(const GlMesh& mesh, const MeshDraw& d, const Shader& shader) {
   Flush();
   const int count = d.indexCount < 0 ? mesh.IndexCount() - d.firstIndex : d.indexCount;
   if (d.firstIndex < 0 || count <= 0 || d.firstIndex + count > mesh.IndexCount()) {
-    if (count == 0 || mesh.IndexCount() == 0) return;
+    if (count == 0 || mesh.IndexCount() == 0) return 0;
     throw ViewerError("mesh " + mesh.Name() + ": indices " + std::to_string(d.firstIndex) + ".." +
                       std::to_string(d.firstIndex + count) + " past its " + std::to_string(mesh.IndexCount()));
   }
-  const bool skinned = mesh.Skinned() && d.joints && d.jointCount > 0;
-  if (skinned && d.jointCount > kMaxJoints)
-    throw ViewerError("mesh " + mesh.Name() + ": " + std::to_string(d.jointCount) + " joints, more than " +
-                      std::to_string(kMaxJoints));
-  const int mode = TextureMode(d.texture);
-  const Shader& shader = skinned ? *skinShaders_[mode] : *meshShaders_[mode];
   shader.Use();
-  shader.Set("uModel", d.model);
   shader.Set("uViewProjection", d.projection * d.view);
-  shader.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(d.model))));
   shader.Set("uColour", d.colour);
   shader.Set("uLit", d.lit ? 1 : 0);
   const float len = glm::length(light_.direction);
@@ -301,17 +319,6 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
   shader.Set("uLightColour", light_.colour);
   shader.Set("uAmbient", light_.ambient);
   shader.Set("uTexture", 0);
-  if (skinned) {
-    std::array<glm::vec4, 3 * kMaxJoints> rows{};
-    for (int j = 0; j < d.jointCount; ++j) {
-      const glm::mat4 m = glm::transpose(d.joints[j]);  // columns of the transpose are the rows
-      for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(3 * j + r)] = m[r];
-    }
-    // Joints the draw leaves out stay in place.
-    for (int j = d.jointCount; j < kMaxJoints; ++j)
-      for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(3 * j + r)][r] = 1;
-    glUniform4fv(shader.Location("uJoints"), 3 * kMaxJoints, &rows[0][0]);
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture->Id() : 0);
 
@@ -322,8 +329,6 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
   if (d.cullBack) glEnable(GL_CULL_FACE);
   else glDisable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
-  glFrontFace(d.clockwiseFront != mirrored ? GL_CW : GL_CCW);
   switch (d.blend) {
     case Blend::Opaque:
       glDisable(GL_BLEND);
@@ -337,12 +342,96 @@ void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       break;
   }
+  return count;
+}
+
+void Renderer::SetWinding(const MeshDraw& d, bool mirrored) {
+  glFrontFace(d.clockwiseFront != mirrored ? GL_CW : GL_CCW);
+}
+
+namespace {
+
+bool Mirrors(const glm::mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
+
+}  // namespace
+
+void Renderer::DrawMesh(const GlMesh& mesh, const MeshDraw& d) {
+  const bool skinned = mesh.Skinned() && d.joints && d.jointCount > 0;
+  if (skinned && d.jointCount > kMaxJoints)
+    throw ViewerError("mesh " + mesh.Name() + ": " + std::to_string(d.jointCount) + " joints, more than " +
+                      std::to_string(kMaxJoints));
+  const int mode = TextureMode(d.texture);
+  const Shader& shader = skinned ? *skinShaders_[mode] : *meshShaders_[mode];
+  const int count = PrepareMeshDraw(mesh, d, shader);
+  if (count == 0) return;
+  shader.Set("uModel", d.model);
+  shader.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(d.model))));
+  if (skinned) {
+    std::array<glm::vec4, 3 * kMaxJoints> rows{};
+    for (int j = 0; j < d.jointCount; ++j) {
+      const glm::mat4 m = glm::transpose(d.joints[j]);  // columns of the transpose are the rows
+      for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(3 * j + r)] = m[r];
+    }
+    // Joints the draw leaves out stay in place.
+    for (int j = d.jointCount; j < kMaxJoints; ++j)
+      for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(3 * j + r)][r] = 1;
+    glUniform4fv(shader.Location("uJoints"), 3 * kMaxJoints, &rows[0][0]);
+  }
+  SetWinding(d, Mirrors(d.model));
   glBindVertexArray(mesh.VertexArray());
   LeakScope leaks;  // the driver compiles and keeps code for new pipeline states on first use
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * sizeof(uint32_t)));
   glBindVertexArray(0);
   ++drawCalls_;
+}
+
+void Renderer::DrawMeshInstances(const GlMesh& mesh, const MeshDraw& d, std::span<const glm::mat4> models) {
+  if (models.empty()) return;
+  const Shader& shader = *instanceShaders_[TextureMode(d.texture)];
+  const int count = PrepareMeshDraw(mesh, d, shader);
+  if (count == 0) return;
+  instances_.clear();
+  for (const glm::mat4& m : models) instances_.push_back({m, glm::mat3(glm::transpose(glm::inverse(m)))});
+  glBindVertexArray(mesh.VertexArray());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+  // Point the instance inputs at instance `from` onwards: four columns of the model, three of the normal matrix.
+  auto pointAt = [](size_t from) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const size_t base = from * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kInstanceModelAt + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kInstanceNormalAt + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+  };
+  for (GLuint at = kInstanceModelAt; at < kInstanceNormalAt + 3; ++at) {
+    glEnableVertexAttribArray(at);
+    glVertexAttribDivisor(at, 1);
+  }
+  // A mirrored instance turns its winding round: each run of instances that
+  // agree is one draw, in the order given.
+  const void* first = reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * sizeof(uint32_t));
+  LeakScope leaks;  // see DrawMesh
+  for (size_t from = 0; from < models.size();) {
+    const bool mirrored = Mirrors(models[from]);
+    size_t to = from + 1;
+    while (to < models.size() && Mirrors(models[to]) == mirrored) ++to;
+    SetWinding(d, mirrored);
+    pointAt(from);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, static_cast<GLsizei>(to - from));
+    ++drawCalls_;
+    from = to;
+  }
+  // The mesh's vertex array draws alone again.
+  for (GLuint at = kInstanceModelAt; at < kInstanceNormalAt + 3; ++at) {
+    glVertexAttribDivisor(at, 0);
+    glDisableVertexAttribArray(at);
+  }
+  glBindVertexArray(0);
 }
 
 void Renderer::DrawMesh(const GlMesh& mesh, const glm::mat4& model, const glm::mat4& view,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -134,6 +135,12 @@ class Renderer {
   void SetLight(const DirectionalLight& light) { light_ = light; }
   // Draw a mesh.
   void DrawMesh(const GlMesh& mesh, const MeshDraw& draw);
+  // Draw one mesh part at each of `models` in one go, as DrawMesh would draw
+  // them one after the other (`draw.model` is not used). Meshes drawn many
+  // times over (hair pieces, bottle caps) cost one draw instead of hundreds:
+  // a software rasteriser spends more on each draw call than on the few
+  // triangles of such a piece. Skinning is not done here.
+  void DrawMeshInstances(const GlMesh& mesh, const MeshDraw& draw, std::span<const glm::mat4> models);
   // Draw a whole lit mesh.
   void DrawMesh(const GlMesh& mesh, const glm::mat4& model, const glm::mat4& view, const glm::mat4& projection,
                 const glm::vec4& colour, const GlTexture* texture = nullptr);
@@ -168,12 +175,24 @@ class Renderer {
   void Emit(const QuadDraw& q);
   void UseBatch(const GlTexture* texture);
   void Flush();
+  // Check a draw's index range and set up everything but its model: program, uniforms, texture,
+  // depth, blending. Returns the index count to draw, 0 for nothing.
+  int PrepareMeshDraw(const GlMesh& mesh, const MeshDraw& d, const Shader& shader);
+  void SetWinding(const MeshDraw& d, bool mirrored);
   const GlTexture& AtlasTexture(const FontAtlas& atlas);
 
   // One program per texture mode (none, RGBA, coverage).
   static constexpr int kTextureModes = 3;
-  std::unique_ptr<Shader> meshShaders_[kTextureModes], skinShaders_[kTextureModes], quadShaders_[kTextureModes];
+  std::unique_ptr<Shader> meshShaders_[kTextureModes], skinShaders_[kTextureModes], quadShaders_[kTextureModes],
+      instanceShaders_[kTextureModes];
   GLuint quadVao_ = 0, quadVbo_ = 0;
+  // The model and normal matrices of instanced draws, one set an instance.
+  struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+  };
+  GLuint instanceVbo_ = 0;
+  std::vector<Instance> instances_;
   std::vector<Vertex2D> batch_;
   const GlTexture* batchTexture_ = nullptr;
   glm::ivec2 size_{0, 0};

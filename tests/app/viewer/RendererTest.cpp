@@ -208,6 +208,49 @@ TEST_F(RendererTest, BackFacesAreCulledByTheChosenWindingAndMirrorsSwapIt) {
   }
 }
 
+TEST_F(RendererTest, InstancesDrawWhatSeparateDrawsDrawInOneCallPerWinding) {
+  // Lit, turned and unevenly scaled cubes (the normal matrices show in the shading),
+  // one of them mirrored, overlapping in depth.
+  const GlMesh& cube = renderer->Mesh("test/cube", CubeMesh());
+  const glm::mat4 proj = glm::perspective(0.9f, float(kW) / kH, 0.5f, 20.f);
+  const glm::mat4 view = glm::translate(glm::mat4(1), {0, 0, -4});
+  std::vector<glm::mat4> models;
+  for (int i = 0; i < 4; ++i) {
+    glm::mat4 m = glm::translate(glm::mat4(1), {-1.5f + i, 0.2f * i, -0.5f * i});
+    m = glm::rotate(m, 0.4f + 0.7f * i, glm::normalize(glm::vec3(1, 2, 0.5f * i)));
+    models.push_back(glm::scale(m, {1.2f, 0.6f + 0.3f * i, i == 2 ? -0.8f : 0.8f}));
+  }
+  MeshDraw d;
+  d.view = view;
+  d.projection = proj;
+  d.colour = {0.9f, 0.6f, 0.3f, 1};
+  renderer->BeginFrame(target->Size());
+  renderer->Clear({0, 0, 0, 1});
+  for (const glm::mat4& m : models) {
+    d.model = m;
+    renderer->DrawMesh(cube, d);
+  }
+  const RgbaImage separate = Frame();
+  renderer->BeginFrame(target->Size());
+  renderer->Clear({0, 0, 0, 1});
+  renderer->DrawMeshInstances(cube, d, models);
+  EXPECT_EQ(renderer->DrawCalls(), 3);  // the mirrored cube between two runs of plain ones
+  const RgbaImage instanced = Frame();
+  int lit = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) lit += At(separate, x, y) != kBlack;
+  EXPECT_GT(lit, kW * kH / 10);
+  EXPECT_EQ(instanced.pixels, separate.pixels);
+  // The mesh's own draws afterwards read none of the instances' inputs.
+  renderer->BeginFrame(target->Size());
+  renderer->Clear({0, 0, 0, 1});
+  for (const glm::mat4& m : models) {
+    d.model = m;
+    renderer->DrawMesh(cube, d);
+  }
+  EXPECT_EQ(Frame().pixels, separate.pixels);
+}
+
 TEST_F(RendererTest, LitMeshesAreBrightFacingTheLightAndAmbientAway) {
   const GlMesh& quad = renderer->Mesh("test/quad", QuadMesh());
   MeshDraw d;
@@ -331,6 +374,16 @@ TEST(RendererOnGlEs, TheShadersBuildAndDrawOnAnEsContext) {
     const RgbaImage after = renderer.ReadFrame();
     EXPECT_EQ(after.At(60, 3), kGreen);
     EXPECT_EQ(after.At(20, 44), kBlue);
+    // Instances: two small quads in the bottom-left and top-right corners.
+    MeshDraw plain;
+    plain.colour = {1, 0, 1, 1};
+    plain.lit = false;
+    const glm::mat4 corners[] = {glm::translate(glm::mat4(1), {-0.75f, -0.75f, 0}) * glm::scale(glm::mat4(1), glm::vec3(0.25f)),
+                                 glm::translate(glm::mat4(1), {0.75f, 0.75f, 0}) * glm::scale(glm::mat4(1), glm::vec3(0.25f))};
+    renderer.DrawMeshInstances(renderer.Mesh("quad", QuadMesh()), plain, corners);
+    const RgbaImage instanced = renderer.ReadFrame();
+    EXPECT_EQ(instanced.At(8, 63 - 8), glm::u8vec4(255, 0, 255, 255));
+    EXPECT_EQ(instanced.At(56, 8), glm::u8vec4(255, 0, 255, 255));
   }
 }
 
