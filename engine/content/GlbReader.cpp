@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/JsonReader.h"
+#include "engine/reflect/Json.h"
 
 namespace engine {
 
@@ -335,8 +335,9 @@ std::shared_ptr<tinygltf::Model> ReadGlbFast(std::string_view bytes) {
   // text naming images anywhere is enough (a few microseconds to look).
   constexpr std::string_view kImages = "\"images\"";
   if (::memmem(text.data(), text.size(), kImages.data(), kImages.size())) return nullptr;
-  json doc;
-  if (!ReadJsonFast(text, doc)) return nullptr;
+  JsonDocument parsed;
+  if (!parsed.Parse(text)) return nullptr;
+  const json doc = parsed.Root().ToNlohmann();
   auto model = std::make_shared<tinygltf::Model>();
   try {
     ReadModel(doc, bin, *model);
