@@ -221,7 +221,10 @@ bool JsonDocument::Parse(std::string_view text, std::string* error) {
   root_ = JsonValue();
   dom::element root;
   if (auto err = Parser().parse_into_document(*doc_, text.data(), text.size()).get(root)) {
-    if (error) *error = simdjson::error_message(err);
+    if (error)
+      *error = err == simdjson::DEPTH_ERROR
+                   ? "at most " + std::to_string(kMaxDepth) + " levels of nested arrays and objects"
+                   : std::string(simdjson::error_message(err));
     return false;
   }
   root_ = JsonAccess::Make(root);

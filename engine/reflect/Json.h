@@ -11,6 +11,7 @@
 // simdjson itself stays inside Json.cpp: its header is large, and this one
 // is included wherever a field type is declared.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,7 +33,7 @@ class JsonValue;
 namespace detail {
 // The bytes of one simdjson view (an element or an iterator: a place on the document's tape).
 struct JsonPlace {
-  alignas(8) unsigned char bytes[16] = {};
+  alignas(void*) unsigned char bytes[sizeof(void*) + sizeof(size_t)] = {};
 };
 }  // namespace detail
 
