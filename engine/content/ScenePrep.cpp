@@ -14,13 +14,40 @@ constexpr int kMaxDepth = 256;
 
 // The asset paths a document names, in the order the loaders meet them
 // (objects' members by key): {"asset": PATH} and "template": PATH.
-void NamedAssets(JsonValue j, std::vector<std::string>& out, int depth = 0) {
+void NamedAssets(JsonValue j, std::vector<std::string>& out, int depth = 0);
+
+void MemberAssets(const JsonValue::Member& m, std::vector<std::string>& out, int depth) {
+  if ((m.key == "asset" || m.key == "template") && m.value.IsString()) out.push_back(m.value.GetString());
+  else NamedAssets(m.value, out, depth + 1);
+}
+
+void NamedAssets(JsonValue j, std::vector<std::string>& out, int depth) {
   if (depth > kMaxDepth) return;
   if (j.IsObject()) {
-    for (const JsonValue::Member& m : j.SortedMembers()) {
-      if ((m.key == "asset" || m.key == "template") && m.value.IsString()) out.push_back(m.value.GetString());
-      else NamedAssets(m.value, out, depth + 1);
+    // Walked in the text's order; that is key order already unless two keys
+    // name assets out of order or a key that names some is repeated (rare:
+    // then the object is walked again in key order).
+    const size_t start = out.size();
+    std::string_view keys[8];  // the keys that named assets, in order
+    size_t named = 0;
+    bool inOrder = true;
+    for (const JsonValue::Member m : j.Members()) {
+      const size_t before = out.size();
+      MemberAssets(m, out, depth);
+      if (out.size() == before) continue;
+      if (named == 8 || (named > 0 && !(keys[named - 1] < m.key))) inOrder = false;
+      else keys[named++] = m.key;
     }
+    if (named == 0) return;
+    if (inOrder && j.Size() > 1) {
+      size_t seen = 0;  // how often the keys that named assets occur
+      for (const JsonValue::Member m : j.Members())
+        for (size_t i = 0; i < named; ++i) seen += keys[i] == m.key;
+      inOrder = seen == named;
+    }
+    if (inOrder) return;
+    out.resize(start);
+    for (const JsonValue::Member& m : j.SortedMembers()) MemberAssets(m, out, depth);
   } else if (j.IsArray()) {
     for (JsonValue v : j.Items()) NamedAssets(v, out, depth + 1);
   }

@@ -48,13 +48,17 @@ dom::parser& Parser() {
 nlohmann::json ToGeneral(dom::element e) {
   switch (e.type()) {
     case dom::element_type::ARRAY: {
+      const dom::array in(e);
       nlohmann::json a = nlohmann::json::array();
-      for (dom::element v : dom::array(e)) a.push_back(ToGeneral(v));
+      auto& out = a.get_ref<nlohmann::json::array_t&>();
+      out.reserve(in.size());
+      for (dom::element v : in) out.push_back(ToGeneral(v));
       return a;
     }
     case dom::element_type::OBJECT: {
       nlohmann::json o = nlohmann::json::object();
-      for (dom::key_value_pair kv : dom::object(e)) o[std::string(kv.key)] = ToGeneral(kv.value);  // the last of a repeated key
+      auto& out = o.get_ref<nlohmann::json::object_t&>();
+      for (dom::key_value_pair kv : dom::object(e)) out.insert_or_assign(std::string(kv.key), ToGeneral(kv.value));  // the last of a repeated key
       return o;
     }
     case dom::element_type::INT64: {
