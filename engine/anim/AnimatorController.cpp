@@ -216,7 +216,7 @@ void FieldTraits<AnimClip>::Load(AnimClip& v, JsonValue j, LoadContext& c) {
     Member(j, "clip", name, c, true);
     JsonValue ref = j.Find("model");
     c.Push("model");
-    JsonValue asset = ref.IsObject() && ref.Size() == 1 ? ref.Find("asset") : JsonValue();
+    JsonValue asset = ref.IsObject() && ref.KeyCount() == 1 ? ref.Find("asset") : JsonValue();
     if (!asset || !asset.IsString()) c.Fail("a model reference: {\"asset\": \"Models/Name\"}");
     const std::string model = asset.GetString();
     auto clips = std::static_pointer_cast<ModelClips>(c.LoadAsset(typeid(ModelClips), model));

@@ -9,7 +9,7 @@ namespace engine::detail {
 template <class T>
 std::shared_ptr<T> LoadAssetRef(JsonValue j, LoadContext& c) {
   if (j.IsNull()) return nullptr;
-  JsonValue asset = j.IsObject() && j.Size() == 1 ? j.Find("asset") : JsonValue();
+  JsonValue asset = j.IsObject() && j.KeyCount() == 1 ? j.Find("asset") : JsonValue();
   if (!asset || !asset.IsString()) c.Fail(std::string("a ") + T::kKind + " reference: {\"asset\": \"Path/Name\"} or null");
   return std::static_pointer_cast<T>(c.LoadAsset(typeid(T), asset.GetString()));
 }

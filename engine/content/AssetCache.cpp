@@ -252,7 +252,7 @@ std::shared_ptr<Texture> AssetCache::LoadRenderTarget(const std::string& path) {
   const JsonDocument parsed = ReadContentJson(ReadText(file, "a render target"), file);
   const JsonValue doc = parsed.Root();
   const char* expected = "a render target: {\"width\": W, \"height\": H}, each a whole number from 1 to 4096";
-  if (!doc.IsObject() || doc.SortedMembers().size() != 2) throw LoadError(file, "", expected);
+  if (!doc.IsObject() || doc.KeyCount() != 2) throw LoadError(file, "", expected);
   int size[2] = {};
   for (int i = 0; i < 2; ++i) {
     const char* key = i == 0 ? "width" : "height";
@@ -305,7 +305,7 @@ std::shared_ptr<Mesh> ReadMeshDocument(FileContext& c, JsonValue doc, std::strin
   }
   if (JsonValue primitive = doc.Find("primitive")) {
     FileContext::Enter e(c, "primitive");
-    if (doc.SortedMembers().size() > (doc.Contains("name") ? 2u : 1u)) c.Fail("a primitive alone (no vertex data beside it)");
+    if (doc.KeyCount() > (doc.Contains("name") ? 2u : 1u)) c.Fail("a primitive alone (no vertex data beside it)");
     std::string p;
     FieldTraits<std::string>::Load(p, primitive, c);
     auto type = Mesh::PrimitiveByName(p);

@@ -54,8 +54,8 @@ Object* FileContext::ResolveObject(JsonValue ref) {
   if (ref.IsNull()) return nullptr;
   const char* shape = HasObjects() ? "a reference: {\"ref\": \"Path/In/File\"}, {\"asset\": \"Templates/Name\"} or null"
                                    : "a reference: {\"asset\": \"Templates/Name\"} or null";
-  if (!ref.IsObject() || ref.Size() != 1) Fail(shape);
-  const JsonValue::Member m = *ref.Members().begin();
+  if (!ref.IsObject() || ref.KeyCount() != 1) Fail(shape);
+  const JsonValue::Member m = ref.Size() == 1 ? *ref.Members().begin() : ref.SortedMembers().front();
   if (!m.value.IsString()) Fail(shape);
   const std::string path = m.value.GetString();
   if (m.key == "asset") {

@@ -127,6 +127,11 @@ size_t JsonValue::Size() const {
   return 0;
 }
 
+size_t JsonValue::KeyCount() const {
+  const size_t n = Size();
+  return IsObject() && n > 1 ? SortedMembers().size() : n;
+}
+
 JsonValue JsonValue::operator[](size_t i) const {
   if (!IsArray()) return {};
   if (auto r = From<dom::element>(place_).at(i); !r.error()) return JsonAccess::Make(r.value_unsafe());

@@ -74,6 +74,8 @@ class JsonValue {
 
   // The number of elements of an array or members of an object (0 for other values).
   size_t Size() const;
+  // The number of different keys of an object (a repeated key counts once).
+  size_t KeyCount() const;
   // The element at `i` of an array (the elements before it are stepped over).
   JsonValue operator[](size_t i) const;
   // Read an array of at most `max` numbers into `out`; return how many, or

@@ -17,6 +17,7 @@
 #include "engine/content/FileContext.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/reflect/Describe.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/runtime/LoadError.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/ContentTree.h"
@@ -151,6 +152,18 @@ TEST(ContentJson, AFileMeansTheSameInAnyKeyOrder) {
     EXPECT_EQ(p->order, first) << fields;
   }
   EXPECT_EQ(first, "a2z1");
+
+  // A repeated key in a reference: the last one, as anywhere else.
+  {
+    Scene scene("s");
+    LoadSceneText(scene, R"({"objects": [{"name": "P", "children": [{"name": "Q"}], "components": [
+                      {"type": "MeshFilter", "fields": {"mesh": {"asset": "Nope", "asset": "Builtin/Cube"}}}]},
+                    {"name": "R", "components": [{"type": "KeyOrderProbe", "enabled": true}],
+                     "children": [{"name": "Kid", "position": [0, 0, 1], "position": [0, 2, 0]}]}]})",
+                  "Scenes/S.scene.json", assets);
+    EXPECT_NE(scene.Find("P")->GetComponent<MeshFilter>()->mesh, nullptr);
+    EXPECT_EQ(scene.Find("R/Kid")->LocalPosition(), Vec3(0, 2, 0));
+  }
 
   // Of two unknown keys, the first in key order is named, wherever it is written.
   for (const char* node : {R"({"name": "P", "zz": 1, "bb": 2})", R"({"bb": 2, "name": "P", "zz": 1})"}) {
