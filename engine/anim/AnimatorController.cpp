@@ -20,8 +20,10 @@ namespace {
 void ExpectObject(JsonValue j, std::initializer_list<const char*> known, LoadContext& c, const std::string& what) {
   if (!j.IsObject()) c.Fail(what);
   std::string_view key;
-  if (!FirstUnknownKey(j, [&](std::string_view k) { return std::any_of(known.begin(), known.end(), [&](const char* n) { return k == n; }); }, key))
-    return;
+  auto isKnown = [&](std::string_view k) {
+    return std::any_of(known.begin(), known.end(), [&](const char* n) { return k == n; });
+  };
+  if (!FirstUnknownKey(j, isKnown, key)) return;
   std::string list;
   for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + "\"" + k + "\"";
   c.Push(std::string(key));

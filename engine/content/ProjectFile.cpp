@@ -14,7 +14,6 @@
 namespace engine {
 
 namespace fs = std::filesystem;
-using json = JsonValue;
 
 ProjectSettings LoadProject(const fs::path& root) {
   fs::path canonical = CanonicalRoot(root);
@@ -31,16 +30,16 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
   ProjectSettings p;
   if (std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isspace(ch); })) return p;
   const JsonDocument parsed = ReadContentJson(text, file);
-  const json doc = parsed.Root();
+  const JsonValue doc = parsed.Root();
   FileContext c(file, nullptr);
   using Enter = FileContext::Enter;
   if (!doc.IsObject()) c.Fail("the project settings: an object");
   c.CheckKeys(doc, {"layers", "tags", "fixedStep", "maxFixedStepsPerFrame", "scenes", "referenceResolution", "screenSize"});
 
-  if (json it = doc.Find("layers")) {
+  if (JsonValue it = doc.Find("layers")) {
     Enter e(c, "layers");
     if (!it.IsObject()) c.Fail("an object of layer names by slot number, e.g. {\"8\": \"People\"}");
-    for (const json::Member& l : it.SortedMembers()) {
+    for (const JsonValue::Member& l : it.SortedMembers()) {
       const std::string k(l.key);
       Enter at(c, k);
       bool digits = !k.empty() && k.size() <= 2 && std::all_of(k.begin(), k.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
@@ -53,7 +52,7 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
     for (const auto& name : p.layers)
       if (!name.empty() && !seen.insert(name).second) c.Fail("each layer name once (\"" + name + "\" names two slots)");
   }
-  if (json it = doc.Find("tags")) {
+  if (JsonValue it = doc.Find("tags")) {
     Enter e(c, "tags");
     std::vector<std::string> tags;
     FieldTraits<std::vector<std::string>>::Load(tags, it, c);
@@ -66,17 +65,17 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
       if (std::find(p.tags.begin(), p.tags.end(), tags[i]) == p.tags.end()) p.tags.push_back(tags[i]);
     }
   }
-  if (json it = doc.Find("fixedStep")) {
+  if (JsonValue it = doc.Find("fixedStep")) {
     Enter e(c, "fixedStep");
     FieldTraits<float>::Load(p.fixedStep, it, c);
     if (!(p.fixedStep > 0)) c.Fail("a fixed step in seconds above 0");
   }
-  if (json it = doc.Find("maxFixedStepsPerFrame")) {
+  if (JsonValue it = doc.Find("maxFixedStepsPerFrame")) {
     Enter e(c, "maxFixedStepsPerFrame");
     FieldTraits<int>::Load(p.maxFixedStepsPerFrame, it, c);
     if (p.maxFixedStepsPerFrame < 1) c.Fail("a step count of at least 1");
   }
-  if (json it = doc.Find("referenceResolution")) {
+  if (JsonValue it = doc.Find("referenceResolution")) {
     Enter e(c, "referenceResolution");
     Vec2 r;
     FieldTraits<Vec2>::Load(r, it, c);
@@ -84,7 +83,7 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
     p.referenceWidth = r.x;
     p.referenceHeight = r.y;
   }
-  if (json it = doc.Find("screenSize")) {
+  if (JsonValue it = doc.Find("screenSize")) {
     Enter e(c, "screenSize");
     std::array<int, 2> s{};
     FieldTraits<std::array<int, 2>>::Load(s, it, c);
@@ -92,17 +91,17 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
     p.screenWidth = s[0];
     p.screenHeight = s[1];
   }
-  if (json it = doc.Find("scenes")) {
+  if (JsonValue it = doc.Find("scenes")) {
     Enter e(c, "scenes");
     if (!it.IsArray()) c.Fail("the build list: an array of {\"name\": ..., \"file\": ...}");
     const ContentDir dir(root);
     size_t i = 0;
-    for (json s : it.Items()) {
+    for (JsonValue s : it.Items()) {
       Enter at(c, i);
       if (!s.IsObject()) c.Fail("a build list entry: {\"name\": \"Salon\", \"file\": \"Scenes/Salon.scene.json\"}");
       c.CheckKeys(s, {"index", "name", "file"});
       SceneEntry entry;
-      if (json idx = s.Find("index")) {
+      if (JsonValue idx = s.Find("index")) {
         Enter ie(c, "index");
         int index = -1;
         FieldTraits<int>::Load(index, idx, c);
@@ -115,7 +114,7 @@ ProjectSettings ParseProject(const std::string& text, const std::string& file, c
         if (entry.name.empty()) c.Fail("a scene name that is not empty");
         if (p.SceneIndex(entry.name) >= 0) c.Fail("each scene name once (\"" + entry.name + "\" is already in the list)");
       }
-      if (json f = s.Find("file")) {
+      if (JsonValue f = s.Find("file")) {
         Enter fe(c, "file");
         FieldTraits<std::string>::Load(entry.file, f, c);
         if (!entry.file.empty() && !dir.IsFile(entry.file)) {

@@ -17,7 +17,6 @@ namespace engine {
 
 namespace {
 
-using json = JsonValue;
 using namespace std::string_view_literals;
 
 // Deeper trees than this are refused rather than risking the stack.
@@ -38,15 +37,15 @@ class FileBuilder : public FileContext {
   FileBuilder(Scene& scene, std::string file, AssetCache& assets)
       : FileContext(std::move(file), &assets), scene_(scene), settings_(assets.Settings()) {}
 
-  void BuildScene(json doc) {
+  void BuildScene(JsonValue doc) {
     if (!doc.IsObject()) Fail("a scene: an object {\"objects\": [...]}");
     CheckKeys(doc, {"objects", "preload"});
-    if (json it = doc.Find("preload")) {
+    if (JsonValue it = doc.Find("preload")) {
       // Folders whose assets the scene's load prepares (engine/content/ScenePrep.h).
       Enter e(*this, "preload");
       if (!it.IsArray()) Fail("an array of the content paths of folders, e.g. [\"HairBoy\"]");
       size_t i = 0;
-      for (json f : it.Items()) {
+      for (JsonValue f : it.Items()) {
         Enter at(*this, i++);
         if (!f.IsString()) Fail("the content path of a folder, e.g. \"HairBoy\"");
         try {
@@ -56,11 +55,11 @@ class FileBuilder : public FileContext {
         }
       }
     }
-    if (json it = doc.Find("objects")) {
+    if (JsonValue it = doc.Find("objects")) {
       Enter e(*this, "objects");
       if (!it.IsArray()) Fail("an array of object nodes");
       size_t i = 0;
-      for (json node : it.Items()) {
+      for (JsonValue node : it.Items()) {
         Enter at(*this, i++);
         BuildNode(node, nullptr, nullptr);
       }
@@ -68,7 +67,7 @@ class FileBuilder : public FileContext {
     Finish();
   }
 
-  Object& BuildTemplateRoot(json doc, const std::string& defaultName) {
+  Object& BuildTemplateRoot(JsonValue doc, const std::string& defaultName) {
     Object& root = BuildNode(doc, nullptr, &defaultName);
     Finish();
     return root;
@@ -83,7 +82,7 @@ class FileBuilder : public FileContext {
   using Place = std::vector<std::string>;
   struct PendingFields {
     Component* component;
-    json fields;
+    JsonValue fields;
     const Place* at;  // the component's place, shared with its entry in created_
     bool inFields;    // the values are under the key "fields" there
   };
@@ -91,7 +90,7 @@ class FileBuilder : public FileContext {
     Object* root = nullptr;
     Remap remap;
     std::vector<std::pair<const Component*, Component*>> comps;
-    json overrides;
+    JsonValue overrides;
     const Place* at = nullptr;
   };
   struct Created {
@@ -101,10 +100,10 @@ class FileBuilder : public FileContext {
   // Return the current place, kept for the whole build.
   const Place* Here() { return &places_.emplace_back(path_); }
 
-  Object& BuildNode(json j, Object* parent, const std::string* defaultName);
+  Object& BuildNode(JsonValue j, Object* parent, const std::string* defaultName);
   Object& CopyStructure(const Object& src, Object* parent, PendingInstance& inst);
-  void AddComponents(Object& o, json list);
-  void ApplyFields(Component& c, json fields);
+  void AddComponents(Object& o, JsonValue list);
+  void ApplyFields(Component& c, JsonValue fields);
   void ApplyOverrides(PendingInstance& inst);
   void Finish();
 
@@ -115,12 +114,12 @@ class FileBuilder : public FileContext {
   std::deque<PendingInstance> instances_;  // in a deque: each stays where it is while later ones come
   std::vector<Created> created_;
   std::deque<Place> places_;
-  std::vector<json::Member> sorted_;  // ApplyFields' members in key order
+  std::vector<JsonValue::Member> sorted_;  // ApplyFields' members in key order
 };
 
 // ---- pass 1: objects and components -------------------------------------------
 
-Object& FileBuilder::BuildNode(json j, Object* parent, const std::string* defaultName) {
+Object& FileBuilder::BuildNode(JsonValue j, Object* parent, const std::string* defaultName) {
   if (!j.IsObject()) Fail("an object node: {\"name\": ..., \"components\": [...], \"children\": [...]}");
   if (depth_ >= kMaxDepth) Fail("at most " + std::to_string(kMaxDepth) + " levels of nested children");
   ++depth_;
@@ -130,12 +129,12 @@ Object& FileBuilder::BuildNode(json j, Object* parent, const std::string* defaul
   } leave{depth_};
   // The node's keys, found in one pass over it (the last of a repeated key
   // counts; of unknown ones, the first in key order fails, as CheckKeys says).
-  json name, tag, layer, active, position, rotation, scale, rect, components, children, tmpl, overrides, additions;
+  JsonValue name, tag, layer, active, position, rotation, scale, rect, components, children, tmpl, overrides, additions;
   std::string_view unknown;
   bool anyUnknown = false;
-  for (json::Member m : j.Members()) {
+  for (JsonValue::Member m : j.Members()) {
     const std::string_view k = m.key;
-    const json v = m.value;
+    const JsonValue v = m.value;
     if (k == "name"sv) name = v;
     else if (k == "position"sv) position = v;
     else if (k == "rotation"sv) rotation = v;
@@ -245,7 +244,7 @@ Object& FileBuilder::BuildNode(json j, Object* parent, const std::string* defaul
     Enter e(*this, "children");
     if (!children.IsArray()) Fail("an array of object nodes");
     size_t i = 0;
-    for (json child : children.Items()) {
+    for (JsonValue child : children.Items()) {
       Enter at(*this, i++);
       BuildNode(child, o, nullptr);
     }
@@ -255,28 +254,28 @@ Object& FileBuilder::BuildNode(json j, Object* parent, const std::string* defaul
     Enter e(*this, "additions");
     if (!additions.IsArray()) Fail("an array of additions: {\"path\": ..., \"components\": [...], \"children\": [...]}");
     size_t i = 0;
-    for (json add : additions.Items()) {
+    for (JsonValue add : additions.Items()) {
       Enter at(*this, i++);
       if (!add.IsObject()) Fail("an addition: {\"path\": \"Child/Path\", \"components\": [...], \"children\": [...]}");
       CheckKeys(add, {"path", "components", "children"});
       Object* target = nullptr;
       {
         Enter p(*this, "path");
-        json path = add.Find("path");
+        JsonValue path = add.Find("path");
         if (!path || !path.IsString() || path.GetStringView().empty())
           Fail("a child path inside the instance (a non-empty string; the root takes \"components\" and \"children\")");
         target = o->Find(path.GetString()).Get();
         if (!target) Fail("a child path inside the instance (nothing is at \"" + path.GetString() + "\")");
       }
-      if (json c = add.Find("components")) {
+      if (JsonValue c = add.Find("components")) {
         Enter ec(*this, "components");
         AddComponents(*target, c);
       }
-      if (json c = add.Find("children")) {
+      if (JsonValue c = add.Find("children")) {
         Enter ec(*this, "children");
         if (!c.IsArray()) Fail("an array of object nodes");
         size_t k = 0;
-        for (json child : c.Items()) {
+        for (JsonValue child : c.Items()) {
           Enter ak(*this, k++);
           BuildNode(child, target, nullptr);
         }
@@ -286,16 +285,16 @@ Object& FileBuilder::BuildNode(json j, Object* parent, const std::string* defaul
   return *o;
 }
 
-void FileBuilder::AddComponents(Object& o, json list) {
+void FileBuilder::AddComponents(Object& o, JsonValue list) {
   if (!list.IsArray()) Fail("an array of components: {\"type\": ..., \"fields\": {...}}");
   size_t i = 0;
-  for (json c : list.Items()) {
+  for (JsonValue c : list.Items()) {
     Enter at(*this, i++);
     if (!c.IsObject()) Fail("a component: {\"type\": \"Name\", \"fields\": {...}}");
-    json type, enabled, fields;
+    JsonValue type, enabled, fields;
     std::string_view unknown;
     bool anyUnknown = false;
-    for (json::Member m : c.Members()) {
+    for (JsonValue::Member m : c.Members()) {
       const std::string_view k = m.key;
       if (k == "type"sv) type = m.value;
       else if (k == "fields"sv) fields = m.value;
@@ -339,12 +338,12 @@ Object& FileBuilder::CopyStructure(const Object& src, Object* parent, PendingIns
 
 // ---- pass 2: field values, then pass 3 -------------------------------------------
 
-void FileBuilder::ApplyFields(Component& c, json fields) {
+void FileBuilder::ApplyFields(Component& c, JsonValue fields) {
   if (!fields.IsObject()) Fail("an object of field values by field name");
   // In key order: a file means the same whatever order its keys are written in.
   fields.SortedMembers(sorted_);
-  const std::vector<json::Member> members = std::move(sorted_);
-  for (const json::Member& m : members) {
+  const std::vector<JsonValue::Member> members = std::move(sorted_);
+  for (const JsonValue::Member& m : members) {
     const std::string key(m.key);
     Enter e(*this, key);
     const FieldInfo* f = c.Type().FindField(key);
@@ -355,10 +354,10 @@ void FileBuilder::ApplyFields(Component& c, json fields) {
 }
 
 void FileBuilder::ApplyOverrides(PendingInstance& inst) {
-  const json list = inst.overrides;
+  const JsonValue list = inst.overrides;
   if (!list.IsArray()) Fail("an array of overrides: {\"path\": ..., \"component\": ..., \"field\": ..., \"value\": ...}");
   size_t i = 0;
-  for (json ov : list.Items()) {
+  for (JsonValue ov : list.Items()) {
     Enter at(*this, i++);
     if (!ov.IsObject()) Fail("an override: {\"path\": \"Child/Path\", \"component\": \"Type\", \"field\": \"name\", \"value\": ...}");
     CheckKeys(ov, {"path", "component", "field", "value"});
@@ -367,7 +366,7 @@ void FileBuilder::ApplyOverrides(PendingInstance& inst) {
 
     Object* target = inst.root;
     std::string path;
-    if (json p = ov.Find("path")) {
+    if (JsonValue p = ov.Find("path")) {
       Enter e(*this, "path");
       if (!p.IsString()) Fail("a child path inside the instance (a string; \"\" is the instance itself)");
       path = p.GetString();
@@ -377,7 +376,7 @@ void FileBuilder::ApplyOverrides(PendingInstance& inst) {
     Component* comp = nullptr;
     {
       Enter e(*this, "component");
-      const json t = ov.Find("component");
+      const JsonValue t = ov.Find("component");
       if (!t.IsString()) Fail("a component type name (a string)");
       const TypeInfo* info = TypeRegistry::Find(t.GetString());
       if (!info) Fail("a registered component type (\"" + t.GetString() + "\" is not one)");
@@ -387,7 +386,7 @@ void FileBuilder::ApplyOverrides(PendingInstance& inst) {
     const FieldInfo* f = nullptr;
     {
       Enter e(*this, "field");
-      const json n = ov.Find("field");
+      const JsonValue n = ov.Find("field");
       if (!n.IsString()) Fail("a field name (a string)");
       f = comp->Type().FindField(n.GetString());
       if (!f)

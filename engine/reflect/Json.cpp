@@ -58,7 +58,8 @@ nlohmann::json ToGeneral(dom::element e) {
     case dom::element_type::OBJECT: {
       nlohmann::json o = nlohmann::json::object();
       auto& out = o.get_ref<nlohmann::json::object_t&>();
-      for (dom::key_value_pair kv : dom::object(e)) out.insert_or_assign(std::string(kv.key), ToGeneral(kv.value));  // the last of a repeated key
+      // The last of a repeated key stays.
+      for (dom::key_value_pair kv : dom::object(e)) out.insert_or_assign(std::string(kv.key), ToGeneral(kv.value));
       return o;
     }
     case dom::element_type::INT64: {

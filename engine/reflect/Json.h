@@ -28,8 +28,6 @@ class document;
 
 namespace engine {
 
-class JsonValue;
-
 namespace detail {
 // The bytes of one simdjson view (an element or an iterator: a place on the document's tape).
 struct JsonPlace {
@@ -90,7 +88,9 @@ class JsonValue {
    public:
     JsonValue operator*() const;
     ElementIter& operator++();
-    bool operator!=(const ElementIter& o) const { return std::memcmp(place_.bytes, o.place_.bytes, sizeof place_.bytes) != 0; }
+    bool operator!=(const ElementIter& o) const {
+      return std::memcmp(place_.bytes, o.place_.bytes, sizeof place_.bytes) != 0;
+    }
 
    private:
     friend class JsonValue;
@@ -110,7 +110,9 @@ class JsonValue {
    public:
     Member operator*() const;
     MemberIter& operator++();
-    bool operator!=(const MemberIter& o) const { return std::memcmp(place_.bytes, o.place_.bytes, sizeof place_.bytes) != 0; }
+    bool operator!=(const MemberIter& o) const {
+      return std::memcmp(place_.bytes, o.place_.bytes, sizeof place_.bytes) != 0;
+    }
 
    private:
     friend class JsonValue;
