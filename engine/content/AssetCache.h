@@ -180,8 +180,8 @@ class AssetCache : public System {
   // it for each asset the scene names, and one hash beats five searches.
   std::unordered_set<std::string> loaded_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
-  // The documents of templates built this frame, and of earlier frames: a
-  // large one takes a good part of a millisecond to free, which a quiet frame has to spare.
+  // The documents of templates built this frame, and of earlier frames, freed
+  // in quiet frames (each is simdjson's two blocks, its tape and its strings).
   std::vector<JsonDocument> spent_, toFree_;
   int sceneBuilds_ = 0;
   bool vertexDataOnDemand_ = false;

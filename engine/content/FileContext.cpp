@@ -18,9 +18,9 @@ std::string FileContext::Pointer() const {
 }
 
 void FileContext::CheckKeys(JsonValue j, std::initializer_list<std::string_view> allowed) {
+  auto isAllowed = [&](std::string_view k) { return std::find(allowed.begin(), allowed.end(), k) != allowed.end(); };
   std::string_view key;
-  if (FirstUnknownKey(j, [&](std::string_view k) { return std::find(allowed.begin(), allowed.end(), k) != allowed.end(); }, key))
-    FailUnknownKey(key, allowed);
+  if (FirstUnknownKey(j, isAllowed, key)) FailUnknownKey(key, allowed);
 }
 
 void FileContext::FailUnknownKey(std::string_view key, std::initializer_list<std::string_view> allowed) {

@@ -142,9 +142,9 @@ TEST(ContentJson, AFileMeansTheSameInAnyKeyOrder) {
   for (const char* fields :
        {R"({"zeta": 1, "alpha": 2})", R"({"alpha": 2, "zeta": 1})", R"({"zeta": 9, "alpha": 2, "zeta": 1})"}) {
     Scene scene("s");
-    LoadSceneText(
-        scene, std::string(R"({"objects": [{"name": "P", "components": [{"type": "KeyOrderProbe", "fields": )") + fields + "}]}]}",
-        "Scenes/S.scene.json", assets);
+    const std::string text =
+        std::string(R"({"objects": [{"name": "P", "components": [{"type": "KeyOrderProbe", "fields": )") + fields + "}]}]}";
+    LoadSceneText(scene, text, "Scenes/S.scene.json", assets);
     const auto* p = scene.Find("P")->GetComponent<KeyOrderProbe>().Get();
     EXPECT_EQ(p->Alpha(), 2) << fields;
     EXPECT_EQ(p->Zeta(), 1) << fields;
