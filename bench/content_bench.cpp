@@ -134,7 +134,7 @@ void BM_ParseSalonText(benchmark::State& state) {
   RegisterAll();
   ContentWorld w;
   const std::string text = w.world.Service<engine::AssetCache>().ReadText("Scenes/Salon.scene.json", "a scene file");
-  for (auto _ : state) benchmark::DoNotOptimize(engine::ParseContentJson(text, "Scenes/Salon.scene.json"));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::ReadContentJson(text, "Scenes/Salon.scene.json"));
   state.counters["KB"] = static_cast<double>(text.size()) / 1024;
 }
 BENCHMARK(BM_ParseSalonText)->Unit(benchmark::kMicrosecond);

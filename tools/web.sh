@@ -12,9 +12,9 @@
 # On a fresh Debian 12 machine it installs what it needs, with sudo when not
 # root (idempotent: only what is missing): the native build's packages
 # (tools/install-deps.sh, for the header-only libraries), Debian's emscripten
-# and binaryen, and the source packages of bullet, libsdl2, libsdl2-mixer and
-# imgui (adding a deb-src entry for Debian's own archive where the machine has
-# none). Those four are built for WebAssembly once into build/web-deps/ and
+# and binaryen, and the source packages of bullet, libsdl2, libsdl2-mixer, imgui and
+# simdjson (adding a deb-src entry for Debian's own archive where the machine has
+# none). Those five are built for WebAssembly once into build/web-deps/ and
 # again only when a package version changes. docs/web.md tells the rest.
 set -eu
 cd "$(dirname "$0")/.."
@@ -73,7 +73,7 @@ mkdir -p "$EMCC_TEMP_DIR"
 
 # --- the libraries from Debian's source packages ------------------------------
 DEPS="$ROOT/build/web-deps"
-SOURCES="bullet libsdl2 libsdl2-mixer imgui"
+SOURCES="bullet libsdl2 libsdl2-mixer imgui simdjson"
 mkdir -p "$DEPS/src"
 
 source_version() {  # the version apt would fetch of a source package ("" when apt knows none)
@@ -115,7 +115,7 @@ else
   dir_of() { find "$DEPS/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1; }
   emcmake cmake -S "$ROOT/app/web/deps" -B "$DEPS/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$DEPS/prefix" -DBULLET_SRC="$(dir_of bullet)" -DSDL2_SRC="$(dir_of libsdl2)" \
-    -DSDL2_MIXER_SRC="$(dir_of libsdl2-mixer)" -DIMGUI_SRC="$(dir_of imgui)" >"$DEPS/configure.log" 2>&1 || {
+    -DSDL2_MIXER_SRC="$(dir_of libsdl2-mixer)" -DIMGUI_SRC="$(dir_of imgui)" -DSIMDJSON_SRC="$(dir_of simdjson)" >"$DEPS/configure.log" 2>&1 || {
     cat "$DEPS/configure.log" >&2; exit 1; }
   echo "$wanted" >"$STAMP"
 fi

@@ -9,7 +9,7 @@ set(SALON_WEB_DEPS "${PROJECT_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
     "The browser build's libraries (tools/web.sh builds them from app/web/deps)")
 set(SALON_WEB_PAGE_DIR "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the page goes (index.html, salon.js, salon.wasm, the content pack)")
 set(SALON_WEB_SIM_DIR "${PROJECT_SOURCE_DIR}/build/web-sim" CACHE PATH "Where the headless runner for node goes")
-foreach(lib BulletDynamics BulletCollision LinearMath SDL2 SDL2_mixer imgui)
+foreach(lib BulletDynamics BulletCollision LinearMath SDL2 SDL2_mixer imgui simdjson)
   if(NOT EXISTS "${SALON_WEB_DEPS}/lib/lib${lib}.a")
     message(FATAL_ERROR "The browser build needs ${SALON_WEB_DEPS}/lib/lib${lib}.a: run tools/web.sh --build-only, which builds it")
   endif()
@@ -50,6 +50,10 @@ set(STB_INCLUDE_DIRS "${_web_headers}/stb")
 set(BULLET_INCLUDE_DIRS "${SALON_WEB_DEPS}/include/bullet")
 set(BULLET_LIBRARIES "${SALON_WEB_DEPS}/lib/libBulletDynamics.a" "${SALON_WEB_DEPS}/lib/libBulletCollision.a"
     "${SALON_WEB_DEPS}/lib/libLinearMath.a")
+
+add_library(simdjson::simdjson STATIC IMPORTED GLOBAL)
+set_target_properties(simdjson::simdjson PROPERTIES IMPORTED_LOCATION "${SALON_WEB_DEPS}/lib/libsimdjson.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${SALON_WEB_DEPS}/include/simdjson")
 
 # The viewer's libraries, under the names app/CMakeLists.txt links.
 add_library(SDL2::SDL2 STATIC IMPORTED GLOBAL)

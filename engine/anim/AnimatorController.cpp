@@ -17,27 +17,29 @@ using nlohmann::json;
 namespace {
 
 // Fail unless `j` is an object whose members are all among `known`.
-void ExpectObject(const json& j, std::initializer_list<const char*> known, LoadContext& c, const std::string& what) {
-  if (!j.is_object()) c.Fail(what);
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) continue;
-    std::string list;
-    for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + "\"" + k + "\"";
-    c.Push(it.key());
-    c.Fail("one of the members " + list + " (not \"" + it.key() + "\")");
-  }
+void ExpectObject(JsonValue j, std::initializer_list<const char*> known, LoadContext& c, const std::string& what) {
+  if (!j.IsObject()) c.Fail(what);
+  std::string_view key;
+  auto isKnown = [&](std::string_view k) {
+    return std::any_of(known.begin(), known.end(), [&](const char* n) { return k == n; });
+  };
+  if (!FirstUnknownKey(j, isKnown, key)) return;
+  std::string list;
+  for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + "\"" + k + "\"";
+  c.Push(std::string(key));
+  c.Fail("one of the members " + list + " (not \"" + std::string(key) + "\")");
 }
 
 // Load member `key` into `v`; a missing member keeps the default unless required.
 template <class V>
-void Member(const json& j, const char* key, V& v, LoadContext& c, bool required = false) {
-  auto it = j.find(key);
-  if (it == j.end()) {
+void Member(JsonValue j, const char* key, V& v, LoadContext& c, bool required = false) {
+  JsonValue it = j.Find(key);
+  if (!it) {
     if (required) c.Fail(std::string("an object with the member \"") + key + "\"");
     return;
   }
   c.Push(key);
-  FieldTraits<V>::Load(v, *it, c);
+  FieldTraits<V>::Load(v, it, c);
   c.Pop();
 }
 
@@ -62,7 +64,7 @@ const char* PropertyName(AnimProperty p) {
 class StandaloneContext final : public LoadContext {
  public:
   explicit StandaloneContext(std::string source) : source_(std::move(source)) {}
-  Object* ResolveObject(const json&) override { StandaloneContext::Fail("no object reference here"); }
+  Object* ResolveObject(JsonValue) override { StandaloneContext::Fail("no object reference here"); }
   [[noreturn]] void Fail(const std::string& expected) override {
     std::string pointer;
     for (const auto& k : path_) pointer += "/" + k;
@@ -84,10 +86,10 @@ class StandaloneContext final : public LoadContext {
 
 json FieldTraits<AnimProperty>::Save(const AnimProperty& v) { return PropertyName(v); }
 
-void FieldTraits<AnimProperty>::Load(AnimProperty& v, const json& j, LoadContext& c) {
+void FieldTraits<AnimProperty>::Load(AnimProperty& v, JsonValue j, LoadContext& c) {
   for (AnimProperty p : {AnimProperty::LocalPosition, AnimProperty::LocalEulerAngles, AnimProperty::LocalScale,
                          AnimProperty::Active, AnimProperty::LocalRotation})
-    if (j.is_string() && j.get<std::string>() == PropertyName(p)) {
+    if (j.IsString() && j.GetStringView() == PropertyName(p)) {
       v = p;
       return;
     }
@@ -104,7 +106,7 @@ json FieldTraits<AnimEvent>::Save(const AnimEvent& v) {
   return j;
 }
 
-void FieldTraits<AnimEvent>::Load(AnimEvent& v, const json& j, LoadContext& c) {
+void FieldTraits<AnimEvent>::Load(AnimEvent& v, JsonValue j, LoadContext& c) {
   ExpectObject(j, {"time", "function", "arg"}, c, "an event: an object with \"time\" and \"function\"");
   Member(j, "time", v.time, c, true);
   NonNegative(v.time, "time", c);
@@ -114,16 +116,16 @@ void FieldTraits<AnimEvent>::Load(AnimEvent& v, const json& j, LoadContext& c) {
     c.Fail("the name of an operation");
   }
   v.arg = {};
-  auto it = j.find("arg");
-  if (it == j.end() || it->is_null()) return;
+  JsonValue it = j.Find("arg");
+  if (!it || it.IsNull()) return;
   c.Push("arg");
-  if (it->is_boolean()) v.arg = it->get<bool>();
-  else if (it->is_number_integer()) {
-    auto x = it->get<long long>();
+  if (it.IsBool()) v.arg = it.GetBool();
+  else if (it.IsInteger()) {
+    long long x = it.GetInt();
     if (x < INT_MIN || x > INT_MAX) c.Fail("a 32-bit integer");
     v.arg = static_cast<int>(x);
-  } else if (it->is_number()) v.arg = detail::LoadFloat(*it, c);
-  else if (it->is_string()) v.arg = it->get<std::string>();
+  } else if (it.IsNumber()) v.arg = detail::LoadFloat(it, c);
+  else if (it.IsString()) v.arg = it.GetString();
   else c.Fail("a bool, a number or a string");
   c.Pop();
 }
@@ -141,45 +143,49 @@ json FieldTraits<AnimTrack>::Save(const AnimTrack& v) {
   return j;
 }
 
-void FieldTraits<AnimTrack>::Load(AnimTrack& v, const json& j, LoadContext& c) {
+void FieldTraits<AnimTrack>::Load(AnimTrack& v, JsonValue j, LoadContext& c) {
   ExpectObject(j, {"path", "property", "keys", "interpolation"}, c, "a track: an object with \"property\" and \"keys\"");
   Member(j, "path", v.path, c);
   Member(j, "property", v.property, c, true);
   v.step = false;
-  if (auto in = j.find("interpolation"); in != j.end()) {
+  if (JsonValue in = j.Find("interpolation")) {
     c.Push("interpolation");
-    if (!in->is_string() || (*in != "linear" && *in != "step")) c.Fail("\"linear\" or \"step\"");
-    v.step = *in == "step";
+    if (!in.IsString() || (in.GetStringView() != "linear" && in.GetStringView() != "step")) c.Fail("\"linear\" or \"step\"");
+    v.step = in.GetStringView() == "step";
     c.Pop();
   }
-  auto it = j.find("keys");
-  if (it == j.end()) c.Fail("an object with the member \"keys\"");
+  JsonValue it = j.Find("keys");
+  if (!it) c.Fail("an object with the member \"keys\"");
   c.Push("keys");
-  if (!it->is_array()) c.Fail("an array of keys");
+  if (!it.IsArray()) c.Fail("an array of keys");
   v.keys.clear();
-  for (size_t i = 0; i < it->size(); ++i) {
-    const json& k = (*it)[i];
-    c.Push(std::to_string(i));
+  size_t i = 0;
+  for (JsonValue k : it.Items()) {
+    c.Push(std::to_string(i++));
     ExpectObject(k, {"time", "value"}, c, "a key: an object with \"time\" and \"value\"");
     AnimKey key;
     Member(k, "time", key.time, c, true);
     NonNegative(key.time, "time", c);
-    if (!k.contains("value")) c.Fail("an object with the member \"value\"");
+    JsonValue value = k.Find("value");
+    if (!value) c.Fail("an object with the member \"value\"");
     c.Push("value");
     if (v.property == AnimProperty::Active) {
       bool b = false;
-      FieldTraits<bool>::Load(b, k["value"], c);
+      FieldTraits<bool>::Load(b, value, c);
       key.value = Vec3(b ? 1.0f : 0.0f, 0, 0);
     } else if (v.property == AnimProperty::LocalRotation) {
-      const json& q = k["value"];
-      if (!q.is_array() || q.size() != 4 || !std::all_of(q.begin(), q.end(), [](const json& x) { return x.is_number(); }))
-        c.Fail("a quaternion [x, y, z, w]");
-      Quat r(detail::LoadFloat(q[3], c), detail::LoadFloat(q[0], c), detail::LoadFloat(q[1], c), detail::LoadFloat(q[2], c));
+      bool numbers = value.IsArray() && value.Size() == 4;
+      for (JsonValue x : value.Items()) numbers = numbers && x.IsNumber();
+      if (!numbers) c.Fail("a quaternion [x, y, z, w]");
+      float q[4];
+      size_t n = 0;
+      for (JsonValue x : value.Items()) q[n++] = detail::LoadFloat(x, c);
+      Quat r(q[3], q[0], q[1], q[2]);
       const float len = glm::length(r);
       if (!(len > 1e-6f) || !std::isfinite(len)) c.Fail("a quaternion [x, y, z, w] of non-zero length");
       key.rotation = r / len;
     } else {
-      FieldTraits<Vec3>::Load(key.value, k["value"], c);
+      FieldTraits<Vec3>::Load(key.value, value, c);
     }
     c.Pop();
     c.Pop();
@@ -203,18 +209,18 @@ json FieldTraits<AnimClip>::Save(const AnimClip& v) {
           {"events", FieldTraits<std::vector<AnimEvent>>::Save(v.events)}};
 }
 
-void FieldTraits<AnimClip>::Load(AnimClip& v, const json& j, LoadContext& c) {
-  if (j.is_object() && j.contains("model")) {
+void FieldTraits<AnimClip>::Load(AnimClip& v, JsonValue j, LoadContext& c) {
+  if (j.IsObject() && j.Contains("model")) {
     // A model's clip: its tracks and length as the model has them.
     ExpectObject(j, {"name", "model", "clip", "loop", "events"}, c,
                  "a model's clip: an object with \"model\" and \"clip\"");
     std::string name;
     Member(j, "clip", name, c, true);
-    const json& ref = j["model"];
+    JsonValue ref = j.Find("model");
     c.Push("model");
-    if (!ref.is_object() || ref.size() != 1 || !ref.contains("asset") || !ref["asset"].is_string())
-      c.Fail("a model reference: {\"asset\": \"Models/Name\"}");
-    const std::string model = ref["asset"].get<std::string>();
+    JsonValue asset = ref.IsObject() && ref.KeyCount() == 1 ? ref.Find("asset") : JsonValue();
+    if (!asset || !asset.IsString()) c.Fail("a model reference: {\"asset\": \"Models/Name\"}");
+    const std::string model = asset.GetString();
     auto clips = std::static_pointer_cast<ModelClips>(c.LoadAsset(typeid(ModelClips), model));
     if (!clips) c.Fail("a model reference: {\"asset\": \"Models/Name\"}");
     c.Pop();
@@ -257,7 +263,7 @@ json FieldTraits<AnimState>::Save(const AnimState& v) {
   return j;
 }
 
-void FieldTraits<AnimState>::Load(AnimState& v, const json& j, LoadContext& c) {
+void FieldTraits<AnimState>::Load(AnimState& v, JsonValue j, LoadContext& c) {
   ExpectObject(j, {"name", "clip", "speed", "next"}, c, "a state: an object with \"name\"");
   Member(j, "name", v.name, c, true);
   Member(j, "clip", v.clip, c);
@@ -270,14 +276,14 @@ json FieldTraits<AnimTransition>::Save(const AnimTransition& v) {
   return {{"from", v.from}, {"trigger", v.trigger}, {"to", v.to}};
 }
 
-void FieldTraits<AnimTransition>::Load(AnimTransition& v, const json& j, LoadContext& c) {
+void FieldTraits<AnimTransition>::Load(AnimTransition& v, JsonValue j, LoadContext& c) {
   ExpectObject(j, {"from", "trigger", "to"}, c, "a transition: an object with \"from\", \"trigger\" and \"to\"");
   Member(j, "from", v.from, c, true);
   Member(j, "trigger", v.trigger, c, true);
   Member(j, "to", v.to, c, true);
 }
 
-void FieldTraits<AnimatorController>::Load(AnimatorController& v, const json& j, LoadContext& c) {
+void FieldTraits<AnimatorController>::Load(AnimatorController& v, JsonValue j, LoadContext& c) {
   ExpectObject(j, {"defaultState", "triggers", "states", "transitions", "clips"}, c,
                "an animator controller: an object with \"states\"");
   v = AnimatorController{};
@@ -298,7 +304,8 @@ void FieldTraits<AnimatorController>::Load(AnimatorController& v, const json& j,
 AnimatorController AnimatorController::FromJson(const json& j, const std::string& source) {
   StandaloneContext c(source);
   AnimatorController v;
-  FieldTraits<AnimatorController>::Load(v, j, c);
+  const JsonDocument doc = JsonDocument::From(j);
+  FieldTraits<AnimatorController>::Load(v, doc.Root(), c);
   return v;
 }
 

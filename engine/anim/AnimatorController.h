@@ -68,49 +68,49 @@ template <>
 struct FieldTraits<AnimProperty> : detail::PlainCopy<AnimProperty> {
   static std::string Kind() { return "animProperty"; }
   static nlohmann::json Save(const AnimProperty& v);
-  static void Load(AnimProperty& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(AnimProperty& v, JsonValue j, LoadContext& c);
 };
 
 template <>
 struct FieldTraits<AnimEvent> : detail::PlainCopy<AnimEvent> {
   static std::string Kind() { return "animEvent"; }
   static nlohmann::json Save(const AnimEvent& v);
-  static void Load(AnimEvent& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(AnimEvent& v, JsonValue j, LoadContext& c);
 };
 
 template <>
 struct FieldTraits<AnimTrack> : detail::PlainCopy<AnimTrack> {
   static std::string Kind() { return "animTrack"; }
   static nlohmann::json Save(const AnimTrack& v);
-  static void Load(AnimTrack& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(AnimTrack& v, JsonValue j, LoadContext& c);
 };
 
 template <>
 struct FieldTraits<AnimClip> : detail::PlainCopy<AnimClip> {
   static std::string Kind() { return "animClip"; }
   static nlohmann::json Save(const AnimClip& v);
-  static void Load(AnimClip& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(AnimClip& v, JsonValue j, LoadContext& c);
 };
 
 template <>
 struct FieldTraits<AnimState> : detail::PlainCopy<AnimState> {
   static std::string Kind() { return "animState"; }
   static nlohmann::json Save(const AnimState& v);
-  static void Load(AnimState& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(AnimState& v, JsonValue j, LoadContext& c);
 };
 
 template <>
 struct FieldTraits<AnimTransition> : detail::PlainCopy<AnimTransition> {
   static std::string Kind() { return "animTransition"; }
   static nlohmann::json Save(const AnimTransition& v);
-  static void Load(AnimTransition& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(AnimTransition& v, JsonValue j, LoadContext& c);
 };
 
 template <>
 struct FieldTraits<AnimatorController> : detail::PlainCopy<AnimatorController> {
   static std::string Kind() { return "animatorController"; }
   static nlohmann::json Save(const AnimatorController& v) { return v.ToJson(); }
-  static void Load(AnimatorController& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(AnimatorController& v, JsonValue j, LoadContext& c);
 };
 
 }  // namespace engine

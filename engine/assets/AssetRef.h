@@ -21,7 +21,7 @@ class Mesh;
 namespace detail {
 // Read {"asset": path} or null and load the asset of type T through the context.
 template <class T>
-std::shared_ptr<T> LoadAssetRef(const nlohmann::json& j, LoadContext& c);
+std::shared_ptr<T> LoadAssetRef(JsonValue j, LoadContext& c);
 template <class T>
 constexpr bool kIsAsset = std::is_same_v<T, Material> || std::is_same_v<T, Texture> || std::is_same_v<T, Mesh>;
 }  // namespace detail
@@ -35,7 +35,7 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<detail::kIsAsset<T>>> {
     if (v->AssetPath().empty()) return {{"name", v->Name()}};
     return {{"asset", v->AssetPath()}};
   }
-  static void Load(std::shared_ptr<T>& v, const nlohmann::json& j, LoadContext& c) { v = detail::LoadAssetRef<T>(j, c); }
+  static void Load(std::shared_ptr<T>& v, JsonValue j, LoadContext& c) { v = detail::LoadAssetRef<T>(j, c); }
 };
 
 }  // namespace engine

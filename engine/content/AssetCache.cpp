@@ -115,10 +115,10 @@ std::string AssetCache::ReadFile(const std::string& path, const std::string& wha
   return text;
 }
 
-const nlohmann::json& AssetCache::SceneDocument(const std::string& path) {
-  if (auto it = scenes_.find(path); it != scenes_.end()) return *it->second;
-  auto doc = std::make_unique<const nlohmann::json>(ParseContentJson(ReadText(path, "a scene file"), path));
-  return *scenes_.emplace(path, std::move(doc)).first->second;
+JsonValue AssetCache::SceneDocument(const std::string& path) {
+  if (auto it = scenes_.find(path); it != scenes_.end()) return it->second.Root();
+  JsonDocument doc = ReadContentJson(ReadText(path, "a scene file"), path);
+  return scenes_.emplace(path, std::move(doc)).first->second.Root();
 }
 
 // ---- templates ------------------------------------------------------------------
@@ -130,7 +130,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
     throw AssetPathError(path, "an object template that does not contain an instance of itself (\"" + path +
                                    "\" does, through its instances)");
   const std::string file = path + Extension<Object>();
-  nlohmann::json doc;
+  JsonDocument doc;
   unsigned long long bytes = 0;
   if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) {
     // Prepared only where its folder's listing showed no model file beside it.
@@ -145,7 +145,7 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   } else {
     const std::string text = ReadText(file, KindName<Object>());
     bytes = text.size();
-    doc = ParseContentJson(text, file);
+    doc = ReadContentJson(text, file);
   }
 
   building_.insert(path);
@@ -157,33 +157,33 @@ Handle<Object> AssetCache::LoadTemplate(const std::string& path) {
   // Built like a scene that never goes live, then taken out of it: a template
   // belongs to no scene and never runs callbacks.
   Scene scratch("(template " + path + ")");
-  Object& root = BuildTemplate(scratch, doc, file, BaseName(path), *this);
+  Object& root = BuildTemplate(scratch, doc.Root(), file, BaseName(path), *this);
   std::unique_ptr<Object> owned = scratch.Release(root);
   Handle<Object> h(owned.get());
   templates_[path] = std::move(owned);
   loaded_.insert(path);
   loadCost_ += bytes;  // building costs about what reading did
-  if (sceneBuilds_ == 0) spent_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
+  if (sceneBuilds_ == 0) spent_.push_back(std::move(doc));
   return h;
 }
 
-const nlohmann::json* AssetCache::PrepareAt(const std::string& path, const std::vector<std::string>& exts) {
-  if (path.rfind("Builtin/", 0) == 0 || IsLoaded(path) || !dir_) return nullptr;
+JsonValue AssetCache::PrepareAt(const std::string& path, const std::vector<std::string>& exts) {
+  if (path.rfind("Builtin/", 0) == 0 || IsLoaded(path) || !dir_) return {};
   RequireRoot(path);
-  if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) return &it->second.first;
+  if (auto it = preparedDocs_.find(path); it != preparedDocs_.end()) return it->second.first.Root();
   auto has = [&](std::string_view ext) { return std::find(exts.begin(), exts.end(), ext) != exts.end(); };
   const bool model = has(".glb") || has(".gltf");
   if (has(Extension<Object>()) && !model) {
     const std::string file = path + Extension<Object>();
     const std::string text = ReadText(file, KindName<Object>());
-    nlohmann::json doc = ParseContentJson(text, file);
-    return &preparedDocs_.emplace(path, std::make_pair(std::move(doc), text.size())).first->second.first;
+    JsonDocument doc = ReadContentJson(text, file);
+    return preparedDocs_.emplace(path, std::make_pair(std::move(doc), text.size())).first->second.first.Root();
   }
   if (model) LoadTemplate(path);
   if (has(Extension<Material>())) LoadMaterial(path);
   if (has(Extension<Texture>()) || has(kRenderTargetExtension)) LoadTexture(path);
   if (has(Extension<Mesh>())) LoadMesh(path);
-  return nullptr;
+  return {};
 }
 
 bool AssetCache::IsLoaded(const std::string& path) const {
@@ -196,29 +196,30 @@ std::shared_ptr<Material> AssetCache::LoadMaterial(const std::string& path) {
   if (auto it = materials_.find(path); it != materials_.end()) return it->second;
   RequireRoot(path);
   const std::string file = path + Extension<Material>();
-  nlohmann::json doc = ParseContentJson(ReadText(file, KindName<Material>()), file);
+  const JsonDocument parsed = ReadContentJson(ReadText(file, KindName<Material>()), file);
+  const JsonValue doc = parsed.Root();
   FileContext c(file, this);
-  if (!doc.is_object()) c.Fail("a material: an object with name, color and textures");
+  if (!doc.IsObject()) c.Fail("a material: an object with name, color and textures");
   c.CheckKeys(doc, {"name", "color", "textures"});
   auto m = std::make_shared<Material>(BaseName(path));
   m->assetPath_ = path;
-  if (auto it = doc.find("name"); it != doc.end()) {
+  if (JsonValue it = doc.Find("name")) {
     FileContext::Enter e(c, "name");
-    FieldTraits<std::string>::Load(m->name_, *it, c);
+    FieldTraits<std::string>::Load(m->name_, it, c);
   }
-  if (auto it = doc.find("color"); it != doc.end()) {
+  if (JsonValue it = doc.Find("color")) {
     FileContext::Enter e(c, "color");
-    FieldTraits<Color>::Load(m->color, *it, c);
+    FieldTraits<Color>::Load(m->color, it, c);
   }
-  if (auto found = doc.find("textures"); found != doc.end()) {
+  if (JsonValue t = doc.Find("textures")) {
     FileContext::Enter e(c, "textures");
-    const auto& t = *found;
-    if (!t.is_object()) c.Fail("an object of textures by property name, e.g. {\"_MainTex\": {\"asset\": \"Textures/Hair\"}}");
-    for (auto it = t.begin(); it != t.end(); ++it) {
-      FileContext::Enter p(c, it.key());
+    if (!t.IsObject()) c.Fail("an object of textures by property name, e.g. {\"_MainTex\": {\"asset\": \"Textures/Hair\"}}");
+    for (const JsonValue::Member& it : t.SortedMembers()) {
+      const std::string key(it.key);
+      FileContext::Enter p(c, key);
       std::shared_ptr<Texture> tex;
-      FieldTraits<std::shared_ptr<Texture>>::Load(tex, it.value(), c);
-      if (tex) m->textures_[it.key()] = std::move(tex);
+      FieldTraits<std::shared_ptr<Texture>>::Load(tex, it.value, c);
+      if (tex) m->textures_[key] = std::move(tex);
     }
   }
   materials_[path] = m;
@@ -248,15 +249,18 @@ std::shared_ptr<Texture> AssetCache::LoadTexture(const std::string& path) {
 // A render target is a small JSON file in place of the PNG: {"width": W, "height": H}.
 std::shared_ptr<Texture> AssetCache::LoadRenderTarget(const std::string& path) {
   const std::string file = path + kRenderTargetExtension;
-  nlohmann::json doc = ParseContentJson(ReadText(file, "a render target"), file);
+  const JsonDocument parsed = ReadContentJson(ReadText(file, "a render target"), file);
+  const JsonValue doc = parsed.Root();
   const char* expected = "a render target: {\"width\": W, \"height\": H}, each a whole number from 1 to 4096";
-  if (!doc.is_object() || doc.size() != 2) throw LoadError(file, "", expected);
-  for (const char* key : {"width", "height"}) {
-    const auto it = doc.find(key);
-    if (it == doc.end() || !it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 4096)
-      throw LoadError(file, std::string("/") + key, expected);
+  if (!doc.IsObject() || doc.KeyCount() != 2) throw LoadError(file, "", expected);
+  int size[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const char* key = i == 0 ? "width" : "height";
+    const JsonValue it = doc.Find(key);
+    if (!it || !it.IsInteger() || it.GetInt() < 1 || it.GetInt() > 4096) throw LoadError(file, std::string("/") + key, expected);
+    size[i] = static_cast<int>(it.GetInt());
   }
-  return Texture::RenderTarget(BaseName(path), doc["width"].get<int>(), doc["height"].get<int>(), path);
+  return Texture::RenderTarget(BaseName(path), size[0], size[1], path);
 }
 
 // ---- meshes ---------------------------------------------------------------------

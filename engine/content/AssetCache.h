@@ -30,7 +30,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/reflect/Json.h"
 
 #include "engine/content/ContentPath.h"
 #include "engine/runtime/Handle.h"
@@ -92,8 +92,8 @@ class AssetCache : public System {
   // is there (`exts`: the extensions ListFolder gave for it); a template file
   // (.template.json) is only parsed, and kept for its load: its document is
   // returned, for the caller to prepare what it names before it loads the
-  // template. Null otherwise. Raises AssetPathError / LoadError as the loads would.
-  const nlohmann::json* PrepareAt(const std::string& path, const std::vector<std::string>& exts);
+  // template. No value otherwise. Raises AssetPathError / LoadError as the loads would.
+  JsonValue PrepareAt(const std::string& path, const std::vector<std::string>& exts);
   // The asset files directly in a folder, every kind: (asset path, extension
   // with its dot), in byte-wise order of file names.
   std::vector<std::pair<std::string, std::string>> ListFolder(const std::string& folder);
@@ -119,7 +119,7 @@ class AssetCache : public System {
   std::string ReadText(const std::string& path, const std::string& what);
   // Return a scene file's parsed text, read and parsed on first use (a scene
   // loaded again, as the salon is for each visit, is not parsed again).
-  const nlohmann::json& SceneDocument(const std::string& path);
+  JsonValue SceneDocument(const std::string& path);
   // Scene files whose last preparation found everything they name loaded
   // already: preparing one again has nothing to do (until Clear), so the
   // next visit's salon is not walked for its assets again.
@@ -174,20 +174,20 @@ class AssetCache : public System {
   std::map<std::string, std::shared_ptr<Material>> materials_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, std::shared_ptr<Mesh>> meshes_;
-  std::map<std::string, std::unique_ptr<const nlohmann::json>> scenes_;
+  std::map<std::string, JsonDocument> scenes_;
   std::set<std::string> preparedScenes_;
   std::map<std::string, std::shared_ptr<ModelClips>> clips_;
   // Every path in the five maps above, for IsLoaded: preparing a scene asks
   // it for each asset the scene names, and one hash beats five searches.
   std::unordered_set<std::string> loaded_;
   std::set<std::string> building_;  // templates being built: an instance of one inside itself is a cycle
-  // The documents of templates built this frame, and of earlier frames: a
-  // large one takes a good part of a millisecond to free, which a quiet frame has to spare.
-  std::vector<std::unique_ptr<nlohmann::json>> spent_, toFree_;
+  // The documents of templates built this frame, and of earlier frames, freed
+  // in quiet frames (each is simdjson's two blocks, its tape and its strings).
+  std::vector<JsonDocument> spent_, toFree_;
   int sceneBuilds_ = 0;
   bool vertexDataOnDemand_ = false;
   // Template documents parsed ahead of their load, with their files' sizes.
-  std::map<std::string, std::pair<nlohmann::json, unsigned long long>> preparedDocs_;
+  std::map<std::string, std::pair<JsonDocument, unsigned long long>> preparedDocs_;
   unsigned long long loadCost_ = 0;
   // Each folder listed, once a run.
   struct Listing {

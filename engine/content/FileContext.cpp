@@ -7,7 +7,6 @@
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
 #include "engine/content/AssetCache.h"
-#include "engine/content/JsonReader.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -18,18 +17,18 @@ std::string FileContext::Pointer() const {
   return p;
 }
 
-void FileContext::CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    if (std::find(allowed.begin(), allowed.end(), std::string_view(key)) == allowed.end()) FailUnknownKey(key, allowed);
-  }
+void FileContext::CheckKeys(JsonValue j, std::initializer_list<std::string_view> allowed) {
+  auto isAllowed = [&](std::string_view k) { return std::find(allowed.begin(), allowed.end(), k) != allowed.end(); };
+  std::string_view key;
+  if (FirstUnknownKey(j, isAllowed, key)) FailUnknownKey(key, allowed);
 }
 
-void FileContext::FailUnknownKey(const std::string& key, std::initializer_list<std::string_view> allowed) {
+void FileContext::FailUnknownKey(std::string_view key, std::initializer_list<std::string_view> allowed) {
   std::string list;
   for (std::string_view a : allowed) list.append(list.empty() ? "" : ", ").append(a);
-  Enter e(*this, key);
-  Fail("one of the keys " + list + " (\"" + key + "\" is not one)");
+  const std::string k(key);
+  Enter e(*this, k);
+  Fail("one of the keys " + list + " (\"" + k + "\" is not one)");
 }
 
 void FileContext::Raise(const std::string& expected) const { throw LoadError(file_, Pointer(), expected); }
@@ -51,19 +50,19 @@ std::shared_ptr<void> FileContext::LoadAsset(std::type_index type, const std::st
   });
 }
 
-Object* FileContext::ResolveObject(const nlohmann::json& ref) {
-  if (ref.is_null()) return nullptr;
+Object* FileContext::ResolveObject(JsonValue ref) {
+  if (ref.IsNull()) return nullptr;
   const char* shape = HasObjects() ? "a reference: {\"ref\": \"Path/In/File\"}, {\"asset\": \"Templates/Name\"} or null"
                                    : "a reference: {\"asset\": \"Templates/Name\"} or null";
-  if (!ref.is_object() || ref.size() != 1) Fail(shape);
-  auto it = ref.begin();
-  if (!it.value().is_string()) Fail(shape);
-  const std::string path = it.value().get<std::string>();
-  if (it.key() == "asset") {
+  if (!ref.IsObject() || ref.KeyCount() != 1) Fail(shape);
+  const JsonValue::Member m = ref.Size() == 1 ? *ref.Members().begin() : ref.SortedMembers().front();
+  if (!m.value.IsString()) Fail(shape);
+  const std::string path = m.value.GetString();
+  if (m.key == "asset") {
     Enter e(*this, "asset");
     return &LoadTemplateRef(path);
   }
-  if (it.key() == "ref" && HasObjects()) {
+  if (m.key == "ref" && HasObjects()) {
     Enter e(*this, "ref");
     if (Object* o = FindInFile(path)) return o;
     Raise("a path of an object in this file (nothing is at \"" + path + "\")");
@@ -71,10 +70,12 @@ Object* FileContext::ResolveObject(const nlohmann::json& ref) {
   Raise(shape);
 }
 
-nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
-  // Well-formed content takes the fast reader; the general parser reads the
-  // rest and names what is wrong.
-  if (nlohmann::json doc; ReadJsonFast(text, doc)) return doc;
+namespace {
+
+// Parse text that simdjson refused with the general parser, which names what
+// is wrong (or reads what simdjson leaves out, such as a byte-order mark or a
+// whole number too large for 64 bits, as it always has).
+nlohmann::json ParseGeneral(const std::string& text, const std::string& file) {
   // Binary data or a file of zeros is said to be so, not read as JSON that ends early.
   if (const size_t nul = text.find('\0'); nul != std::string::npos)
     throw LoadError(file, "", "a text file of JSON (byte " + std::to_string(nul) +
@@ -89,6 +90,21 @@ nlohmann::json ParseContentJson(const std::string& text, const std::string& file
       what = what.substr(close + 2);
     throw LoadError(file, "", "well-formed JSON (" + what + ")");
   }
+}
+
+}  // namespace
+
+JsonDocument ReadContentJson(const std::string& text, const std::string& file) {
+  JsonDocument doc;
+  if (doc.Parse(text)) return doc;
+  std::string why;
+  if (doc.Parse(ParseGeneral(text, file).dump(), &why)) return doc;
+  throw LoadError(file, "", "well-formed JSON (" + why + ")");
+}
+
+nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
+  if (JsonDocument doc; doc.Parse(text)) return doc.Root().ToNlohmann();
+  return ParseGeneral(text, file);
 }
 
 std::string JsonTypeName(const nlohmann::json& j) {

@@ -25,7 +25,7 @@ class FileContext : public LoadContext {
   FileContext(std::string file, AssetCache* assets) : file_(std::move(file)), assets_(assets) {}
 
   // Resolve {"asset": path} to a template root, {"ref": path} through FindInFile, null to nullptr.
-  Object* ResolveObject(const nlohmann::json& ref) override;
+  Object* ResolveObject(JsonValue ref) override;
   [[noreturn]] void Fail(const std::string& expected) final { Raise(expected); }
   // Raise the load error at the current place (what Fail does, without the virtual call).
   [[noreturn]] void Raise(const std::string& expected) const;
@@ -39,9 +39,9 @@ class FileContext : public LoadContext {
   // Return the JSON pointer of the value being read.
   std::string Pointer() const;
   // Fail at the first key of the JSON object `j` that is not among `allowed`.
-  void CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed);
+  void CheckKeys(JsonValue j, std::initializer_list<std::string_view> allowed);
   // Fail at `key` of the object being read, which is not among `allowed` (what CheckKeys says).
-  [[noreturn]] void FailUnknownKey(const std::string& key, std::initializer_list<std::string_view> allowed);
+  [[noreturn]] void FailUnknownKey(std::string_view key, std::initializer_list<std::string_view> allowed);
   // Return the object template at a content path; a bad or missing path fails here.
   Object& LoadTemplateRef(const std::string& path);
   // Run `load` (an asset load) and report a bad path at the current place; errors
@@ -71,7 +71,10 @@ class FileContext : public LoadContext {
   std::vector<std::string> path_;
 };
 
-// Parse `text` as the JSON of `file`; malformed text raises LoadError.
+// Parse `text` as the JSON of `file` (a scene, a template, the project...);
+// malformed text raises LoadError.
+JsonDocument ReadContentJson(const std::string& text, const std::string& file);
+// The same as the general JSON type, for the code that takes that (models' JSON).
 nlohmann::json ParseContentJson(const std::string& text, const std::string& file);
 // Return a short readable name of a JSON value's type ("a string", "an array", ...).
 std::string JsonTypeName(const nlohmann::json& j);

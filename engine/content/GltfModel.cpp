@@ -656,10 +656,11 @@ void Reader::AddComponent(Object& o, const char* type, const json& fields) {
   if (!info || !info->create) Fail(std::string("the engine's types registered to load a model (") + type + " is not)");
   Component& c = o.AddComponent(*info);
   ModelContext ctx(file_, &refAssets_, &refObjects_);
-  for (auto it = fields.begin(); it != fields.end(); ++it) {
-    const FieldInfo* f = info->FindField(it.key());
-    if (!f) Fail(std::string("a field ") + it.key() + " on " + type);
-    f->ops->load(f->address(c), it.value(), ctx);
+  const JsonDocument doc = JsonDocument::From(fields);
+  for (const JsonValue::Member& m : doc.Root().SortedMembers()) {
+    const FieldInfo* f = info->FindField(std::string(m.key));
+    if (!f) Fail("a field " + std::string(m.key) + " on " + type);
+    f->ops->load(f->address(c), m.value, ctx);
   }
   c.OnFieldsApplied();
 }

@@ -17,7 +17,6 @@ namespace engine {
 
 namespace {
 
-using nlohmann::json;
 using namespace std::string_view_literals;
 
 // Deeper trees than this are refused rather than risking the stack.
@@ -38,36 +37,37 @@ class FileBuilder : public FileContext {
   FileBuilder(Scene& scene, std::string file, AssetCache& assets)
       : FileContext(std::move(file), &assets), scene_(scene), settings_(assets.Settings()) {}
 
-  void BuildScene(const json& doc) {
-    if (!doc.is_object()) Fail("a scene: an object {\"objects\": [...]}");
+  void BuildScene(JsonValue doc) {
+    if (!doc.IsObject()) Fail("a scene: an object {\"objects\": [...]}");
     CheckKeys(doc, {"objects", "preload"});
-    if (auto it = doc.find("preload"); it != doc.end()) {
+    if (JsonValue it = doc.Find("preload")) {
       // Folders whose assets the scene's load prepares (engine/content/ScenePrep.h).
       Enter e(*this, "preload");
-      if (!it->is_array()) Fail("an array of the content paths of folders, e.g. [\"HairBoy\"]");
-      for (size_t i = 0; i < it->size(); ++i) {
-        Enter at(*this, i);
-        const json& f = (*it)[i];
-        if (!f.is_string()) Fail("the content path of a folder, e.g. \"HairBoy\"");
+      if (!it.IsArray()) Fail("an array of the content paths of folders, e.g. [\"HairBoy\"]");
+      size_t i = 0;
+      for (JsonValue f : it.Items()) {
+        Enter at(*this, i++);
+        if (!f.IsString()) Fail("the content path of a folder, e.g. \"HairBoy\"");
         try {
-          assets_->RequireFolder(f.get_ref<const std::string&>());
+          assets_->RequireFolder(f.GetString());
         } catch (const Error& problem) {
           Fail(std::string("a folder of assets (") + problem.what() + ")");
         }
       }
     }
-    if (auto it = doc.find("objects"); it != doc.end()) {
+    if (JsonValue it = doc.Find("objects")) {
       Enter e(*this, "objects");
-      if (!it->is_array()) Fail("an array of object nodes");
-      for (size_t i = 0; i < it->size(); ++i) {
-        Enter at(*this, i);
-        BuildNode((*it)[i], nullptr, nullptr);
+      if (!it.IsArray()) Fail("an array of object nodes");
+      size_t i = 0;
+      for (JsonValue node : it.Items()) {
+        Enter at(*this, i++);
+        BuildNode(node, nullptr, nullptr);
       }
     }
     Finish();
   }
 
-  Object& BuildTemplateRoot(const json& doc, const std::string& defaultName) {
+  Object& BuildTemplateRoot(JsonValue doc, const std::string& defaultName) {
     Object& root = BuildNode(doc, nullptr, &defaultName);
     Finish();
     return root;
@@ -82,7 +82,7 @@ class FileBuilder : public FileContext {
   using Place = std::vector<std::string>;
   struct PendingFields {
     Component* component;
-    const json* fields;
+    JsonValue fields;
     const Place* at;  // the component's place, shared with its entry in created_
     bool inFields;    // the values are under the key "fields" there
   };
@@ -90,7 +90,7 @@ class FileBuilder : public FileContext {
     Object* root = nullptr;
     Remap remap;
     std::vector<std::pair<const Component*, Component*>> comps;
-    const json* overrides = nullptr;
+    JsonValue overrides;
     const Place* at = nullptr;
   };
   struct Created {
@@ -100,10 +100,10 @@ class FileBuilder : public FileContext {
   // Return the current place, kept for the whole build.
   const Place* Here() { return &places_.emplace_back(path_); }
 
-  Object& BuildNode(const json& j, Object* parent, const std::string* defaultName);
+  Object& BuildNode(JsonValue j, Object* parent, const std::string* defaultName);
   Object& CopyStructure(const Object& src, Object* parent, PendingInstance& inst);
-  void AddComponents(Object& o, const json& list);
-  void ApplyFields(Component& c, const json& fields);
+  void AddComponents(Object& o, JsonValue list);
+  void ApplyFields(Component& c, JsonValue fields);
   void ApplyOverrides(PendingInstance& inst);
   void Finish();
 
@@ -114,25 +114,27 @@ class FileBuilder : public FileContext {
   std::deque<PendingInstance> instances_;  // in a deque: each stays where it is while later ones come
   std::vector<Created> created_;
   std::deque<Place> places_;
+  std::vector<JsonValue::Member> sorted_;  // ApplyFields' members in key order
 };
 
 // ---- pass 1: objects and components -------------------------------------------
 
-Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string* defaultName) {
-  if (!j.is_object()) Fail("an object node: {\"name\": ..., \"components\": [...], \"children\": [...]}");
+Object& FileBuilder::BuildNode(JsonValue j, Object* parent, const std::string* defaultName) {
+  if (!j.IsObject()) Fail("an object node: {\"name\": ..., \"components\": [...], \"children\": [...]}");
   if (depth_ >= kMaxDepth) Fail("at most " + std::to_string(kMaxDepth) + " levels of nested children");
   ++depth_;
   struct Leave {
     int& d;
     ~Leave() { --d; }
   } leave{depth_};
-  // The node's keys, found in one pass over it (an unknown one fails where CheckKeys would).
-  const json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr, *position = nullptr,
-             *rotation = nullptr, *scale = nullptr, *rect = nullptr, *components = nullptr, *children = nullptr,
-             *tmpl = nullptr, *overrides = nullptr, *additions = nullptr;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string_view k = it.key();
-    const json* v = &it.value();
+  // The node's keys, found in one pass over it (the last of a repeated key
+  // counts; of unknown ones, the first in key order fails, as CheckKeys says).
+  JsonValue name, tag, layer, active, position, rotation, scale, rect, components, children, tmpl, overrides, additions;
+  std::string_view unknown;
+  bool anyUnknown = false;
+  for (JsonValue::Member m : j.Members()) {
+    const std::string_view k = m.key;
+    const JsonValue v = m.value;
     if (k == "name"sv) name = v;
     else if (k == "position"sv) position = v;
     else if (k == "rotation"sv) rotation = v;
@@ -146,10 +148,14 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     else if (k == "rect"sv) rect = v;
     else if (k == "overrides"sv) overrides = v;
     else if (k == "additions"sv) additions = v;
-    else
-      FailUnknownKey(it.key(), {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components",
-                                "children", "template", "overrides", "additions"});
+    else if (!anyUnknown || k < unknown) {
+      unknown = k;
+      anyUnknown = true;
+    }
   }
+  if (anyUnknown)
+    FailUnknownKey(unknown, {"name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components",
+                             "children", "template", "overrides", "additions"});
 
   Object* o = nullptr;
   if (tmpl) {
@@ -157,8 +163,8 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     inst.at = Here();
     inst.comps.reserve(4);  // most templates have a few components
     Enter e(*this, "template");
-    if (!tmpl->is_string()) Fail("the content path of an object template, e.g. \"Templates/Chair\"");
-    const Object& t = LoadTemplateRef(tmpl->get_ref<const std::string&>());
+    if (!tmpl.IsString()) Fail("the content path of an object template, e.g. \"Templates/Chair\"");
+    const Object& t = LoadTemplateRef(tmpl.GetString());
     o = &CopyStructure(t, parent, inst);
     inst.root = o;
     inst.overrides = overrides;
@@ -174,46 +180,46 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
 
   if (name) {
     Enter e(*this, "name");
-    if (!name->is_string()) Fail("a string");
-    o->SetName(name->get_ref<const std::string&>());
+    if (!name.IsString()) Fail("a string");
+    o->SetName(name.GetString());
   }
   if (tag) {
     Enter e(*this, "tag");
-    if (!tag->is_string()) Fail("a tag name (a string)");
-    const std::string& t = tag->get_ref<const std::string&>();
+    if (!tag.IsString()) Fail("a tag name (a string)");
+    const std::string t = tag.GetString();
     if (std::find(settings_.tags.begin(), settings_.tags.end(), t) == settings_.tags.end())
       Fail("a tag declared in project.json (\"" + t + "\" is not one)");
     o->SetTag(t);
   }
   if (layer) {
     Enter e(*this, "layer");
-    if (!layer->is_string()) Fail("a layer name (a string)");
-    int l = settings_.NameToLayer(layer->get<std::string>());
-    if (l < 0) Fail("a layer named in project.json (\"" + layer->get<std::string>() + "\" is not one)");
+    if (!layer.IsString()) Fail("a layer name (a string)");
+    int l = settings_.NameToLayer(layer.GetString());
+    if (l < 0) Fail("a layer named in project.json (\"" + layer.GetString() + "\" is not one)");
     o->SetLayer(l);
   }
   if (active) {
     Enter e(*this, "active");
     bool on = true;
-    FieldTraits<bool>::Load(on, *active, *this);
+    FieldTraits<bool>::Load(on, active, *this);
     o->SetActive(on);
   }
   if (position) {
     Enter e(*this, "position");
     Vec3 p;
-    FieldTraits<Vec3>::Load(p, *position, *this);
+    FieldTraits<Vec3>::Load(p, position, *this);
     o->SetLocalPosition(p);
   }
   if (rotation) {
     Enter e(*this, "rotation");
     Quat q;
-    FieldTraits<Quat>::Load(q, *rotation, *this);
+    FieldTraits<Quat>::Load(q, rotation, *this);
     o->SetLocalRotation(q);
   }
   if (scale) {
     Enter e(*this, "scale");
     Vec3 v;
-    FieldTraits<Vec3>::Load(v, *scale, *this);
+    FieldTraits<Vec3>::Load(v, scale, *this);
     o->SetLocalScale(v);
   }
   if (rect) {
@@ -221,7 +227,7 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
     Enter e(*this, "rect");
     const TypeInfo* rectType = TypeRegistry::Find(kRectType);
     if (!rectType) Fail("no interface placement: the RectTransform type is not registered");
-    if (!rect->is_object()) Fail("an object of RectTransform fields: " + FieldNames(*rectType));
+    if (!rect.IsObject()) Fail("an object of RectTransform fields: " + FieldNames(*rectType));
     Component* c = o->GetComponent(*rectType);
     const Place* at = Here();
     if (!c) {
@@ -232,45 +238,46 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
   }
   if (components) {
     Enter e(*this, "components");
-    AddComponents(*o, *components);
+    AddComponents(*o, components);
   }
   if (children) {
     Enter e(*this, "children");
-    if (!children->is_array()) Fail("an array of object nodes");
-    for (size_t i = 0; i < children->size(); ++i) {
-      Enter at(*this, i);
-      BuildNode((*children)[i], o, nullptr);
+    if (!children.IsArray()) Fail("an array of object nodes");
+    size_t i = 0;
+    for (JsonValue child : children.Items()) {
+      Enter at(*this, i++);
+      BuildNode(child, o, nullptr);
     }
   }
   if (additions) {
     // Components and children added to an object inside the instance, found by its child path.
-    const json* it = additions;
     Enter e(*this, "additions");
-    if (!it->is_array()) Fail("an array of additions: {\"path\": ..., \"components\": [...], \"children\": [...]}");
-    for (size_t i = 0; i < it->size(); ++i) {
-      Enter at(*this, i);
-      const json& add = (*it)[i];
-      if (!add.is_object()) Fail("an addition: {\"path\": \"Child/Path\", \"components\": [...], \"children\": [...]}");
+    if (!additions.IsArray()) Fail("an array of additions: {\"path\": ..., \"components\": [...], \"children\": [...]}");
+    size_t i = 0;
+    for (JsonValue add : additions.Items()) {
+      Enter at(*this, i++);
+      if (!add.IsObject()) Fail("an addition: {\"path\": \"Child/Path\", \"components\": [...], \"children\": [...]}");
       CheckKeys(add, {"path", "components", "children"});
       Object* target = nullptr;
       {
         Enter p(*this, "path");
-        auto path = add.find("path");
-        if (path == add.end() || !path->is_string() || path->get<std::string>().empty())
+        JsonValue path = add.Find("path");
+        if (!path || !path.IsString() || path.GetStringView().empty())
           Fail("a child path inside the instance (a non-empty string; the root takes \"components\" and \"children\")");
-        target = o->Find(path->get<std::string>()).Get();
-        if (!target) Fail("a child path inside the instance (nothing is at \"" + path->get<std::string>() + "\")");
+        target = o->Find(path.GetString()).Get();
+        if (!target) Fail("a child path inside the instance (nothing is at \"" + path.GetString() + "\")");
       }
-      if (auto c = add.find("components"); c != add.end()) {
+      if (JsonValue c = add.Find("components")) {
         Enter ec(*this, "components");
-        AddComponents(*target, *c);
+        AddComponents(*target, c);
       }
-      if (auto c = add.find("children"); c != add.end()) {
+      if (JsonValue c = add.Find("children")) {
         Enter ec(*this, "children");
-        if (!c->is_array()) Fail("an array of object nodes");
-        for (size_t k = 0; k < c->size(); ++k) {
-          Enter ak(*this, k);
-          BuildNode((*c)[k], target, nullptr);
+        if (!c.IsArray()) Fail("an array of object nodes");
+        size_t k = 0;
+        for (JsonValue child : c.Items()) {
+          Enter ak(*this, k++);
+          BuildNode(child, target, nullptr);
         }
       }
     }
@@ -278,26 +285,32 @@ Object& FileBuilder::BuildNode(const json& j, Object* parent, const std::string*
   return *o;
 }
 
-void FileBuilder::AddComponents(Object& o, const json& list) {
-  if (!list.is_array()) Fail("an array of components: {\"type\": ..., \"fields\": {...}}");
-  for (size_t i = 0; i < list.size(); ++i) {
-    Enter at(*this, i);
-    const json& c = list[i];
-    if (!c.is_object()) Fail("a component: {\"type\": \"Name\", \"fields\": {...}}");
-    const json *type = nullptr, *enabled = nullptr, *fields = nullptr;
-    for (auto it = c.begin(); it != c.end(); ++it) {
-      const std::string_view k = it.key();
-      if (k == "type"sv) type = &it.value();
-      else if (k == "fields"sv) fields = &it.value();
-      else if (k == "enabled"sv) enabled = &it.value();
-      else FailUnknownKey(it.key(), {"type", "enabled", "fields"});
+void FileBuilder::AddComponents(Object& o, JsonValue list) {
+  if (!list.IsArray()) Fail("an array of components: {\"type\": ..., \"fields\": {...}}");
+  size_t i = 0;
+  for (JsonValue c : list.Items()) {
+    Enter at(*this, i++);
+    if (!c.IsObject()) Fail("a component: {\"type\": \"Name\", \"fields\": {...}}");
+    JsonValue type, enabled, fields;
+    std::string_view unknown;
+    bool anyUnknown = false;
+    for (JsonValue::Member m : c.Members()) {
+      const std::string_view k = m.key;
+      if (k == "type"sv) type = m.value;
+      else if (k == "fields"sv) fields = m.value;
+      else if (k == "enabled"sv) enabled = m.value;
+      else if (!anyUnknown || k < unknown) {
+        unknown = k;
+        anyUnknown = true;
+      }
     }
+    if (anyUnknown) FailUnknownKey(unknown, {"type", "enabled", "fields"});
     if (!type) Fail("a component with a \"type\"");
     const TypeInfo* info = nullptr;
     {
       Enter e(*this, "type");
-      if (!type->is_string()) Fail("a registered component type name (a string)");
-      const std::string& name = type->get_ref<const std::string&>();
+      if (!type.IsString()) Fail("a registered component type name (a string)");
+      const std::string name = type.GetString();
       info = TypeRegistry::Find(name);
       if (!info) Fail("a registered component type (\"" + name + "\" is not one)");
       if (!info->create) Fail("a component type that can be added (" + info->name + " is abstract)");
@@ -309,7 +322,7 @@ void FileBuilder::AddComponents(Object& o, const json& list) {
       Enter e(*this, "enabled");
       if (!info->isBehaviour) Fail("no \"enabled\" here: " + info->name + " is not a behaviour");
       bool on = true;
-      FieldTraits<bool>::Load(on, *enabled, *this);
+      FieldTraits<bool>::Load(on, enabled, *this);
       static_cast<Behaviour&>(comp).SetEnabled(on);
     }
     if (fields) fields_.push_back({&comp, fields, place, true});
@@ -325,58 +338,63 @@ Object& FileBuilder::CopyStructure(const Object& src, Object* parent, PendingIns
 
 // ---- pass 2: field values, then pass 3 -------------------------------------------
 
-void FileBuilder::ApplyFields(Component& c, const json& fields) {
-  if (!fields.is_object()) Fail("an object of field values by field name");
-  for (auto it = fields.begin(); it != fields.end(); ++it) {
-    Enter e(*this, it.key());
-    const FieldInfo* f = c.Type().FindField(it.key());
-    if (!f) Fail("a field of " + c.Type().name + ": one of " + FieldNames(c.Type()) + " (\"" + it.key() + "\" is not one)");
-    f->ops->load(f->address(c), it.value(), *this);
+void FileBuilder::ApplyFields(Component& c, JsonValue fields) {
+  if (!fields.IsObject()) Fail("an object of field values by field name");
+  // In key order: a file means the same whatever order its keys are written in.
+  fields.SortedMembers(sorted_);
+  const std::vector<JsonValue::Member> members = std::move(sorted_);
+  for (const JsonValue::Member& m : members) {
+    const std::string key(m.key);
+    Enter e(*this, key);
+    const FieldInfo* f = c.Type().FindField(key);
+    if (!f) Fail("a field of " + c.Type().name + ": one of " + FieldNames(c.Type()) + " (\"" + key + "\" is not one)");
+    f->ops->load(f->address(c), m.value, *this);
   }
+  sorted_ = std::move(members);
 }
 
 void FileBuilder::ApplyOverrides(PendingInstance& inst) {
-  const json& list = *inst.overrides;
-  if (!list.is_array()) Fail("an array of overrides: {\"path\": ..., \"component\": ..., \"field\": ..., \"value\": ...}");
-  for (size_t i = 0; i < list.size(); ++i) {
-    Enter at(*this, i);
-    const json& ov = list[i];
-    if (!ov.is_object()) Fail("an override: {\"path\": \"Child/Path\", \"component\": \"Type\", \"field\": \"name\", \"value\": ...}");
+  const JsonValue list = inst.overrides;
+  if (!list.IsArray()) Fail("an array of overrides: {\"path\": ..., \"component\": ..., \"field\": ..., \"value\": ...}");
+  size_t i = 0;
+  for (JsonValue ov : list.Items()) {
+    Enter at(*this, i++);
+    if (!ov.IsObject()) Fail("an override: {\"path\": \"Child/Path\", \"component\": \"Type\", \"field\": \"name\", \"value\": ...}");
     CheckKeys(ov, {"path", "component", "field", "value"});
     for (const char* key : {"component", "field", "value"})
-      if (!ov.contains(key)) Fail(std::string("an override with a \"") + key + "\"");
+      if (!ov.Contains(key)) Fail(std::string("an override with a \"") + key + "\"");
 
     Object* target = inst.root;
     std::string path;
-    if (auto p = ov.find("path"); p != ov.end()) {
+    if (JsonValue p = ov.Find("path")) {
       Enter e(*this, "path");
-      if (!p->is_string()) Fail("a child path inside the instance (a string; \"\" is the instance itself)");
-      path = p->get<std::string>();
+      if (!p.IsString()) Fail("a child path inside the instance (a string; \"\" is the instance itself)");
+      path = p.GetString();
       if (!path.empty()) target = inst.root->Find(path).Get();
       if (!target) Fail("a child path inside the instance (nothing is at \"" + path + "\")");
     }
     Component* comp = nullptr;
     {
       Enter e(*this, "component");
-      const json& t = ov["component"];
-      if (!t.is_string()) Fail("a component type name (a string)");
-      const TypeInfo* info = TypeRegistry::Find(t.get<std::string>());
-      if (!info) Fail("a registered component type (\"" + t.get<std::string>() + "\" is not one)");
+      const JsonValue t = ov.Find("component");
+      if (!t.IsString()) Fail("a component type name (a string)");
+      const TypeInfo* info = TypeRegistry::Find(t.GetString());
+      if (!info) Fail("a registered component type (\"" + t.GetString() + "\" is not one)");
       comp = target->GetComponent(*info);
       if (!comp) Fail("a component of type " + info->name + " on \"" + (path.empty() ? target->Name() : path) + "\"");
     }
     const FieldInfo* f = nullptr;
     {
       Enter e(*this, "field");
-      const json& n = ov["field"];
-      if (!n.is_string()) Fail("a field name (a string)");
-      f = comp->Type().FindField(n.get<std::string>());
+      const JsonValue n = ov.Find("field");
+      if (!n.IsString()) Fail("a field name (a string)");
+      f = comp->Type().FindField(n.GetString());
       if (!f)
-        Fail("a field of " + comp->Type().name + ": one of " + FieldNames(comp->Type()) + " (\"" + n.get<std::string>() +
+        Fail("a field of " + comp->Type().name + ": one of " + FieldNames(comp->Type()) + " (\"" + n.GetString() +
              "\" is not one)");
     }
     Enter e(*this, "value");
-    f->ops->load(f->address(*comp), ov["value"], *this);
+    f->ops->load(f->address(*comp), ov.Find("value"), *this);
   }
 }
 
@@ -390,7 +408,7 @@ void FileBuilder::Finish() {
   for (auto& pf : fields_) {
     path_ = *pf.at;
     if (pf.inFields) path_.emplace_back("fields");
-    ApplyFields(*pf.component, *pf.fields);
+    ApplyFields(*pf.component, pf.fields);
   }
   for (auto& inst : instances_) {
     if (!inst.overrides) continue;
@@ -414,9 +432,9 @@ void FileBuilder::Finish() {
 }  // namespace
 
 void LoadSceneText(Scene& scene, const std::string& text, const std::string& file, AssetCache& assets) {
-  json doc = ParseContentJson(text, file);
+  const JsonDocument doc = ReadContentJson(text, file);
   AssetCache::SceneBuild building(assets);
-  FileBuilder(scene, file, assets).BuildScene(doc);
+  FileBuilder(scene, file, assets).BuildScene(doc.Root());
 }
 
 void LoadSceneFile(Scene& scene, const std::string& path, AssetCache& assets) {
@@ -424,7 +442,7 @@ void LoadSceneFile(Scene& scene, const std::string& path, AssetCache& assets) {
   FileBuilder(scene, path, assets).BuildScene(assets.SceneDocument(path));
 }
 
-Object& BuildTemplate(Scene& scene, const json& doc, const std::string& file, const std::string& defaultName,
+Object& BuildTemplate(Scene& scene, JsonValue doc, const std::string& file, const std::string& defaultName,
                       AssetCache& assets) {
   return FileBuilder(scene, file, assets).BuildTemplateRoot(doc, defaultName);
 }

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/reflect/Json.h"
 
 #include "engine/runtime/LoadError.h"
 
@@ -26,7 +26,7 @@ void LoadSceneFile(Scene& scene, const std::string& path, AssetCache& assets);
 void LoadSceneText(Scene& scene, const std::string& text, const std::string& file, AssetCache& assets);
 // Build the tree of a parsed template file into `scene` (not live) and return its root;
 // the root is named `defaultName` when the file gives no name.
-Object& BuildTemplate(Scene& scene, const nlohmann::json& doc, const std::string& file, const std::string& defaultName,
+Object& BuildTemplate(Scene& scene, JsonValue doc, const std::string& file, const std::string& defaultName,
                       AssetCache& assets);
 
 }  // namespace engine

@@ -3,8 +3,6 @@
 #include <exception>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/content/AssetCache.h"
 
 namespace engine {
@@ -14,16 +12,44 @@ namespace {
 // Deeper than content is allowed to nest: left for the build to refuse.
 constexpr int kMaxDepth = 256;
 
-// The asset paths a document names, in document order: {"asset": PATH} and "template": PATH.
-void NamedAssets(const nlohmann::json& j, std::vector<std::string>& out, int depth = 0) {
+// The asset paths a document names, in the order the loaders meet them
+// (objects' members by key): {"asset": PATH} and "template": PATH.
+void NamedAssets(JsonValue j, std::vector<std::string>& out, int depth = 0);
+
+void MemberAssets(const JsonValue::Member& m, std::vector<std::string>& out, int depth) {
+  if ((m.key == "asset" || m.key == "template") && m.value.IsString()) out.push_back(m.value.GetString());
+  else NamedAssets(m.value, out, depth + 1);
+}
+
+void NamedAssets(JsonValue j, std::vector<std::string>& out, int depth) {
   if (depth > kMaxDepth) return;
-  if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if ((it.key() == "asset" || it.key() == "template") && it->is_string()) out.push_back(it->get<std::string>());
-      else NamedAssets(*it, out, depth + 1);
+  if (j.IsObject()) {
+    // Walked in the text's order; that is key order already unless two keys
+    // name assets out of order or a key that names some is repeated (rare:
+    // then the object is walked again in key order).
+    const size_t start = out.size();
+    std::string_view keys[8];  // the keys that named assets, in order
+    size_t named = 0;
+    bool inOrder = true;
+    for (const JsonValue::Member m : j.Members()) {
+      const size_t before = out.size();
+      MemberAssets(m, out, depth);
+      if (out.size() == before) continue;
+      if (named == 8 || (named > 0 && !(keys[named - 1] < m.key))) inOrder = false;
+      else keys[named++] = m.key;
     }
-  } else if (j.is_array()) {
-    for (const auto& v : j) NamedAssets(v, out, depth + 1);
+    if (named == 0) return;
+    if (inOrder && j.Size() > 1) {
+      size_t seen = 0;  // how often the keys that named assets occur
+      for (const JsonValue::Member m : j.Members())
+        for (size_t i = 0; i < named; ++i) seen += keys[i] == m.key;
+      inOrder = seen == named;
+    }
+    if (inOrder) return;
+    out.resize(start);
+    for (const JsonValue::Member& m : j.SortedMembers()) MemberAssets(m, out, depth);
+  } else if (j.IsArray()) {
+    for (JsonValue v : j.Items()) NamedAssets(v, out, depth + 1);
   }
 }
 
@@ -56,7 +82,7 @@ void ScenePrep::Do(const Item& item) {
   auto asset = [&](std::string p) {
     if (!cache_.IsLoaded(p) && seen_.insert(p).second) first.push_back({Kind::Asset, std::move(p)});
   };
-  auto named = [&](const nlohmann::json& doc) {
+  auto named = [&](JsonValue doc) {
     std::vector<std::string> paths;
     NamedAssets(doc, paths);
     for (auto& p : paths) asset(std::move(p));
@@ -64,18 +90,18 @@ void ScenePrep::Do(const Item& item) {
   switch (item.kind) {
     case Kind::Scene: {
       if (cache_.ScenePrepared(item.path)) break;
-      const nlohmann::json& doc = cache_.SceneDocument(item.path);
+      const JsonValue doc = cache_.SceneDocument(item.path);
       named(doc);
-      if (auto it = doc.find("preload"); it != doc.end() && it->is_array())
-        for (const auto& f : *it)
-          if (f.is_string()) first.push_back({Kind::Folder, f.get<std::string>()});
+      if (JsonValue it = doc.Find("preload"); it.IsArray())
+        for (JsonValue f : it.Items())
+          if (f.IsString()) first.push_back({Kind::Folder, f.GetString()});
       break;
     }
     case Kind::Asset: {
       const std::vector<std::string>* exts = FilesAt(item.path);
       if (!exts) break;  // nothing there: the build names it
-      if (const nlohmann::json* doc = cache_.PrepareAt(item.path, *exts)) {
-        named(*doc);
+      if (const JsonValue doc = cache_.PrepareAt(item.path, *exts)) {
+        named(doc);
         first.push_back({Kind::Template, item.path});
       }
       break;

@@ -108,7 +108,7 @@ class Describe {
           (static_cast<T*>(d)->*Set)(v);
         },
         [](const void* s) { return FieldTraits<V>::Save((static_cast<const T*>(s)->*Get)()); },
-        [](void* d, const nlohmann::json& j, LoadContext& c) {
+        [](void* d, JsonValue j, LoadContext& c) {
           V v = (static_cast<T*>(d)->*Get)();
           FieldTraits<V>::Load(v, j, c);
           (static_cast<T*>(d)->*Set)(v);

@@ -7,7 +7,7 @@
 #include <string>
 #include <typeindex>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/reflect/Json.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ class LoadContext {
  public:
   virtual ~LoadContext() = default;
   // Return the object a reference value names (nullptr for JSON null); fail when it names nothing.
-  virtual Object* ResolveObject(const nlohmann::json& ref) = 0;
+  virtual Object* ResolveObject(JsonValue ref) = 0;
   // Raise the load error for the value being read: `expected` says what was wanted.
   [[noreturn]] virtual void Fail(const std::string& expected) = 0;
   // Enter the array element or object key `key` of the value being read (for error places).

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/reflect/Json.h"
+
 #include "engine/reflect/Arg.h"
 
 namespace engine {
@@ -38,7 +40,7 @@ struct FieldOps {
   std::string kind;  // "bool", "int", "float", "string", "vector3", "object", "list<...>", ...
   void (*copy)(void* dst, const void* src, const Remap& remap);
   nlohmann::json (*save)(const void* src);                                // inspector, events, debugging
-  void (*load)(void* dst, const nlohmann::json& j, LoadContext& ctx);  // content files
+  void (*load)(void* dst, JsonValue j, LoadContext& ctx);  // content files
 };
 
 struct FieldInfo {

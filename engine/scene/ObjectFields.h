@@ -17,7 +17,7 @@ struct FieldTraits<Handle<Object>> {
     d = s.Get() ? Handle<Object>(static_cast<Object*>(r.Map(s.Get()))) : s;  // an absent one keeps its miss
   }
   static nlohmann::json Save(const Handle<Object>& v) { return v ? nlohmann::json(v->Path()) : nlohmann::json(); }
-  static void Load(Handle<Object>& v, const nlohmann::json& j, LoadContext& c) { v = Handle<Object>(c.ResolveObject(j)); }
+  static void Load(Handle<Object>& v, JsonValue j, LoadContext& c) { v = Handle<Object>(c.ResolveObject(j)); }
 };
 
 template <class T>
@@ -29,7 +29,7 @@ struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>
   static nlohmann::json Save(const Handle<T>& v) {
     return v ? nlohmann::json(v->GetObject().Path()) : nlohmann::json();
   }
-  static void Load(Handle<T>& v, const nlohmann::json& j, LoadContext& c) {
+  static void Load(Handle<T>& v, JsonValue j, LoadContext& c) {
     Object* o = c.ResolveObject(j);
     if (!o) {
       v = {};

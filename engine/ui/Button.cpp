@@ -103,25 +103,26 @@ nlohmann::json FieldTraits<ButtonCall>::Save(const ButtonCall& v) {
 
 namespace {
 
-std::string LoadName(const nlohmann::json& j, const char* key, LoadContext& c) {
+std::string LoadName(JsonValue j, const char* key, LoadContext& c) {
   c.Push(key);
-  if (!j.contains(key)) c.Fail(std::string("the key \"") + key + "\"");
-  if (!j[key].is_string() || j[key].get<std::string>().empty()) c.Fail("a non-empty string");
-  std::string s = j[key].get<std::string>();
+  JsonValue v = j.Find(key);
+  if (!v) c.Fail(std::string("the key \"") + key + "\"");
+  if (!v.IsString() || v.GetStringView().empty()) c.Fail("a non-empty string");
+  std::string s = v.GetString();
   c.Pop();
   return s;
 }
 
-Arg LoadArgument(const nlohmann::json& j, LoadContext& c) {
-  if (j.is_null()) return {};
-  if (j.is_boolean()) return j.get<bool>();
-  if (j.is_string()) return j.get<std::string>();
-  if (j.is_number_integer()) {
-    long long x = j.get<long long>();
+Arg LoadArgument(JsonValue j, LoadContext& c) {
+  if (j.IsNull()) return {};
+  if (j.IsBool()) return j.GetBool();
+  if (j.IsString()) return j.GetString();
+  if (j.IsInteger()) {
+    long long x = j.GetInt();
     if (x < INT_MIN || x > INT_MAX) c.Fail("a 32-bit integer");
     return static_cast<int>(x);
   }
-  if (!j.is_number()) c.Fail("a boolean, a number, a string or null");
+  if (!j.IsNumber()) c.Fail("a boolean, a number, a string or null");
   return detail::LoadFloat(j, c);
 }
 
@@ -138,17 +139,20 @@ const char* KindName(ArgKind k) {
 
 }  // namespace
 
-void FieldTraits<ButtonCall>::Load(ButtonCall& v, const nlohmann::json& j, LoadContext& c) {
-  if (!j.is_object()) c.Fail("a bound call: an object with \"target\", \"component\", \"operation\" and an optional \"argument\"");
-  for (const auto& [key, value] : j.items())
-    if (key != "target" && key != "component" && key != "operation" && key != "argument") {
-      c.Push(key);
-      c.Fail("no such key: a bound call has \"target\", \"component\", \"operation\" and \"argument\"");
-    }
+void FieldTraits<ButtonCall>::Load(ButtonCall& v, JsonValue j, LoadContext& c) {
+  if (!j.IsObject()) c.Fail("a bound call: an object with \"target\", \"component\", \"operation\" and an optional \"argument\"");
+  std::string_view unknown;
+  if (FirstUnknownKey(j, [](std::string_view key) {
+        return key == "target" || key == "component" || key == "operation" || key == "argument";
+      }, unknown)) {
+    c.Push(std::string(unknown));
+    c.Fail("no such key: a bound call has \"target\", \"component\", \"operation\" and \"argument\"");
+  }
 
   c.Push("target");
-  if (!j.contains("target")) c.Fail("the key \"target\" (an object reference, or null)");
-  v.target = Handle<Object>(c.ResolveObject(j["target"]));
+  JsonValue target = j.Find("target");
+  if (!target) c.Fail("the key \"target\" (an object reference, or null)");
+  v.target = Handle<Object>(c.ResolveObject(target));
   c.Pop();
 
   v.component = LoadName(j, "component", c);
@@ -167,9 +171,9 @@ void FieldTraits<ButtonCall>::Load(ButtonCall& v, const nlohmann::json& j, LoadC
   }
 
   v.argument = {};
-  if (j.contains("argument")) {
+  if (JsonValue argument = j.Find("argument")) {
     c.Push("argument");
-    v.argument = LoadArgument(j["argument"], c);
+    v.argument = LoadArgument(argument, c);
     // The operation converts numbers among themselves; anything else must match.
     bool given = !std::holds_alternative<std::monostate>(v.argument);
     bool isString = std::holds_alternative<std::string>(v.argument);

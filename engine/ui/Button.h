@@ -69,7 +69,7 @@ struct FieldTraits<ButtonCall> {
   static std::string Kind() { return "buttonCall"; }
   static void Copy(ButtonCall& d, const ButtonCall& s, const Remap& r);
   static nlohmann::json Save(const ButtonCall& v);
-  static void Load(ButtonCall& v, const nlohmann::json& j, LoadContext& c);
+  static void Load(ButtonCall& v, JsonValue j, LoadContext& c);
 };
 
 }  // namespace engine

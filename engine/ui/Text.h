@@ -35,12 +35,12 @@ const char* ToString(VerticalWrapMode m);
 namespace detail {
 // Load an enumeration written by name; the names list the values in order.
 template <class E, size_t N>
-void LoadNamedEnum(E& v, const nlohmann::json& j, LoadContext& c, const char* const (&names)[N]) {
+void LoadNamedEnum(E& v, JsonValue j, LoadContext& c, const char* const (&names)[N]) {
   std::string expected = "one of";
   for (size_t i = 0; i < N; ++i) expected += std::string(i ? ", \"" : " \"") + names[i] + "\"";
-  if (!j.is_string()) c.Fail(expected);
+  if (!j.IsString()) c.Fail(expected);
   for (size_t i = 0; i < N; ++i)
-    if (j.get<std::string>() == names[i]) {
+    if (j.GetStringView() == names[i]) {
       v = static_cast<E>(i);
       return;
     }
@@ -55,14 +55,14 @@ template <>
 struct FieldTraits<TextAnchor> : detail::PlainCopy<TextAnchor> {
   static std::string Kind() { return "textAnchor"; }
   static nlohmann::json Save(const TextAnchor& v) { return ToString(v); }
-  static void Load(TextAnchor& v, const nlohmann::json& j, LoadContext& c) { detail::LoadNamedEnum(v, j, c, detail::kTextAnchorNames); }
+  static void Load(TextAnchor& v, JsonValue j, LoadContext& c) { detail::LoadNamedEnum(v, j, c, detail::kTextAnchorNames); }
 };
 
 template <>
 struct FieldTraits<VerticalWrapMode> : detail::PlainCopy<VerticalWrapMode> {
   static std::string Kind() { return "verticalWrapMode"; }
   static nlohmann::json Save(const VerticalWrapMode& v) { return ToString(v); }
-  static void Load(VerticalWrapMode& v, const nlohmann::json& j, LoadContext& c) {
+  static void Load(VerticalWrapMode& v, JsonValue j, LoadContext& c) {
     detail::LoadNamedEnum(v, j, c, detail::kVerticalWrapModeNames);
   }
 };

@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 1: {
         Scene scene("fuzz");
-        nlohmann::json doc = ParseContentJson(text, "fuzz.template.json");
-        BuildTemplate(scene, doc, "fuzz.template.json", "Fuzz", assets);
+        const JsonDocument doc = ReadContentJson(text, "fuzz.template.json");
+        BuildTemplate(scene, doc.Root(), "fuzz.template.json", "Fuzz", assets);
         break;
       }
       case 2: ParseProject(text, "project.json", assets.Root()); break;

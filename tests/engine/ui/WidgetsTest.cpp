@@ -21,10 +21,10 @@ namespace {
 class FakeLoad : public LoadContext {
  public:
   std::map<std::string, Object*> objects;
-  Object* ResolveObject(const json& ref) override {
-    if (ref.is_null()) return nullptr;
-    if (!ref.is_string() || !objects.count(ref.get<std::string>())) Fail("a reference to an object of this file");
-    return objects.at(ref.get<std::string>());
+  Object* ResolveObject(JsonValue ref) override {
+    if (ref.IsNull()) return nullptr;
+    if (!ref.IsString() || !objects.count(ref.GetString())) Fail("a reference to an object of this file");
+    return objects.at(ref.GetString());
   }
   [[noreturn]] void Fail(const std::string& expected) override {
     std::string place;
@@ -46,7 +46,8 @@ void LoadField(Component& c, const std::string& field, const json& value, FakeLo
   ASSERT_NE(f, nullptr) << field;
   ctx.Reset();
   ctx.Push(field);
-  f->ops->load(f->address(c), value, ctx);
+  const JsonDocument doc = JsonDocument::From(value);
+  f->ops->load(f->address(c), doc.Root(), ctx);
   ctx.Pop();
   c.OnFieldsApplied();
 }
