@@ -330,9 +330,8 @@ TEST_F(RendererTest, BadUploadsAndDrawsAreErrorsNamingTheirKey) {
 namespace salon::app::viewer {
 namespace {
 
-// The same shader bodies must build on GL ES 3.0, where phones are.
-TEST(RendererOnGlEs, TheShadersBuildAndDrawOnAnEsContext) {
-  testing::TestDisplay::Ensure();
+// Draws on a GL ES 3.0 context; a skip inside leaves early with a note.
+void DrawOnAnEsContext() {
   WindowOptions o;
   o.width = 64;
   o.height = 64;
@@ -385,6 +384,20 @@ TEST(RendererOnGlEs, TheShadersBuildAndDrawOnAnEsContext) {
     EXPECT_EQ(instanced.At(8, 63 - 8), glm::u8vec4(255, 0, 255, 255));
     EXPECT_EQ(instanced.At(56, 8), glm::u8vec4(255, 0, 255, 255));
   }
+}
+
+// The same shader bodies must build on GL ES 3.0, where phones are. The drawing
+// runs in a child process that leaves with _exit: once the ES driver's libraries
+// are unloaded, the leak checker's scan at exit can read a stale thread-local
+// slot and crash, which says nothing about the renderer.
+TEST(RendererOnGlEs, TheShadersBuildAndDrawOnAnEsContext) {
+  testing::TestDisplay::Ensure();
+  EXPECT_EXIT(
+      {
+        DrawOnAnEsContext();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
