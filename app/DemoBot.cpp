@@ -44,13 +44,7 @@ bool DemoBot::BarsFilled(const GameManager& gm, double now) {
     return now - *menuSeenAt_ >= kEndMenuFillSeconds;
   }
   if (!Shown(gm.menuFin) || !gm.pourcentage) return false;
-  const fill_pourcent& bars = *gm.pourcentage;
-  const int scores[] = {bars.score1, bars.score2, bars.score3};
-  for (size_t i = 0; i < 3; ++i)
-    if (i >= bars.pourcentage.size() || !bars.pourcentage[i] ||
-        bars.pourcentage[i]->text != std::to_string(scores[i]) + "%")
-      return false;
-  return true;
+  return gm.pourcentage->ShowsFinalScores();
 }
 
 void DemoBot::NewVisit(const GameManager* gm) {

@@ -641,16 +641,7 @@ engine::Task GameManager::EndAnimation() {
 engine::Task GameManager::PresentRewards(engine::Handle<VisitRewards> rewards) {
   // The menu's opening empties the bars before they count up: wait past it, then for every bar's final text.
   co_await engine::WaitSeconds(kBarsEmptied);
-  auto filled = [this] {
-    const fill_pourcent& bars = *pourcentage;
-    const int scores[] = {bars.score1, bars.score2, bars.score3};
-    for (size_t i = 0; i < 3; ++i)
-      if (i >= bars.pourcentage.size() || !bars.pourcentage[i] ||
-          bars.pourcentage[i]->text != std::to_string(scores[i]) + "%")
-        return false;
-    return true;
-  };
-  while (!filled()) co_await engine::NextFrame();
+  while (!pourcentage->ShowsFinalScores()) co_await engine::NextFrame();
   rewards->Present();
 }
 

@@ -91,4 +91,13 @@ engine::Task fill_pourcent::Fill(int bar) {
   }
 }
 
+bool fill_pourcent::ShowsFinalScores() const {
+  for (int bar = 1; bar <= 3; ++bar) {
+    const size_t i = static_cast<size_t>(bar - 1);
+    if (i >= pourcentage.size() || !pourcentage[i] || pourcentage[i]->text != std::to_string(Score(bar)) + "%")
+      return false;
+  }
+  return true;
+}
+
 }  // namespace salon

@@ -40,6 +40,8 @@ class fill_pourcent : public engine::Behaviour {
   void StartFill3();
   // Empty every bar and set every text to "0%"; the scores stay.
   void Restart();
+  // Every bar's text shows its final percentage: the count-ups are over.
+  bool ShowsFinalScores() const;
 
   // Return the count-up task of bar 1, 2 or 3 (not started).
   engine::Task Fill1();
