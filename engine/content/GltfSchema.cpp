@@ -358,9 +358,12 @@ class Schema {
   void Whole(JsonValue o, const char* key, int64_t lo, int64_t hi, bool required = false) {
     JsonValue v = Member(o, key, required);
     if (!v) return;
-    Enter e(c_, key);
-    const std::string range = "a whole number from " + std::to_string(lo) + (hi == INT64_MAX ? " up" : " to " + std::to_string(hi));
-    if (!v.IsInteger()) Fail(range + Found(v));
+    // The place and the words only for a failure: most files have none.
+    auto fail = [&](const std::string& found) {
+      Enter e(c_, key);
+      Fail("a whole number from " + std::to_string(lo) + (hi == INT64_MAX ? " up" : " to " + std::to_string(hi)) + found);
+    };
+    if (!v.IsInteger()) fail(Found(v));
     bool fits;
     if (v.GetType() == JsonValue::Type::Unsigned) {
       const uint64_t u = v.ToNlohmann().get<uint64_t>();
@@ -369,19 +372,22 @@ class Schema {
       const int64_t i = v.GetInt();
       fits = i >= lo && i <= hi;
     }
-    if (!fits) Fail(range + " (" + v.ToNlohmann().dump() + " is not)");
+    if (!fits) fail(" (" + v.ToNlohmann().dump() + " is not)");
   }
 
   // An array of `size` numbers (any number of them for 0).
   void Numbers(JsonValue o, const char* key, size_t size) {
     JsonValue v = Member(o, key, false);
     if (!v) return;
-    Enter e(c_, key);
-    const std::string what = size ? "an array of " + std::to_string(size) + " numbers" : std::string("an array of numbers");
-    if (!v.IsArray() || (size && v.Size() != size)) Fail(what + (v.IsArray() ? " (found " + std::to_string(v.Size()) + ")" : Found(v)));
+    if (!v.IsArray() || (size && v.Size() != size)) {
+      Enter e(c_, key);
+      const std::string what = size ? "an array of " + std::to_string(size) + " numbers" : std::string("an array of numbers");
+      Fail(what + (v.IsArray() ? " (found " + std::to_string(v.Size()) + ")" : Found(v)));
+    }
     size_t i = 0;
     for (JsonValue x : v.Items()) {
       if (!x.IsNumber()) {
+        Enter e(c_, key);
         Enter at(c_, i);
         Fail("a number" + Found(x));
       }
@@ -406,12 +412,15 @@ class Schema {
   // The value at the current place: the index of an element of `count` (what one is called: `one`).
   void IndexValue(JsonValue v, size_t count, const std::string& one) {
     if (!v.IsInteger()) Fail("the index of " + A(one) + ": a whole number" + Found(v));
-    const bool ok = v.GetType() == JsonValue::Type::Unsigned
-                        ? v.ToNlohmann().get<uint64_t>() < count
-                        : v.GetInt() >= 0 && static_cast<uint64_t>(v.GetInt()) < count;
-    if (ok) return;
+    if (IsIndex(v, count)) return;
     const std::string range = count == 0 ? "there is none" : "0 to " + std::to_string(count - 1);
     Fail("the index of " + A(one) + " that exists (" + range + "; " + v.ToNlohmann().dump() + " is not one)");
+  }
+
+  // Return whether `v` is the index of an element of `count`.
+  static bool IsIndex(JsonValue v, size_t count) {
+    if (v.GetType() == JsonValue::Type::Integer) return v.GetInt() >= 0 && static_cast<uint64_t>(v.GetInt()) < count;
+    return v.GetType() == JsonValue::Type::Unsigned && v.ToNlohmann().get<uint64_t>() < count;
   }
 
   // Return `noun` with its article.
@@ -421,7 +430,7 @@ class Schema {
 
   void IndexInto(JsonValue o, const char* key, size_t count, const std::string& one, bool required = false) {
     JsonValue v = Member(o, key, required);
-    if (!v) return;
+    if (!v || IsIndex(v, count)) return;
     Enter e(c_, key);
     IndexValue(v, count, one);
   }
@@ -431,6 +440,7 @@ class Schema {
   }
 
   void IndexMember(const JsonValue::Member& m, const Collection& c) {
+    if (IsIndex(m.value, Count(c))) return;
     Enter e(c_, std::string(m.key));
     IndexValue(m.value, Count(c), c.one);
   }
@@ -438,12 +448,15 @@ class Schema {
   void IndexArray(JsonValue o, const char* key, const Collection& c, bool required = false, size_t minItems = 0) {
     JsonValue a = Array(o, key, required, minItems);
     if (!a) return;
-    Enter e(c_, key);
     const size_t count = Count(c);
     size_t i = 0;
     for (JsonValue x : a.Items()) {
-      Enter at(c_, i++);
-      IndexValue(x, count, c.one);
+      if (!IsIndex(x, count)) {
+        Enter e(c_, key);
+        Enter at(c_, i);
+        IndexValue(x, count, c.one);
+      }
+      ++i;
     }
   }
 
