@@ -102,11 +102,6 @@ JsonDocument ReadContentJson(const std::string& text, const std::string& file) {
   throw LoadError(file, "", "well-formed JSON (" + why + ")");
 }
 
-nlohmann::json ParseContentJson(const std::string& text, const std::string& file) {
-  if (JsonDocument doc; doc.Parse(text)) return doc.Root().ToNlohmann();
-  return ParseGeneral(text, file);
-}
-
 std::string JsonTypeName(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null: return "null";

@@ -74,8 +74,6 @@ class FileContext : public LoadContext {
 // Parse `text` as the JSON of `file` (a scene, a template, the project...);
 // malformed text raises LoadError.
 JsonDocument ReadContentJson(const std::string& text, const std::string& file);
-// The same as the general JSON type, for the code that takes that (models' JSON).
-nlohmann::json ParseContentJson(const std::string& text, const std::string& file);
 // Return a short readable name of a JSON value's type ("a string", "an array", ...).
 std::string JsonTypeName(const nlohmann::json& j);
 

@@ -837,11 +837,20 @@ LoadedModel Reader::Build(const std::string& rootName, const std::vector<std::st
   return out;
 }
 
+// Check the JSON `text` of a model against the schema, read where it lies.
+// Text the quick parser refuses is read as every content file's JSON is,
+// which words the error.
+void CheckJsonText(std::string_view text, const std::string& file) {
+  JsonDocument doc;
+  if (doc.Parse(text)) return CheckGltfSchema(doc.Root(), file);
+  CheckGltfSchema(ReadContentJson(std::string(text), file).Root(), file);
+}
+
 // Check the JSON of a .gltf, or of a .glb's JSON chunk, against the schema
 // before either reader takes it (GltfSchema.h); a .glb's container too.
 void CheckModelJson(const std::string& bytes, bool binary, const std::string& file) {
   if (!binary) {
-    CheckGltfSchema(ParseContentJson(bytes, file), file);
+    CheckJsonText(bytes, file);
     return;
   }
   auto le32 = [&](size_t at) {
@@ -858,7 +867,7 @@ void CheckModelJson(const std::string& bytes, bool binary, const std::string& fi
   const uint64_t length = le32(12);
   if (20 + length > bytes.size())
     throw LoadError(file, "", "a glTF 2.0 binary (its JSON chunk runs past the end of the file)");
-  CheckGltfSchema(ParseContentJson(bytes.substr(20, static_cast<size_t>(length)), file), file);
+  CheckJsonText(std::string_view(bytes).substr(20, static_cast<size_t>(length)), file);
 }
 
 // Parse a model file's `bytes`; `quickGlb` lets .glb files the fast reader

@@ -17,11 +17,11 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/reflect/Json.h"
 
 namespace engine {
 
 // Check the JSON document of the model `file` (content-root relative); raises LoadError.
-void CheckGltfSchema(const nlohmann::json& doc, const std::string& file);
+void CheckGltfSchema(JsonValue doc, const std::string& file);
 
 }  // namespace engine

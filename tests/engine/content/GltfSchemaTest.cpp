@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -75,6 +76,8 @@ TEST(GltfSchema, WhatIsNotValidGltf2IsRefusedNamingTheFileAndThePlace) {
       {"a child past the nodes", [](J& d) { d["nodes"][0]["children"] = {5}; }, "/nodes/0/children/0", "5 is not one"},
       {"an accessor index past the accessors", [](J& d) { d["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 1; },
        "/meshes/0/primitives/0/attributes/NORMAL", "the index of an accessor"},
+      {"an index past the largest signed number", [](J& d) { d["scene"] = UINT64_MAX; }, "/scene",
+       "0 to 0; 18446744073709551615 is not one"},
       {"a buffer index of 1.5", [](J& d) { d["bufferViews"][0]["buffer"] = 1.5; }, "/bufferViews/0/buffer", "a whole number (found a number)"},
       {"a name that is a number", [](J& d) { d["nodes"][0]["name"] = 42; }, "/nodes/0/name", "a string (found an integer)"},
       {"a material that is an array", [](J& d) { d["materials"] = J::parse(R"([{"pbrMetallicRoughness": ["not an object"]}])"); },
@@ -125,6 +128,42 @@ TEST(GltfSchema, WhatIsNotValidGltf2IsRefusedNamingTheFileAndThePlace) {
   Handle<Object> m = world->Service<AssetCache>().Load<Object>("Models/M");
   ASSERT_TRUE(m);
   EXPECT_TRUE(m->GetChild(0).GetComponent<MeshRenderer>());
+}
+
+// Objects are checked in key order whatever order the text has them in, and
+// of a repeated key only the last counts: a file is refused for the same
+// problem however its writer ordered it.
+TEST(GltfSchema, ProblemsAreNamedInKeyOrderAndTheLastOfARepeatedKeyCounts) {
+  struct Case {
+    const char* what;
+    std::string from, to;  // a piece of the triangle's text and what it becomes
+    std::string pointer;   // the place named; none when it loads
+  };
+  const std::vector<Case> cases = {
+      {"two bad attributes, the text's second first by key", R"("attributes":{"POSITION":0})",
+       R"("attributes":{"POSITION":0,"TEXCOORD_0":9,"COLOR_0":8})", "/meshes/0/primitives/0/attributes/COLOR_0"},
+      {"two compressions", R"("attributes":{"POSITION":0})",
+       R"("attributes":{"POSITION":0},"extensions":{"KHR_meshopt_compression":{},"EXT_meshopt_compression":{}})",
+       "/meshes/0/primitives/0/extensions/EXT_meshopt_compression"},
+      {"a bad default scene given again, rightly", R"("scene":0,)", R"("scene":7,"scene":0,)", ""},
+      {"a default scene given again, wrongly", R"("scene":0,)", R"("scene":0,"scene":7,)", "/scene"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = Triangle().dump();
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.from.size(), c.to);
+    salon::test::ContentTree tree;
+    tree.Write("Models/M.gltf", text);
+    auto world = tree.MakeWorld();
+    try {
+      EXPECT_TRUE(world->Service<AssetCache>().Load<Object>("Models/M"));
+      EXPECT_EQ(c.pointer, "") << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.Pointer(), c.pointer) << e.what();
+    }
+  }
 }
 
 // A .glb of glTF 1.0 (its container's version) is refused for what it is.
