@@ -8,7 +8,7 @@ PACKAGES="
 build-essential cmake ninja-build pkg-config python3
 libglm-dev nlohmann-json3-dev libsimdjson-dev libbullet-dev libtinygltf-dev
 libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libfmt-dev libcli11-dev libjemalloc-dev
-libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
+libgtest-dev libgmock-dev libbenchmark-dev
 libimgui-dev fonts-dejavu-core
 clang libclang-rt-14-dev
 xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
